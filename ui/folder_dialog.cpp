@@ -13,7 +13,6 @@
 class FolderBrowser final : public QFileDialog {
 public:
     FolderBrowser(CFolderDialog& owner, QWidget* parent) : QFileDialog(parent), owner_(owner) {
-        setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::ShowDirsOnly);
         setFileMode(QFileDialog::Directory);
         if (owner.GetFlags() & BIF_NONEWFOLDERBUTTON) setOption(QFileDialog::ReadOnly);
@@ -70,39 +69,20 @@ int CFolderDialog::DoModal() {
     return gui::IDOK;
 }
 
-int CFolderDialog::RunModal() {
-    FolderBrowser browser(*this, owner_ ? owner_->window() : nullptr);
-    browser_ = &browser;
-    OnInitialized();
-    int result = browser.exec() == QDialog::Accepted ? gui::IDOK : gui::IDCANCEL;
-    browser_ = nullptr;
-    if (result != gui::IDOK) shownResult_ = CString();
-    return result;
+std::unique_ptr<QFileDialog> CFolderDialog::MakeDialog() {
+    shownResult_ = CString();
+    return std::make_unique<FolderBrowser>(*this, owner_ ? owner_->window() : nullptr);
 }
-
-void CFolderDialog::EndModal(int id) {
-    if (!browser_ || !browser_->isVisible()) return;
-    if (id == gui::IDOK) {
-        browser_->accept();
-    } else {
-        browser_->reject();
-    }
-}
-
-bool CFolderDialog::IsModalRunning() const { return browser_ && browser_->isVisible(); }
-
-QWidget* CFolderDialog::Widget() { return browser_.data(); }
-
-QFileDialog* CFolderDialog::Browser() const { return browser_.data(); }
 
 void CFolderDialog::OnInitialized() {
-    if (!browser_) return;
-    if (!caption_.IsEmpty()) browser_->setWindowTitle(gui::ToQString(caption_));
+    QFileDialog* browser = Browser();
+    if (!browser) return;
+    if (!caption_.IsEmpty()) browser->setWindowTitle(gui::ToQString(caption_));
     // The title stands where the dialog names the folder it shows.
-    if (!title_.IsEmpty()) browser_->setLabelText(QFileDialog::LookIn, gui::ToQString(title_));
+    if (!title_.IsEmpty()) browser->setLabelText(QFileDialog::LookIn, gui::ToQString(title_));
     QFileInfo initial(gui::ToQString(initialFolder_));
     if (!initialFolder_.IsEmpty() && initial.isAbsolute() && initial.isDir()) {
-        browser_->setDirectory(initial.absoluteFilePath());
+        browser->setDirectory(initial.absoluteFilePath());
     }
 }
 

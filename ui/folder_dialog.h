@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "platform/core/cstring.h"
-#include "platform/gui/prompt_runner.h"
 #include "platform/gui/window.h"
+#include "ui/file_dialog_host.h"
 
 class QFileDialog;
 class FolderBrowser;
@@ -32,7 +32,7 @@ inline constexpr std::uint32_t BIF_VALIDATE = 0x0020;
 inline constexpr std::uint32_t BIF_NEWDIALOGSTYLE = 0x0040;
 inline constexpr std::uint32_t BIF_NONEWFOLDERBUTTON = 0x0200;
 
-class CFolderDialog : public gui::PromptHost {
+class CFolderDialog : public FileDialogHost {
 public:
     CFolderDialog(const CString& caption, const CString& title, const CString& initialFolder, gui::Window* owner,
                   std::uint32_t flags);
@@ -42,13 +42,6 @@ public:
     const CString& GetFolderPath() const { return result_; }
     std::uint32_t GetFlags() const { return flags_; }
 
-    // PromptHost.
-    int RunModal() override;
-    void EndModal(int id) override;
-    bool IsModalRunning() const override;
-    QWidget* Widget() override;
-    std::u16string ResultText() override { return std::u16string(shownResult_.view()); }
-
 protected:
     virtual void OnInitialized();
     virtual void OnSelChanged(const CString& path);
@@ -57,10 +50,14 @@ protected:
     virtual void OnIUnknown(void*) {}
 
     // The shown dialog while a callback runs, else null.
-    QFileDialog* Browser() const;
+    QFileDialog* Browser() const { return Dialog(); }
 
 private:
     friend class FolderBrowser;
+
+    std::unique_ptr<QFileDialog> MakeDialog() override;
+    void OnShown(QFileDialog&) override { OnInitialized(); }
+    std::u16string ChosenPath(QFileDialog&) override { return std::u16string(shownResult_.view()); }
 
     CString caption_;
     CString title_;
@@ -68,6 +65,5 @@ private:
     QPointer<gui::Window> owner_;
     std::uint32_t flags_;
     CString result_;
-    CString shownResult_;
-    QPointer<FolderBrowser> browser_;
+    CString shownResult_;  // what the shown dialog's OK chose
 };

@@ -12,45 +12,23 @@
 #include "platform/gui/prompt_runner.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/window.h"
+#include "ui/file_dialog_host.h"
 
 namespace {
 
 constexpr char16_t kSettingsSection[] = u"Settings";
 
-// The file dialog as the prompt runner shows it: Qt's own dialog (never the desktop's, which
-// would run outside this layer and cannot be driven by tests), made when it is shown.
-class FileDialogHost final : public gui::PromptHost {
+// The open or save dialog of a request.
+class FileNameHost final : public FileDialogHost {
 public:
-    FileDialogHost(const gui::PromptRequest& request, QWidget* parent) : request_(request), parent_(parent) {}
-
-    int RunModal() override {
-        dialog_ = std::make_unique<QFileDialog>(parent_, gui::ToQString(request_.title));
-        SetUp(*dialog_);
-        running_ = true;
-        const int code = dialog_->exec();
-        running_ = false;
-        if (code == QDialog::Accepted) {
-            const QStringList files = dialog_->selectedFiles();
-            if (!files.isEmpty()) result_ = gui::FromQString(files.front());
-        }
-        dialog_.reset();
-        return code == QDialog::Accepted && !result_.empty() ? gui::IDOK : gui::IDCANCEL;
-    }
-    void EndModal(int id) override {
-        if (!IsModalRunning()) return;
-        if (id == gui::IDOK) {
-            static_cast<QDialog*>(dialog_.get())->accept();  // refused (the dialog stays open) when the name is not acceptable
-        } else {
-            dialog_->reject();
-        }
-    }
-    bool IsModalRunning() const override { return running_ && dialog_ && dialog_->isVisible(); }
-    QWidget* Widget() override { return running_ ? dialog_.get() : nullptr; }
-    std::u16string ResultText() override { return result_; }
+    FileNameHost(const gui::PromptRequest& request, QWidget* parent) : request_(request), parent_(parent) {}
 
 private:
-    void SetUp(QFileDialog& dialog) const {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    std::unique_ptr<QFileDialog> MakeDialog() override {
+        return std::make_unique<QFileDialog>(parent_, gui::ToQString(request_.title));
+    }
+
+    void OnShown(QFileDialog& dialog) override {
         const bool open = request_.kind == gui::PromptKind::OpenFile;
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
@@ -68,9 +46,6 @@ private:
 
     const gui::PromptRequest& request_;
     QWidget* parent_;
-    std::unique_ptr<QFileDialog> dialog_;
-    bool running_ = false;
-    std::u16string result_;
 };
 
 }  // namespace
@@ -91,7 +66,7 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
     request.defaultExtension = defaultExtension;
     request.flags = flags & ~OFN_ALLOWMULTISELECT;
 
-    FileDialogHost host(request, parent ? parent->window() : nullptr);
+    FileNameHost host(request, parent ? parent->window() : nullptr);
     const gui::PromptAnswer answer = gui::RunPrompt(request, host);
     if (answer.id != gui::IDOK || answer.text.empty()) {
         result.Empty();
