@@ -27,6 +27,7 @@ class Canvas;
 class CGridCtrl;
 class CGridCellBase;
 class CGridDefaultCell;
+class GridImageList;
 
 struct GridCellClass {
     const char* name;
@@ -125,6 +126,23 @@ public:
     virtual void OnDblClick(gui::Point /*point*/) {}
     // Sets the standard arrow cursor over the cell; true.
     virtual bool OnSetCursor();
+
+    // The steps of Draw and PrintCell that a cell class changes; the defaults draw a plain
+    // cell. GetDrawVariant says where the image comes from and which rules differ;
+    // DrawBeforeFont runs after the background and edges, DrawAfterFont after the font is
+    // selected and before the margins are taken off: each may draw a part of its own at the
+    // rectangle's left and move the left edge past it.
+    struct DrawVariant {
+        bool ownImages = false;                 // the image comes from `images`, not the grid's
+        const GridImageList* images = nullptr;  // with ownImages: null draws no image
+        bool fixedHighlightInListMode = false;  // a fixed cell is sunken in list mode too
+        bool horizontalText = false;            // text never written upwards
+    };
+
+protected:
+    virtual DrawVariant GetDrawVariant() const { return {}; }
+    virtual void DrawBeforeFont(gui::Canvas& /*dc*/, gui::Rect& /*rect*/, bool /*printing*/) {}
+    virtual void DrawAfterFont(gui::Canvas& /*dc*/, gui::Rect& /*rect*/, bool /*printing*/) {}
 
 private:
     GridItemState state_ = 0;

@@ -14,10 +14,15 @@ namespace {
 
 bool IsVertical(const gui::LogFont* font) { return font && font->escapement == 900; }
 
-// The image's width and height when the grid has an image list that holds the cell's image.
-bool ImageSize(const CGridCellBase& cell, int* w, int* h) {
+// The list the cell's image comes from: the grid's, or the cell class's own.
+const GridImageList* ImageListOf(const CGridCellBase& cell, const CGridCellBase::DrawVariant& variant) {
+    if (variant.ownImages) return variant.images;
     const CGridCtrl* grid = cell.GetGrid();
-    const GridImageList* list = grid ? grid->GetImageList() : nullptr;
+    return grid ? grid->GetImageList() : nullptr;
+}
+
+// The image's width and height when the list holds the cell's image.
+bool ImageSize(const CGridCellBase& cell, const GridImageList* list, int* w, int* h) {
     gui::Rect info;
     if (!list || cell.GetImage() < 0 || !list->GetImageInfo(cell.GetImage(), &info)) return false;
     *w = info.Width();
@@ -40,9 +45,10 @@ void DrawRaisedFrame(gui::Canvas& dc, const gui::Rect& r) {
 
 // Draws the image at the top-left of the text rectangle placed by the format, when it fits;
 // then, drawn or not, moves the text past it.
-void DrawImage(CGridCellBase& cell, gui::Canvas& dc, gui::Rect& rect, std::uint32_t format, std::uint32_t margin) {
+void DrawImage(CGridCellBase& cell, const GridImageList* list, gui::Canvas& dc, gui::Rect& rect,
+               std::uint32_t format, std::uint32_t margin) {
     int w = 0, h = 0;
-    if (!ImageSize(cell, &w, &h)) return;
+    if (!ImageSize(cell, list, &w, &h)) return;
     const int m = static_cast<int>(margin);
     if (rect.left + w <= rect.right && rect.top + h <= rect.bottom + 2 * m) {
         gui::Point at = rect.TopLeft();
@@ -52,7 +58,7 @@ void DrawImage(CGridCellBase& cell, gui::Canvas& dc, gui::Rect& rect, std::uint3
             at.y += rect.Height() - h;
         const char16_t* text = cell.GetText();
         if ((!text || !*text) && (format & gui::DT_CENTER)) at.x += (rect.Width() - w) / 2;
-        cell.GetGrid()->GetImageList()->Draw(dc, cell.GetImage(), at);
+        list->Draw(dc, cell.GetImage(), at);
     }
     rect.left += w + m;
 }
@@ -74,6 +80,7 @@ bool CGridCellBase::Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool
     if (!grid || !dc || rect.Width() <= 0 || rect.Height() <= 0) return false;
     const CGridDefaultCell* def = GetDefaultCell();
     if (!def) return false;
+    const DrawVariant variant = GetDrawVariant();
     dc->Save();
     dc->SetBkMode(gui::TRANSPARENT);
 
@@ -108,7 +115,8 @@ bool CGridCellBase::Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool
     if (IsFixed() && gridLines) {
         const GridCellId focus = grid->GetFocusCell();
         const bool highlighted = grid->GetTrackFocusCell() && grid->IsValid(focus) &&
-                                 (focus.row == row || focus.col == col) && (!grid->GetListMode() || col == 0);
+                                 (focus.row == row || focus.col == col) &&
+                                 (variant.fixedHighlightInListMode || !grid->GetListMode() || col == 0);
         if (highlighted) {
             gui::Rect edge(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
             dc->DrawEdge(edge, gui::BDR_SUNKENINNER, gui::BF_RECT);
@@ -117,15 +125,17 @@ bool CGridCellBase::Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool
         }
         rect.Deflate(1, 1);
     }
+    DrawBeforeFont(*dc, rect, false);
 
     const gui::LogFont* font = GetFontObject();
     if (font) dc->SetFont(*font);
+    DrawAfterFont(*dc, rect, false);
     const std::uint32_t margin = GetMargin();
     const int m = static_cast<int>(margin);
     rect.left += m;
     rect.right -= m;
     const std::uint32_t format = GetFormat();
-    DrawImage(*this, *dc, rect, format, margin);
+    DrawImage(*this, ImageListOf(*this, variant), *dc, rect, format, margin);
 
     if (row == 0 && col == grid->GetSortColumn()) {
         int s = dc->GetTextExtent(u"M").cy - 4;
@@ -146,16 +156,17 @@ bool CGridCellBase::Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool
             dc->Polyline(light);
             dc->SetPen(gui::Pen{gui::PS_SOLID, 0, gui::GetSysColor(gui::COLOR_3DSHADOW)});
             dc->Polyline(p);
-            if (vertical)
-                rect.bottom -= s + m;
-            else
+            if (vertical) {
+                if (!variant.horizontalText) rect.bottom -= s + m;
+            } else {
                 rect.right -= s;
+            }
         }
     }
 
     const char16_t* text = GetText();
     const std::u16string_view shown = text ? std::u16string_view(text) : std::u16string_view();
-    if (!IsVertical(font)) {
+    if (!IsVertical(font) || variant.horizontalText) {
         dc->DrawText(shown, rect, format | gui::DT_NOPREFIX);
     } else if (!shown.empty()) {
         std::u16string line(shown);
@@ -217,11 +228,13 @@ bool CGridCellBase::PrintCell(gui::Canvas* dc, int /*row*/, int /*col*/, gui::Re
         DrawRaisedFrame(*dc, rect);
         rect.Deflate(1, 1);
     }
+    DrawBeforeFont(*dc, rect, true);
+    DrawAfterFont(*dc, rect, true);
     const std::uint32_t margin = GetMargin();
     rect.left += static_cast<int>(margin);
     rect.right -= static_cast<int>(margin);
     const std::uint32_t format = GetFormat();
-    DrawImage(*this, *dc, rect, format, margin);
+    DrawImage(*this, ImageListOf(*this, GetDrawVariant()), *dc, rect, format, margin);
     const char16_t* text = GetText();
     dc->DrawText(text ? std::u16string_view(text) : std::u16string_view(), rect,
                  format | gui::DT_NOPREFIX | gui::DT_NOCLIP);
@@ -231,7 +244,7 @@ bool CGridCellBase::PrintCell(gui::Canvas* dc, int /*row*/, int /*col*/, gui::Re
 
 bool CGridCellBase::GetTextRect(gui::Rect* rect) {
     int w = 0, h = 0;
-    if (ImageSize(*this, &w, &h)) rect->left += w + 1 + static_cast<int>(GetMargin());
+    if (ImageSize(*this, ImageListOf(*this, {}), &w, &h)) rect->left += w + 1 + static_cast<int>(GetMargin());
     return true;
 }
 
@@ -279,7 +292,7 @@ gui::Size CGridCellBase::GetTextExtent(const char16_t* text, gui::Canvas* dc) {
 gui::Size CGridCellBase::GetCellExtent(gui::Canvas* dc) {
     gui::Size size = GetTextExtent(GetText(), dc);
     int w = 0, h = 0;
-    if (ImageSize(*this, &w, &h)) {
+    if (ImageSize(*this, ImageListOf(*this, {}), &w, &h)) {
         size.cx += w + 1;
         size.cy = std::max(size.cy, h + 1);
     }
