@@ -23,20 +23,24 @@ constexpr std::uint8_t kCollapsed = 5;
 constexpr std::uint8_t kNoBox = 6;
 
 // Draws the lines of one level column. A line is drawn only when both its ends lie inside
-// the column widened by the margin: a box that does not fit a short cell would otherwise
-// send its joining lines into the rows around it.
+// the column widened by the margin (its edges included, so that a line may end on the edge
+// whatever the margin): a box that does not fit a short cell would otherwise send its
+// joining lines into the rows around it.
 class LevelColumnPen {
 public:
     LevelColumnPen(gui::Canvas& dc, const gui::Rect& column, int margin) : dc_(dc), area_(column) {
         area_.Inflate(margin, margin);
     }
     void Line(gui::Point from, gui::Point to) {
-        if (!area_.Contains(from) || !area_.Contains(to)) return;
+        if (!Inside(from) || !Inside(to)) return;
         dc_.MoveTo(from);
         dc_.LineTo(to);
     }
 
 private:
+    bool Inside(gui::Point p) const {
+        return p.x >= area_.left && p.x <= area_.right && p.y >= area_.top && p.y <= area_.bottom;
+    }
     gui::Canvas& dc_;
     gui::Rect area_;
 };
@@ -144,7 +148,7 @@ void CGridVTreeCell::DrawTreeLines(gui::Canvas* dc, int left, int top, int right
 }
 
 bool CGridVTreeCell::DrawTreePart(gui::Canvas* dc, int /*row*/, int /*col*/, gui::Rect* rect, bool /*eraseBkgnd*/) {
-    if (!GetGrid() || !dc || !rect || rect->right < rect->left || rect->bottom < rect->top) return false;
+    if (!GetGrid() || !dc || !rect || rect->Width() <= 0 || rect->Height() <= 0) return false;
     dc->Save();
     if (!glyphs_.empty()) DrawTreeLines(dc, rect->left, rect->top, rect->right, rect->bottom);
     rect->left += GetIndentWidth();

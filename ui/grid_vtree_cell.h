@@ -54,7 +54,7 @@ public:
 
     // Draws the tree part in front of the cell (nothing without glyphs) and moves the left
     // edge of *rect past it. False, drawing nothing, without grid or canvas or for an empty
-    // rectangle (inclusive: right < left or bottom < top).
+    // rectangle (no width or height, as a plain cell counts them).
     virtual bool DrawTreePart(gui::Canvas* dc, int row, int col, gui::Rect* rect, bool eraseBkgnd);
     // The box of the level column left..right x top..bottom (right and bottom excluded): 9
     // pixels wide at the column's right edge; vertically centred (9 high) with DT_VCENTER in
@@ -67,7 +67,7 @@ public:
     // (inclusive), after filling it grown by one pixel right and bottom: in the highlight
     // colours when the cell is selected, else in the line colour on the cell's back colour.
     // Level columns that start at or right of the right edge are not drawn; a line with an
-    // end outside its level column widened by the margin is left out.
+    // end outside its level column widened by the margin (edges included) is left out.
     virtual void DrawTreeLines(gui::Canvas* dc, int left, int top, int right, int bottom);
     // True when the point (relative to the cell's top-left corner) lies on the box of the
     // last glyph, which must be 4 or 5, where it is drawn in the cell's rectangle in the grid.
