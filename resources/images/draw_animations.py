@@ -8,10 +8,8 @@ names the frame width and the rate. The shapes and the renderer are those of dra
 """
 import math
 import os
-import struct
-import zlib
 
-from draw_icons import HERE, OUTLINE, disc, hex_colour, render, rounded_rect, segment
+from draw_icons import HERE, OUTLINE, disc, hex_colour, render, rounded_rect, segment, write_strip_png
 
 FRAME = 48
 FRAMES = 8
@@ -69,21 +67,7 @@ def clean_frame(i):
 
 
 def write_strip(path, frames):
-    width = FRAME * len(frames)
-    rows = []
-    for y in range(FRAME):
-        row = b"".join(bytes(f[y * FRAME * 4:(y + 1) * FRAME * 4]) for f in frames)
-        rows.append(b"\x00" + row)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, FRAME, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_strip_png(path, FRAME, FRAME, frames)
 
 
 def main():

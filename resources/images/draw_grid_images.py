@@ -22,75 +22,21 @@ plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the pl
   5 ambiguous
   6 delete
 
-Shapes are in pixel coordinates of one image, drawn at 4 x 4 samples per pixel; the shape
-helpers and the PNG writer are those of draw_icons.py.
+Shapes are in pixel coordinates of one image; the shapes, the renderer (4 x 4 samples per
+pixel) and the PNG writer are those of draw_icons.py.
 """
 import os
-import struct
-import zlib
 
-from draw_icons import HERE, disc, hex_colour, polygon, ring_sector, rounded_rect, segment
-
-SAMPLES = 4
-
+from draw_icons import HERE, disc, hex_colour, polygon, render_area, ring_sector, rounded_rect, segment, \
+    write_strip_png
 
 def rect(x1, y1, x2, y2):
     return lambda x, y: x1 <= x <= x2 and y1 <= y <= y2
 
 
 def render(width, height, layers):
-    """layers: (shape, rgba) pairs in pixel coordinates, painted with source-over blending."""
-    pixels = bytearray(width * height * 4)
-    n = SAMPLES
-    for py in range(height):
-        for px in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(n):
-                for sx in range(n):
-                    x = px + (sx + 0.5) / n
-                    y = py + (sy + 0.5) / n
-                    r = g = b = a = 0.0
-                    for shape, (cr, cg, cb, ca) in layers:
-                        if shape(x, y):
-                            sa = ca / 255.0
-                            r = cr * sa + r * (1 - sa)
-                            g = cg * sa + g * (1 - sa)
-                            b = cb * sa + b * (1 - sa)
-                            a = sa + a * (1 - sa)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-                    acc[3] += a
-            count = n * n
-            alpha = acc[3] / count
-            i = (py * width + px) * 4
-            if alpha > 0:
-                pixels[i] = round(acc[0] / count / alpha)
-                pixels[i + 1] = round(acc[1] / count / alpha)
-                pixels[i + 2] = round(acc[2] / count / alpha)
-            pixels[i + 3] = round(alpha * 255)
-    return pixels
-
-
-def write_strip(path, width, height, images):
-    """The images side by side, each width x height."""
-    total = width * len(images)
-    rows = []
-    for y in range(height):
-        row = bytearray(b"\x00")
-        for pixels in images:
-            row += pixels[y * width * 4:(y + 1) * width * 4]
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", total, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    """layers: (shape, rgba) pairs in pixel coordinates."""
+    return render_area(width, height, layers, 1)
 
 
 def faded(colour, on):
@@ -285,9 +231,9 @@ ROW_IMAGES = {
 
 
 def main():
-    write_strip(os.path.join(HERE, "plan-state-images.png"), 24, 16,
+    write_strip_png(os.path.join(HERE, "plan-state-images.png"), 24, 16,
                 [render(24, 16, layers) for layers in STATE_IMAGES])
-    write_strip(os.path.join(HERE, "plan-row-images.png"), 16, 16,
+    write_strip_png(os.path.join(HERE, "plan-row-images.png"), 16, 16,
                 [render(16, 16, ROW_IMAGES.get(i, [])) for i in range(30)])
 
 

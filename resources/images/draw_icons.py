@@ -75,15 +75,21 @@ def rounded_rect(x1, y1, x2, y2, r):
 
 def render(size, layers):
     """layers: (shape, rgba) pairs, painted in order with source-over blending."""
-    pixels = bytearray(size * size * 4)
+    return render_area(size, size, layers, size)
+
+
+def render_area(width, height, layers, scale):
+    """A width x height picture of the layers; a shape sees pixel coordinates divided by
+    scale (the size for unit coordinates, 1 for pixels)."""
+    pixels = bytearray(width * height * 4)
     n = SAMPLES
-    for py in range(size):
-        for px in range(size):
+    for py in range(height):
+        for px in range(width):
             acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
             for sy in range(n):
                 for sx in range(n):
-                    x = (px + (sx + 0.5) / n) / size
-                    y = (py + (sy + 0.5) / n) / size
+                    x = (px + (sx + 0.5) / n) / scale
+                    y = (py + (sy + 0.5) / n) / scale
                     r = g = b = a = 0.0
                     for shape, (cr, cg, cb, ca) in layers:
                         if shape(x, y):
@@ -98,7 +104,7 @@ def render(size, layers):
                     acc[3] += a
             count = n * n
             alpha = acc[3] / count
-            i = (py * size + px) * 4
+            i = (py * width + px) * 4
             if alpha > 0:
                 pixels[i] = round(acc[0] / count / alpha)
                 pixels[i + 1] = round(acc[1] / count / alpha)
@@ -108,12 +114,18 @@ def render(size, layers):
 
 
 def write_png(path, size, pixels):
+    write_strip_png(path, size, size, [pixels])
+
+
+def write_strip_png(path, width, height, images):
+    """The pictures (each width x height, RGBA) side by side in one PNG."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    rows = b"".join(b"\x00" + bytes(pixels[y * size * 4:(y + 1) * size * 4]) for y in range(size))
+    rows = b"".join(b"\x00" + b"".join(bytes(p[y * width * 4:(y + 1) * width * 4]) for p in images)
+                    for y in range(height))
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width * len(images), height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(rows, 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:

@@ -104,7 +104,9 @@ TEST_F(TreeCellFixture, LevelColumnsFromTheRightEdgeOnAreNotDrawn) {
               "L109,40-109,61 L120,40-120,61 L120,50-125,50 L125,50-136,50");
     // What is drawn stays inside the cell (the inclusive rectangle as a fill rectangle).
     for (const CanvasCall& c : dc.Calls())
-        if (c.op == CanvasOp::Line) EXPECT_EQ(c.clip, gui::Rect(100, 40, 130, 61)) << c.Describe();
+        if (c.op == CanvasOp::Line) {
+            EXPECT_EQ(c.clip, gui::Rect(100, 40, 130, 61)) << c.Describe();
+        }
     // Starting exactly at the right edge is past it too.
     dc.Clear();
     cell.DrawTreeLines(&dc, 100, 40, 125, 60);
@@ -145,7 +147,9 @@ TEST_F(TreeCellFixture, SelectedCellsDrawInHighlightColoursAndPrintInTheirOwn) {
             sawLine = true;
             EXPECT_EQ(c.pen.color, gui::RGB(1, 2, 3)) << c.Describe();
         }
-        if (c.op == CanvasOp::DrawText) EXPECT_NE(c.textColor, gui::GetSysColor(gui::COLOR_HIGHLIGHTTEXT));
+        if (c.op == CanvasOp::DrawText) {
+            EXPECT_NE(c.textColor, gui::GetSysColor(gui::COLOR_HIGHLIGHTTEXT));
+        }
     }
     EXPECT_TRUE(sawLine);
 
@@ -203,7 +207,10 @@ TEST_F(TreeCellFixture, TheTreePartMovesTheTextAndWidensTheExtent) {
     ASSERT_TRUE(cell.Draw(&dc, 1, 1, gui::Rect(100, 40, 199, 60)));
     bool sawText = false;
     for (const CanvasCall& c : dc.Calls())
-        if (c.op == CanvasOp::DrawText) sawText = true, EXPECT_EQ(c.rect.left, 100 + 39 + 3);
+        if (c.op == CanvasOp::DrawText) {
+            sawText = true;
+            EXPECT_EQ(c.rect.left, 100 + 39 + 3);
+        }
     EXPECT_TRUE(sawText);
 }
 
