@@ -87,14 +87,6 @@ void CImageListCell::DrawAfterFont(gui::Canvas& dc, gui::Rect& rect, bool printi
     rect.left += connectorWidth_;
 }
 
-bool CImageListCell::Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool eraseBkgnd) {
-    return CGridCell::Draw(dc, row, col, rect, eraseBkgnd);
-}
-
-bool CImageListCell::PrintCell(gui::Canvas* dc, int row, int col, gui::Rect rect) {
-    return CGridCell::PrintCell(dc, row, col, rect);
-}
-
 bool CImageListCell::GetTextRect(gui::Rect* rect) {
     gui::Rect info;
     if (imageList_ && GetImage() >= 0 && imageList_->GetImageInfo(GetImage(), &info))

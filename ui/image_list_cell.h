@@ -55,11 +55,6 @@ public:
     // cell is smaller).
     virtual bool HitHiddenMark(gui::Point point);
 
-    // As a plain cell, with the mark and connector in front and the own list's image; fixed
-    // cells sunken while the focus cell shares their row or column; text always horizontal.
-    bool Draw(gui::Canvas* dc, int row, int col, gui::Rect rect, bool eraseBkgnd = true) override;
-    // As a plain cell's printing, the connector's room left free (no line) and the mark drawn.
-    bool PrintCell(gui::Canvas* dc, int row, int col, gui::Rect rect) override;
     // Past the own list's image, the connector and the mark.
     bool GetTextRect(gui::Rect* rect) override;
     // The text extent widened by the image, the connector and the mark; at least the image high.
@@ -68,11 +63,13 @@ public:
     bool OnClickDown(gui::Point point) override;
 
 protected:
-    // The own list's image, fixed cells sunken in list mode too, text always horizontal.
+    // Draw and PrintCell are the plain cell's with these steps: the image from the own list,
+    // a fixed cell sunken while the focus cell shares its row or column (in list mode too),
+    // text always written across;
     DrawVariant GetDrawVariant() const override;
-    // The mark (while on, its room is kept whether it shows or not).
+    // the mark in front (while on, its room is kept whether it shows or not);
     void DrawBeforeFont(gui::Canvas& dc, gui::Rect& rect, bool printing) override;
-    // The connector's room, and on the screen its line.
+    // then the connector's room, with its line on the screen only.
     void DrawAfterFont(gui::Canvas& dc, gui::Rect& rect, bool printing) override;
 
 private:
