@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
@@ -66,6 +67,28 @@ HTREEITEM CTreeCtrlEx::InsertItem(const CString& text, HTREEITEM parent, HTREEIT
 
 CString CTreeCtrlEx::GetItemText(HTREEITEM item) const {
     return IsRealItem(item) ? gui::FromQString(item->text(0)) : CString();
+}
+
+void CTreeCtrlEx::SetImageList(const std::vector<QImage>& images) {
+    images_.clear();
+    for (const QImage& image : images) images_.push_back(QIcon(QPixmap::fromImage(image)));
+    if (!images.empty()) view_->setIconSize(images.front().size());
+    // Items keep their indexes; their pictures come from the new list.
+    for (HTREEITEM item = GetNextItem(nullptr, TVGN_ROOT); item; item = GetNextItem(item, TreeNextDepthFirst))
+        SetItemImage(item, GetItemImage(item));
+}
+
+void CTreeCtrlEx::SetItemImage(HTREEITEM item, int image) {
+    if (!IsRealItem(item)) return;
+    item->setData(0, kImageRole, image);
+    const bool shown = image >= 0 && image < static_cast<int>(images_.size());
+    item->setIcon(0, shown ? images_[static_cast<std::size_t>(image)] : QIcon());
+}
+
+int CTreeCtrlEx::GetItemImage(HTREEITEM item) const {
+    if (!IsRealItem(item)) return -1;
+    QVariant v = item->data(0, kImageRole);
+    return v.isValid() ? v.toInt() : -1;
 }
 
 void CTreeCtrlEx::SetItemData(HTREEITEM item, gui::LPARAM data) {

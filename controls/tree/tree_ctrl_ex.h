@@ -21,9 +21,12 @@
 // key touches a deleted item.
 //
 // User-interface thread only.
+#include <QIcon>
+#include <QImage>
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <cstdint>
+#include <vector>
 
 #include "controls/tree/tree_codes.h"
 #include "platform/core/cstring.h"
@@ -58,6 +61,15 @@ public:
     // (TVI_LAST: at the end); null when parent is not an item of this tree.
     HTREEITEM InsertItem(const CString& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
     CString GetItemText(HTREEITEM item) const;
+    // The normal image list: the pictures items show at the left of their label, by index.
+    // The view's icon size becomes the first picture's size.
+    void SetImageList(const std::vector<QImage>& images);
+    int GetImageCount() const { return static_cast<int>(images_.size()); }
+    // The item's picture by index into the image list; -1 (or an index the list does not
+    // have) shows none.
+    void SetItemImage(HTREEITEM item, int image);
+    // -1 when the item has none.
+    int GetItemImage(HTREEITEM item) const;
     void SetItemData(HTREEITEM item, gui::LPARAM data);
     gui::LPARAM GetItemData(HTREEITEM item) const;
     // TVIS_SELECTED, TVIS_EXPANDED, TVIS_BOLD and TVIS_DROPHILITED under mask.
@@ -144,6 +156,7 @@ class TreeItemDelegate;
     HTREEITEM PageFrom(HTREEITEM item, bool down) const;
 
     TreeView* view_;
+    std::vector<QIcon> images_;
     std::uint32_t style_;
     bool selectPending_ = false;
     gui::Point clickPoint_;

@@ -16,6 +16,7 @@ enum TreeRole : int {
     kDropHilitedRole,
     kColorRole,  // COLORREF as unsigned; absent = none
     kFontRole,   // gui::LogFont; absent = none
+    kImageRole,  // index into the control's image list; absent = none
 };
 
 class TreeView final : public QTreeWidget {
