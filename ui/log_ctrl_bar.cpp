@@ -45,11 +45,16 @@ constexpr gui::COLORREF kRed = 0x0000FF;
 LogLineAppearance LineAppearance(LogLineKind kind) {
     constexpr gui::COLORREF none = tree::CTreeCtrlColorEx::kNoColor;
     switch (kind) {
-        case LogLineKind::Header: return {8, kBlue, true};
-        case LogLineKind::Notice: return {8, none, false};
-        case LogLineKind::Error: return {10, kRed, false};
-        case LogLineKind::Warning: return {9, kBlue, false};
-        case LogLineKind::Entry: break;
+        case LogLineKind::Header:
+            return {8, kBlue, true};
+        case LogLineKind::Notice:
+            return {8, none, false};
+        case LogLineKind::Error:
+            return {10, kRed, false};
+        case LogLineKind::Warning:
+            return {9, kBlue, false};
+        case LogLineKind::Entry:
+            break;
     }
     return {9, none, false};
 }
@@ -95,8 +100,7 @@ bool CLogCtrlBar::Create(const CString& title, QMainWindow* parent, int id, std:
     // 1. The bar, without edges, its one child sized to the client area.
     if (tree_ || !CSizingControlBarG::Create(title, parent, id, style)) return false;
     using namespace sizing_bar;
-    SetSCBStyle((GetSCBStyle() & ~(SCBS_EDGELEFT | SCBS_EDGERIGHT | SCBS_EDGETOP | SCBS_EDGEBOTTOM)) |
-                SCBS_SIZECHILD);
+    SetSCBStyle((GetSCBStyle() & ~(SCBS_EDGELEFT | SCBS_EDGERIGHT | SCBS_EDGETOP | SCBS_EDGEBOTTOM)) | SCBS_SIZECHILD);
     // 2. The tree.
     tree_ = new LogTree(*this, tree::TVS_HASBUTTONS | tree::TVS_LINESATROOT | tree::TVS_DISABLEDRAGDROP);
     tree_->SetDlgCtrlID(kTreeId);
@@ -211,12 +215,15 @@ std::vector<CString> CLogCtrlBar::LineTexts() const {
 
 bool CLogCtrlBar::IsCommandEnabled(int id) const {
     switch (id) {
-        case ID_LOG_COPY: return tree_ && tree_->GetSelectedCount() > 0;
+        case ID_LOG_COPY:
+            return tree_ && tree_->GetSelectedCount() > 0;
         case ID_LOG_DOCKED:
         case ID_LOG_HIDE:
         case ID_LOG_SAVE:
-        case ID_LOG_CLEAR: return tree_ != nullptr;
-        default: return false;
+        case ID_LOG_CLEAR:
+            return tree_ != nullptr;
+        default:
+            return false;
     }
 }
 
@@ -224,12 +231,23 @@ bool CLogCtrlBar::OnCommand(int id) {
     if (id < ID_LOG_DOCKED || id > ID_LOG_COPY) return false;
     if (!IsCommandEnabled(id)) return true;
     switch (id) {
-        case ID_LOG_DOCKED: ToggleDocked(); break;
-        case ID_LOG_HIDE: Hide(); break;
-        case ID_LOG_SAVE: SaveLines(); break;
-        case ID_LOG_CLEAR: tree_->DeleteAllItems(); break;
-        case ID_LOG_COPY: CopySelection(); break;
-        default: break;
+        case ID_LOG_DOCKED:
+            ToggleDocked();
+            break;
+        case ID_LOG_HIDE:
+            Hide();
+            break;
+        case ID_LOG_SAVE:
+            SaveLines();
+            break;
+        case ID_LOG_CLEAR:
+            tree_->DeleteAllItems();
+            break;
+        case ID_LOG_COPY:
+            CopySelection();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -251,9 +269,9 @@ void CLogCtrlBar::Hide() {
 // The text as it is written: each line after the indent of its depth, depth first.
 void CLogCtrlBar::SaveLines() {
     const SystemTime now = UtcToLocal(GetSystemTimeUtc());
-    const CString proposed = CString::Format(LoadString(kLogFileNameId), static_cast<int>(now.year),
-                                             static_cast<int>(now.month), static_cast<int>(now.day),
-                                             static_cast<int>(now.hour), static_cast<int>(now.minute));
+    const CString proposed =
+        CString::Format(LoadString(kLogFileNameId), static_cast<int>(now.year), static_cast<int>(now.month),
+                        static_cast<int>(now.day), static_cast<int>(now.hour), static_cast<int>(now.minute));
     CString path;
     if (!PromptFileName(path, false, kSaveLogTitleId, u"", proposed, kSaveFlags, u"", tree_, GetApp().Settings(),
                         u"InitialSaveSyncLog")) {
@@ -305,9 +323,11 @@ QMenu* CLogCtrlBar::CreateContextMenu() {
         docked->setCheckable(true);
         docked->setChecked(!IsFloating());
     }
-    if (QAction* hide = gui::FindMenuCommand(*menu, ID_LOG_HIDE)) hide->setText(gui::ToQString(LoadString(kHideTextId)));
+    if (QAction* hide = gui::FindMenuCommand(*menu, ID_LOG_HIDE))
+        hide->setText(gui::ToQString(LoadString(kHideTextId)));
     for (QAction* action : menu->actions()) {
-        if (const std::uint32_t command = gui::MenuCommand(action)) action->setEnabled(IsCommandEnabled(static_cast<int>(command)));
+        if (const std::uint32_t command = gui::MenuCommand(action))
+            action->setEnabled(IsCommandEnabled(static_cast<int>(command)));
     }
     QPointer<CLogCtrlBar> self(this);
     connect(menu, &QMenu::triggered, this, [self](QAction* action) {

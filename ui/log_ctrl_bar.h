@@ -51,9 +51,9 @@ enum class LogLineKind : std::uint8_t {
 };
 
 struct LogLineAppearance {
-    int image;               // index into bitmap 183
-    gui::COLORREF color;     // CTreeCtrlColorEx::kNoColor: the tree's own
-    bool boldUnderlined;     // the tree's font with weight 700 and underline
+    int image;            // index into bitmap 183
+    gui::COLORREF color;  // CTreeCtrlColorEx::kNoColor: the tree's own
+    bool boldUnderlined;  // the tree's font with weight 700 and underline
 };
 LogLineAppearance LineAppearance(LogLineKind kind);
 LogLineKind LineKindOf(const ErrorInfo& entry);

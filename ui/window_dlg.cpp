@@ -68,7 +68,8 @@ public:
 
 }  // namespace
 
-CWindowDlg::CWindowDlg(CMDIClient& client, gui::Window* owner) : CResizableDialog(owner, kTemplateId), client_(client) {}
+CWindowDlg::CWindowDlg(CMDIClient& client, gui::Window* owner)
+    : CResizableDialog(owner, kTemplateId), client_(client) {}
 
 CWindowDlg::~CWindowDlg() = default;
 
@@ -85,8 +86,8 @@ bool CWindowDlg::OnInitDialog() {
     // 2. The list with the active child selected, and the buttons.
     Refresh();
     // 3. Anchored first, restored last: a stored size lays the controls out as a resize does.
-    for (int id : {kIdActivate, gui::IDOK, kIdSave, kIdClose, kIdCascade, kIdTileHorizontal, kIdTileVertical,
-                   kIdMinimize}) {
+    for (int id :
+         {kIdActivate, gui::IDOK, kIdSave, kIdClose, kIdCascade, kIdTileHorizontal, kIdTileVertical, kIdMinimize}) {
         if (QWidget* control = GetDlgItem(id)) AddAnchor(control, {100, 0}, {100, 0});
     }
     if (list_) AddAnchor(list_, {0, 0}, {100, 100});
@@ -164,14 +165,25 @@ std::vector<QMdiSubWindow*> CWindowDlg::SelectedWindows() const {
 
 bool CWindowDlg::OnCommand(int id, int code, gui::HWND from) {
     switch (id) {
-        case kIdActivate: Activate(); return true;
-        case kIdSave: SaveSelected(); return true;
-        case kIdClose: CloseSelected(); return true;
-        case kIdMinimize: MinimizeSelected(); return true;
+        case kIdActivate:
+            Activate();
+            return true;
+        case kIdSave:
+            SaveSelected();
+            return true;
+        case kIdClose:
+            CloseSelected();
+            return true;
+        case kIdMinimize:
+            MinimizeSelected();
+            return true;
         case kIdCascade:
         case kIdTileHorizontal:
-        case kIdTileVertical: Arrange(id); return true;
-        default: return CResizableDialog::OnCommand(id, code, from);
+        case kIdTileVertical:
+            Arrange(id);
+            return true;
+        default:
+            return CResizableDialog::OnCommand(id, code, from);
     }
 }
 
@@ -222,9 +234,15 @@ void CWindowDlg::Arrange(int command) {
         }
     }
     switch (command) {
-        case kIdCascade: client_.CascadeChildren(); break;
-        case kIdTileHorizontal: client_.TileChildren(MdiTile::Horizontal); break;
-        default: client_.TileChildren(MdiTile::Vertical); break;
+        case kIdCascade:
+            client_.CascadeChildren();
+            break;
+        case kIdTileHorizontal:
+            client_.TileChildren(MdiTile::Horizontal);
+            break;
+        default:
+            client_.TileChildren(MdiTile::Vertical);
+            break;
     }
     viewport->setUpdatesEnabled(true);
 }

@@ -41,8 +41,8 @@ bool WriteFileReplacing(FileSystem& fs, const CString& path, const void* data, s
 
     // Named after the target, so that a crawl over the folder never takes it for a copy's
     // leftover, and made with the umask's bits (CreateTemporaryBeside's are the copies' 0600).
-    const CString temp = ParentPath(target) + (ParentPath(target) == u"/" ? u"" : u"/") + u"." +
-                         LastComponent(target) + RandomTemporaryName();
+    const CString temp = ParentPath(target) + (ParentPath(target) == u"/" ? u"" : u"/") + u"." + LastComponent(target) +
+                         RandomTemporaryName();
     std::unique_ptr<File> file = fs.CreateFile(temp, CreateMode::CreateNew, 0666);
     if (!file) return false;
     auto fail = [&] {

@@ -117,9 +117,15 @@ TEST_F(LogBarTest, EachKindOfLineHasItsImageColourAndFont) {
     };
     constexpr gui::COLORREF none = tree::CTreeCtrlColorEx::kNoColor;
     const Expected expected[] = {
-        {"header", 8, 0xFF0000, true},  {"time notice", 8, none, false},     {"empty line", 8, none, false},
-        {"error", 10, 0x0000FF, false}, {"warning", 9, 0xFF0000, false},    {"warning text", 9, 0xFF0000, false},
-        {"information", 9, none, false}, {"plain text", 9, none, false},    {"run with errors", 10, 0x0000FF, false},
+        {"header", 8, 0xFF0000, true},
+        {"time notice", 8, none, false},
+        {"empty line", 8, none, false},
+        {"error", 10, 0x0000FF, false},
+        {"warning", 9, 0xFF0000, false},
+        {"warning text", 9, 0xFF0000, false},
+        {"information", 9, none, false},
+        {"plain text", 9, none, false},
+        {"run with errors", 10, 0x0000FF, false},
         {"system error", 10, 0x0000FF, false},
     };
     ASSERT_EQ(LineCount(), static_cast<int>(std::size(expected)));
@@ -231,17 +237,16 @@ TEST_F(LogSaveTest, SaveWritesEveryLineIndentedByDepthAsUtf8AndRemembersTheFolde
     const gui::PromptRequest& request = prompts.Requests()[0];
     EXPECT_EQ(request.kind, gui::PromptKind::SaveFile);
     EXPECT_EQ(CString(request.title), CString(u"Wendelkast 8.00 - Save log"));
-    EXPECT_TRUE(QRegularExpression("^Wendelkast_Log_\\d{8}_\\d{4}\\.txt$")
-                    .match(gui::ToQString(request.text))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^Wendelkast_Log_\\d{8}_\\d{4}\\.txt$").match(gui::ToQString(request.text)).hasMatch())
         << gui::ToQString(request.text).toStdString();
     EXPECT_EQ(request.flags, 0x806u);
     EXPECT_TRUE(request.filter.empty());
     EXPECT_TRUE(request.defaultExtension.empty());
 
     const std::string entry = bar.LineTexts()[3].ToUtf8();
-    EXPECT_EQ(ReadFile(PathOf("saved.txt")), "Log\nTime is expressed in Local Time.\n\n" + entry +
-                                                 "\nA\n  B\n    C\n  D\nE\n");
+    EXPECT_EQ(ReadFile(PathOf("saved.txt")),
+              "Log\nTime is expressed in Local Time.\n\n" + entry + "\nA\n  B\n    C\n  D\nE\n");
     EXPECT_EQ(settings_.GetProfileString(u"Settings", u"InitialSaveSyncLog"), CString::FromUtf8(dir_.Path().string()));
 
     // The next save starts in that folder.

@@ -41,8 +41,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
-        if (asks && ShowMessageWithArgument(nullptr, 1104, gui::FromQString(windowTitle()), MB_YESNOCANCEL) ==
-                        gui::IDCANCEL) {
+        if (asks &&
+            ShowMessageWithArgument(nullptr, 1104, gui::FromQString(windowTitle()), MB_YESNOCANCEL) == gui::IDCANCEL) {
             event->ignore();
             return;
         }
@@ -115,9 +115,9 @@ protected:
     }
     static std::vector<int> EnabledButtons(CWindowDlg& dialog) {
         std::vector<int> enabled;
-        for (int id : {CWindowDlg::kIdActivate, gui::IDOK, CWindowDlg::kIdSave, CWindowDlg::kIdClose,
-                       CWindowDlg::kIdCascade, CWindowDlg::kIdTileHorizontal, CWindowDlg::kIdTileVertical,
-                       CWindowDlg::kIdMinimize}) {
+        for (int id :
+             {CWindowDlg::kIdActivate, gui::IDOK, CWindowDlg::kIdSave, CWindowDlg::kIdClose, CWindowDlg::kIdCascade,
+              CWindowDlg::kIdTileHorizontal, CWindowDlg::kIdTileVertical, CWindowDlg::kIdMinimize}) {
             if (dialog.GetDlgItem(id)->isEnabled()) enabled.push_back(id);
         }
         return enabled;
@@ -313,9 +313,15 @@ TEST(TileRects, HorizontalStacksVerticalPutsSideBySideAndTheLastTakesTheRest) {
         {2, MdiTile::Horizontal, {{10, 20, 310, 70}, {10, 70, 310, 121}}},
         {3, MdiTile::Horizontal, {{10, 20, 310, 53}, {10, 53, 310, 86}, {10, 86, 310, 121}}},
         {3, MdiTile::Vertical, {{10, 20, 110, 121}, {110, 20, 210, 121}, {210, 20, 310, 121}}},
-        {7, MdiTile::Vertical,
-         {{10, 20, 52, 121}, {52, 20, 94, 121}, {94, 20, 136, 121}, {136, 20, 178, 121}, {178, 20, 220, 121},
-          {220, 20, 262, 121}, {262, 20, 310, 121}}},
+        {7,
+         MdiTile::Vertical,
+         {{10, 20, 52, 121},
+          {52, 20, 94, 121},
+          {94, 20, 136, 121},
+          {136, 20, 178, 121},
+          {178, 20, 220, 121},
+          {220, 20, 262, 121},
+          {262, 20, 310, 121}}},
         {0, MdiTile::Vertical, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(TileRects(area, c.count, c.how), c.rects) << c.count;
