@@ -11,9 +11,6 @@ namespace gui {
 
 namespace {
 
-// The property that holds an action's command id (an action's data stays free for its user).
-constexpr char kCommandProperty[] = "wkCommand";
-
 QAction* MakeCommandAction(const MenuItem& item, QObject* parent) {
     auto* action = new QAction(ToQString(item.text.Resolve()), parent);
     SetMenuCommand(action, item.command);
@@ -82,11 +79,12 @@ void FillMenuBar(QMenuBar& bar, const Menu& menu) {
 
 std::uint32_t MenuCommand(const QAction* action) {
     if (!action || action->isSeparator() || action->menu()) return 0;
-    return action->property(kCommandProperty).toUInt();
+    return action->data().toUInt();
 }
 
 void SetMenuCommand(QAction* action, std::uint32_t command) {
-    if (action) action->setProperty(kCommandProperty, QVariant::fromValue(command));
+    // As an int, the form a command id takes wherever the program reads an action's data.
+    if (action) action->setData(static_cast<int>(command));
 }
 
 QAction* FindMenuCommand(const QMenu& menu, std::uint32_t command) {

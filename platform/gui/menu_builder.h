@@ -1,6 +1,6 @@
 #pragma once
 // Menus from the menu resources (resources/menu_resource.h) as Qt menus. Every command item
-// becomes a QAction that carries its command id (MenuCommand), with the item's text (a '\t'
+// becomes a QAction that carries its command id as its data (MenuCommand), with the item's text (a '\t'
 // in it puts the key text at the right edge), grayed items disabled and checked items
 // checked (checkable, as radio bullets with the radio flag). Nested popups become submenus.
 //
