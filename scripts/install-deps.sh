@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and benchmark.
 # Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs),
-# Xvfb for the screenshots on a real X server, and DejaVu fonts for offscreen text.
+# Xvfb for the screenshots on a real X server, DejaVu fonts for offscreen text, and the poppler
+# tools (pdfinfo, pdftoppm) that check a grid printed to PDF.
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
 set -euo pipefail
@@ -14,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 SUDO=""

@@ -18,12 +18,16 @@
 #include <QBasicTimer>
 #include <QPointer>
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "controls/grid/grid_cell.h"
 #include "controls/grid/grid_geometry.h"
 #include "controls/grid/grid_merged_cells.h"
+#include "controls/grid/grid_pagination.h"
 #include "controls/grid/grid_records.h"
 #include "controls/grid/grid_selector.h"
 #include "controls/grid/grid_sizes.h"
@@ -32,6 +36,8 @@
 #include "platform/gui/window.h"
 
 class GridImageList;
+class GridPrintDevice;
+struct GridPrintInfo;
 
 // The control id of the in-place editor a cell opens.
 inline constexpr int IDC_INPLACE_CONTROL = 8;
@@ -404,6 +410,36 @@ public:
     // A canvas on which text is measured with the grid's fonts outside painting.
     virtual std::unique_ptr<gui::Canvas> CreateMeasureCanvas() const;
 
+    // Printing (grid_ctrl_print.cpp; PrintGrid in grid_print.h runs a whole job). Nothing
+    // without a device and an info. OnBeginPrinting makes the printer font (10 units high),
+    // measures its character on the device, works out the page geometry (with the print
+    // option pages across at the printer's scale, without it all columns across one page) and
+    // the pages, and sets info's page count and current page 1; a grey-scale device prints
+    // cells as a two-colour one. OnPrint prints info's current page in logical units mapped
+    // onto the device: the header, the fixed columns beside the page's rows, the fixed rows
+    // over its columns (the fixed corner on the first column band only), the page's cells
+    // with their grid lines (a row taller than the body clipped at its bottom), the footer.
+    // OnEndPrinting drops the printer font.
+    virtual void OnBeginPrinting(GridPrintDevice* dc, GridPrintInfo* info);
+    virtual void OnPrint(GridPrintDevice* dc, GridPrintInfo* info);
+    virtual void OnEndPrinting(GridPrintDevice* dc, GridPrintInfo* info);
+    // In info's drawing rectangle, in the bold printer font: the header has the first window
+    // title up from the parent centred and the program's title at the right, a line under
+    // them; the footer "Page n of m" at the left and the local date and time at the right, a
+    // line above them.
+    virtual void PrintHeader(gui::Canvas* dc, GridPrintInfo* info);
+    virtual void PrintFooter(gui::Canvas* dc, GridPrintInfo* info);
+    // The fixed rows over the current page's columns, from the canvas origin at the fixed
+    // corner; the fixed columns beside its rows, from the origin at the first row's left.
+    virtual void PrintColumnHeadings(gui::Canvas* dc, GridPrintInfo* info);
+    virtual void PrintRowButtons(gui::Canvas* dc, GridPrintInfo* info);
+    // The clock of the footer's date and time; an empty function: the system's.
+    void SetPrintClock(std::function<std::time_t()> clock) { printClock_ = std::move(clock); }
+    // The geometry and pages of the print begun last.
+    const GridPageGeometry& GetPrintGeometry() const { return printGeometry_; }
+    const GridPagination& GetPrintPages() const { return printPages_; }
+    gui::Size GetPrintCharSize() const { return printChar_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -435,6 +471,7 @@ private:
     void DrawGridLines(gui::Canvas& dc, const GridGeometry& geometry, int firstRow, int lastRow, int firstCol,
                        int lastCol, int fixedWidth, int fixedHeight, int right, int bottom);
     void DrawCellEdges(gui::Canvas& dc, const gui::Rect& rect);
+    bool PrintBlock(gui::Canvas& dc, GridBand rows, std::initializer_list<GridBand> colBands);
     int LastReachableColumn() const;
     int FirstShownColumn() const;
     int LastShownColumn() const;
@@ -491,6 +528,15 @@ private:
     bool sortAscending_ = true;
     int sortColumn_ = -1;
     bool shadedPrintOut_ = true;
+    // The print begun last: its font (while printing), character size, geometry, pages and
+    // the page being printed.
+    bool hasPrinterFont_ = false;
+    gui::LogFont printerFont_;
+    gui::Size printChar_;
+    GridPageGeometry printGeometry_;
+    GridPagination printPages_;
+    GridPage printPage_;
+    std::function<std::time_t()> printClock_;
     int controlId_ = 0;
     QPointer<gui::Window> owner_;
     bool attaching_ = false;  // guards Create against re-entry
