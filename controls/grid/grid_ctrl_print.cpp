@@ -35,6 +35,25 @@ std::u16string LocalDateTime(std::time_t when) {
     return QString::fromLocal8Bit(text).toStdU16String();
 }
 
+// The header's or footer's two texts in the bold printer font, black without background:
+// `first` aligned by `align`, `right` at the right; a line across the rectangle at `lineY`.
+void PrintTitleBand(gui::Canvas& dc, gui::LogFont font, const gui::Rect& rect, std::u16string_view first,
+                    std::uint32_t align, std::u16string_view right, int lineY) {
+    font.weight = gui::FW_BOLD;
+    dc.Save();
+    dc.SetFont(font);
+    dc.SetTextColor(0);
+    dc.SetBkMode(gui::TRANSPARENT);
+    gui::Rect r = rect;
+    dc.DrawText(first, r, align | kSingleLine);
+    r = rect;
+    dc.DrawText(right, r, gui::DT_RIGHT | kSingleLine);
+    dc.SetPen(kLinePen);
+    dc.MoveTo({rect.left, lineY});
+    dc.LineTo({rect.right, lineY});
+    dc.Restore();
+}
+
 }  // namespace
 
 void CGridCtrl::OnBeginPrinting(GridPrintDevice* dc, GridPrintInfo* info) {
@@ -99,8 +118,8 @@ void CGridCtrl::OnPrint(GridPrintDevice* dc, GridPrintInfo* info) {
     const int bodyWidth = ClampToInt(std::max<std::int64_t>(g.bodyWidth, 0));
     const int bodyHeight = ClampToInt(std::max<std::int64_t>(g.bodyHeight, 0));
     canvas.Save();
-    canvas.IntersectClipRect(
-        gui::Rect(0, top, ClampToInt(std::int64_t{fixedWidth} + bodyWidth), ClampToInt(std::int64_t{top} + fixedHeight + bodyHeight)));
+    canvas.IntersectClipRect(gui::Rect(0, top, ClampToInt(std::int64_t{fixedWidth} + bodyWidth),
+                                       ClampToInt(std::int64_t{top} + fixedHeight + bodyHeight)));
     canvas.SetOrigin({left, top + fixedHeight});
     PrintRowButtons(&canvas, info);
     if (alive.expired()) return;
@@ -201,40 +220,16 @@ void CGridCtrl::PrintHeader(gui::Canvas* dc, GridPrintInfo* info) {
             break;
         }
     }
-    gui::LogFont bold = printerFont_;
-    bold.weight = gui::FW_BOLD;
-    dc->Save();
-    dc->SetFont(bold);
-    dc->SetTextColor(0);
-    dc->SetBkMode(gui::TRANSPARENT);
-    gui::Rect rect = info->drawRect;
-    dc->DrawText(title.c_str(), rect, gui::DT_CENTER | kSingleLine);
-    rect = info->drawRect;
-    dc->DrawText(LoadString(IDS_APP_TITLE).c_str(), rect, gui::DT_RIGHT | kSingleLine);
-    dc->SetPen(kLinePen);
-    dc->MoveTo({info->drawRect.left, info->drawRect.bottom});
-    dc->LineTo({info->drawRect.right, info->drawRect.bottom});
-    dc->Restore();
+    PrintTitleBand(*dc, printerFont_, info->drawRect, title.c_str(), gui::DT_CENTER, LoadString(IDS_APP_TITLE).c_str(),
+                   info->drawRect.bottom);
 }
 
 void CGridCtrl::PrintFooter(gui::Canvas* dc, GridPrintInfo* info) {
     if (!dc || !info) return;
-    gui::LogFont bold = printerFont_;
-    bold.weight = gui::FW_BOLD;
-    dc->Save();
-    dc->SetFont(bold);
-    dc->SetTextColor(0);
-    dc->SetBkMode(gui::TRANSPARENT);
-    gui::Rect rect = info->drawRect;
-    dc->DrawText(CString::Format(u"Page %d of %d", info->currentPage, info->maxPage).c_str(), rect,
-                 gui::DT_LEFT | kSingleLine);
-    rect = info->drawRect;
     const std::time_t now = printClock_ ? printClock_() : std::time(nullptr);
-    dc->DrawText(LocalDateTime(now), rect, gui::DT_RIGHT | kSingleLine);
-    dc->SetPen(kLinePen);
-    dc->MoveTo({info->drawRect.left, info->drawRect.top});
-    dc->LineTo({info->drawRect.right, info->drawRect.top});
-    dc->Restore();
+    PrintTitleBand(*dc, printerFont_, info->drawRect,
+                   CString::Format(u"Page %d of %d", info->currentPage, info->maxPage).c_str(), gui::DT_LEFT,
+                   LocalDateTime(now), info->drawRect.top);
 }
 
 PagedPrintDevice::PagedPrintDevice(QPagedPaintDevice& device, bool twoColour)

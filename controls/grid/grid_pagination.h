@@ -50,8 +50,8 @@ GridPagination PaginateGrid(const GridSizes& rows, int fixedRows, const GridSize
 
 // The page geometry of a print in logical units.
 struct GridPageGeometry {
-    gui::Size page;            // the logical page
-    int margins = 0;           // left plus right margin
+    gui::Size page;               // the logical page
+    int margins = 0;              // left plus right margin
     std::int64_t bodyHeight = 0;  // room for the non-fixed rows of a page
     std::int64_t bodyWidth = 0;   // room for the non-fixed columns of a page
 };

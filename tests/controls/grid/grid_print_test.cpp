@@ -1,5 +1,7 @@
 // Printing a grid: the bands of rows and columns, the page geometry, what each page prints
 // (on a recording device) and a print to PDF checked with the poppler tools.
+#include "controls/grid/grid_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,7 +14,6 @@
 
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_pagination.h"
-#include "controls/grid/grid_print.h"
 #include "tests/controls/grid/grid_test_support.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -62,8 +63,8 @@ TEST(GridPaginationTest, BandsBreakWhereTheNextShownEntryNoLongerFits) {
 }
 
 TEST(GridPaginationTest, PagesGoRowBandByRowBandAndOnlyTheFirstColumnBandHasTheCorner) {
-    const GridSizes rows = Sizes({20, 50, 50, 50});   // bands {1,3}, {3,4} in a room of 100
-    const GridSizes cols = Sizes({40, 90, 90, 90});   // bands {1,2}, {2,3}, {3,4} in a room of 100
+    const GridSizes rows = Sizes({20, 50, 50, 50});  // bands {1,3}, {3,4} in a room of 100
+    const GridSizes cols = Sizes({40, 90, 90, 90});  // bands {1,2}, {2,3}, {3,4} in a room of 100
     const GridPagination across = PaginateGrid(rows, 1, cols, 1, 100, 100, true);
     ASSERT_EQ(across.PageCount(), 6);
     struct Want {
@@ -330,8 +331,8 @@ TEST_F(PrintFixture, APrintToPdfHasItsPagesAndShowsTheGrid) {
     ASSERT_GT(printed, 1);
     QByteArray out;
     ASSERT_TRUE(RunTool("pdfinfo", {file}, &out));
-    const QRegularExpressionMatch pages = QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption)
-                                              .match(QString::fromUtf8(out));
+    const QRegularExpressionMatch pages =
+        QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption).match(QString::fromUtf8(out));
     ASSERT_TRUE(pages.hasMatch()) << out.toStdString();
     EXPECT_EQ(pages.captured(1).toInt(), printed);
     const QString prefix = QString::fromStdString(dir.Path("page").string());
