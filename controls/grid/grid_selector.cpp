@@ -61,6 +61,7 @@ bool CGridSelector::Allocate(int rows, int cols) {
     bits_.shrink_to_fit();
     rows_ = cols_ = 0;
     selectedCount_ = 0;
+    lowWord_ = highWord_ = 0;
     try {
         bits_.assign(WordsFor(std::uint64_t(rows) * std::uint64_t(cols)), 0);
     } catch (const std::bad_alloc&) {
@@ -84,6 +85,7 @@ void CGridSelector::Select(int row, int col) {
     const std::uint64_t i = Index(row, col);
     if (!Bit(i)) {
         bits_[i / 32] |= 1u << (i % 32);
+        MarkWord(static_cast<std::size_t>(i / 32));
         ++selectedCount_;
     }
 }
@@ -97,10 +99,14 @@ void CGridSelector::Deselect(int row, int col) {
     }
 }
 
-void CGridSelector::Recount() {
-    std::int64_t n = 0;
-    for (std::uint32_t w : bits_) n += std::popcount(w);
-    selectedCount_ = static_cast<int>(n);
+void CGridSelector::MarkWord(std::size_t w) {
+    if (lowWord_ == highWord_) {
+        lowWord_ = w;
+        highWord_ = w + 1;
+    } else {
+        lowWord_ = std::min(lowWord_, w);
+        highWord_ = std::max(highWord_, w + 1);
+    }
 }
 
 bool CGridSelector::ClampBlock(int& minRow, int& minCol, int& maxRow, int& maxCol) const {
@@ -132,9 +138,11 @@ void CGridSelector::SetSelectedRange(int minRow, int minCol, int maxRow, int max
     auto inBlock = [&](int r, int c) { return r >= minRow && r <= maxRow && c >= minCol && c <= maxCol; };
 
     if (!addMode_ && bSelectCells) {
-        // Every selected cell outside the new block loses its selection; only set bits are
-        // visited, so a small selection in a huge grid costs little.
-        for (std::size_t w = 0; w < bits_.size(); ++w) {
+        // Every selected cell outside the new block loses its selection; only the words that
+        // may hold set bits are visited, and only their set bits, so moving a one-row selection
+        // in a grid of a million rows costs a few words.
+        std::size_t low = 0, high = 0;
+        for (std::size_t w = lowWord_; w < std::min(highWord_, bits_.size()); ++w) {
             std::uint32_t word = bits_[w];
             while (word != 0) {
                 const int b = std::countr_zero(word);
@@ -146,9 +154,15 @@ void CGridSelector::SetSelectedRange(int minRow, int minCol, int maxRow, int max
                 if (!virtualMode) grid_->SetCellSelectedBit(r, c, false);
                 RedrawIfVisible(r, c, canvas, haveRange, vMinRow, vMinCol, vMaxRow, vMaxCol);
                 bits_[w] &= ~(1u << b);
+                --selectedCount_;
+            }
+            if (bits_[w] != 0) {
+                if (low == high) low = w;
+                high = w + 1;
             }
         }
-        Recount();
+        lowWord_ = low;
+        highWord_ = high;
     }
     if (!valid) return;
 
@@ -165,6 +179,7 @@ void CGridSelector::SetSelectedRange(int minRow, int minCol, int maxRow, int max
                 const int before = std::popcount(bits_[w] & mask);
                 if (bSelectCells) {
                     bits_[w] |= mask;
+                    MarkWord(w);
                     selectedCount_ += static_cast<int>(n) - before;
                 } else {
                     bits_[w] &= ~mask;
@@ -206,6 +221,7 @@ void CGridSelector::ToggleRange(int minRow, int minCol, int maxRow, int maxCol) 
                 const std::uint32_t mask = (n == 32 ? ~0u : ((1u << n) - 1)) << off;
                 const int before = std::popcount(bits_[w] & mask);
                 bits_[w] ^= mask;
+                MarkWord(w);
                 selectedCount_ += static_cast<int>(n) - 2 * before;
                 i += n;
             }
@@ -233,6 +249,8 @@ bool CGridSelector::InsertRow(int row) {
         return false;
     }
     ++rows_;
+    lowWord_ = 0;  // the set bits moved: any word may hold some
+    highWord_ = bits_.size();
     return true;
 }
 
@@ -249,6 +267,8 @@ bool CGridSelector::DeleteRow(int row) {
         return false;
     }
     --rows_;
+    lowWord_ = 0;
+    highWord_ = bits_.size();
     selectedCount_ -= removed;
     return true;
 }

@@ -84,7 +84,8 @@ private:
     bool Bit(std::uint64_t index) const { return (bits_[index / 32] >> (index % 32)) & 1u; }
     // Clamps the bounds into the non-fixed area; false when the block is not inside the matrix.
     bool ClampBlock(int& minRow, int& minCol, int& maxRow, int& maxCol) const;
-    void Recount();
+    // Widens the words known to hold every set bit to include word `w`.
+    void MarkWord(std::size_t w);
     void RedrawIfVisible(int row, int col, gui::Canvas* canvas, bool haveRange, int vMinRow, int vMinCol,
                          int vMaxRow, int vMaxCol);
     bool Allocate(int rows, int cols);
@@ -95,5 +96,7 @@ private:
     int cols_ = 0;
     bool addMode_ = false;
     int selectedCount_ = 0;
+    // Every set bit lies in the words lowWord_ .. highWord_ - 1 (none when they are equal).
+    std::size_t lowWord_ = 0, highWord_ = 0;
     bool resizeEnabled_ = true;
 };
