@@ -1,6 +1,6 @@
 // The grid over a virtual plan of 1,000,001 rows x 14 columns with a cheap callback, offscreen:
 // one page painted, every second row hidden (drawing off, then on), a thumb jump to the
-// middle and to the end, and setting the row count.
+// middle and to the end, the Ctrl+End and Page Down keys, and setting the row count.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -99,6 +99,39 @@ void BM_LineAndPageStepsAtTheEnd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LineAndPageStepsAtTheEnd)->Unit(benchmark::kMillisecond);
+
+// Ctrl+End from the first data row: to the bottom and the right, the focus on the last row,
+// its selection and the view brought to it.
+void BM_CtrlEnd(benchmark::State& state) {
+    PlanGrid& plan = Plan();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.grid.OnVScroll(SB_TOP);
+        plan.grid.OnHScroll(SB_LEFT);
+        plan.grid.SetFocusCell(1, 2);
+        state.ResumeTiming();
+        plan.grid.OnKeyDown(VK_END, true, false);
+        benchmark::DoNotOptimize(plan.grid.GetFocusCell());
+    }
+    if (plan.grid.GetFocusCell().row != kRows - 1) state.SkipWithError("Ctrl+End did not reach the last row");
+}
+BENCHMARK(BM_CtrlEnd)->Unit(benchmark::kMillisecond);
+
+// Page Down from the middle: one page scrolled and the focus moved as far as the top row.
+void BM_PageDown(benchmark::State& state) {
+    PlanGrid& plan = Plan();
+    const int middle = plan.grid.verticalScrollBar()->maximum() / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.grid.OnVScroll(SB_THUMBPOSITION, middle);
+        const int top = plan.grid.GetTopleftNonFixedCell().row;
+        plan.grid.SetFocusCell(top, 2);
+        state.ResumeTiming();
+        plan.grid.OnKeyDown(VK_NEXT, false, false);
+        benchmark::DoNotOptimize(plan.grid.GetFocusCell());
+    }
+}
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
 
 void BM_SetRowCount(benchmark::State& state) {
     CGridCtrl grid;
