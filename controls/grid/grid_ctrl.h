@@ -353,9 +353,9 @@ public:
     // The mouse (grid_ctrl_mouse.cpp), points in client coordinates. A press selects, starts a
     // drag selection with the auto-scroll timer, clicks a header or grabs a divider of the fixed
     // rows (columns); moves extend the selection, move the sizing line or, with no button,
-    // pick the divider cursor and show title tips; the release edits, sizes or clicks; a double
-    // click auto-sizes at a divider or edits the cell. Each returns at once when an owner's
-    // handler destroyed the grid.
+    // pick the divider cursor (off them the cell under the mouse sets it) and show title tips;
+    // the release edits, sizes or clicks; a double click auto-sizes at a divider or edits the
+    // cell. Each returns at once when an owner's handler destroyed the grid.
     virtual void OnLButtonDown(gui::Point point, bool ctrl, bool shift);
     virtual void OnMouseMove(gui::Point point, bool leftDown);
     virtual void OnLButtonUp(gui::Point point);
@@ -480,6 +480,7 @@ private:
     int RowDividerAt(gui::Point point) const;
     bool UpdateDividerMode(gui::Point point);
     void ShowTitleTip(gui::Point point);
+    void SetCellCursor(gui::Point point);
     int DefaultRowHeight() const;
     int DefaultColumnWidth() const;
     void SetFixedBits(int row, int col);

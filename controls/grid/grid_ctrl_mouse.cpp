@@ -169,12 +169,20 @@ void CGridCtrl::OnMouseMove(gui::Point point, bool leftDown) {
         return;
     }
     if (leftDown) return;
-    if (!UpdateDividerMode(point) && mouseMode_ != MOUSE_NOTHING) {
-        viewport()->setCursor(Qt::ArrowCursor);
+    if (!UpdateDividerMode(point)) {
         mouseMode_ = MOUSE_NOTHING;
+        SetCellCursor(point);
     }
     if (mouseMode_ == MOUSE_NOTHING && !(virtualMode_ && !titleTips_)) ShowTitleTip(point);
     lastMousePoint_ = point;
+}
+
+// Off the dividers the cell under the mouse sets the cursor (outside virtual mode, where the
+// one cell stands for every position); elsewhere the arrow.
+void CGridCtrl::SetCellCursor(gui::Point point) {
+    const GridCellId id = virtualMode_ ? GridCellId() : GetCellFromPt(point);
+    CGridCellBase* cell = IsValid(id) ? GetCell(id.row, id.col) : nullptr;
+    if (!cell || !cell->OnSetCursor()) viewport()->setCursor(Qt::ArrowCursor);
 }
 
 // The cell under the mouse hears it; with title tips a cell not being edited shows its tip
@@ -187,8 +195,12 @@ void CGridCtrl::ShowTitleTip(gui::Point point) {
     cell->OnMouseOver();
     if (!titleTips_ || cell->IsEditing()) return;
     const char16_t* tip = cell->GetTipText();
-    gui::Rect textRect, cellRect;
-    if (!tip || !*tip || !cell->GetTipTextRect(&textRect) || !GetCellRect(id.row, id.col, &cellRect)) return;
+    gui::Rect cellRect;
+    if (!tip || !*tip || !GetCellRect(id.row, id.col, &cellRect)) return;
+    // The tip text's rectangle is the cell's (inclusive, so grown by one) less what the cell
+    // keeps for its image.
+    gui::Rect textRect(cellRect.left, cellRect.top, cellRect.right + 1, cellRect.bottom + 1);
+    if (!cell->GetTipTextRect(&textRect)) return;
     titleTip_.Show(textRect, CString(tip), 0, &cellRect, cell->GetFont(), tipTextColour_, tipBackColour_);
 }
 

@@ -76,6 +76,62 @@ TEST_F(KeyFixture, MergedBlockIsCrossedInOneStep) {
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 4));  // from its last column
 }
 
+// Two blocks, (2,1)-(3,2) and (7,2)-(9,2), beside the hidden row 5 and column 3.
+TEST_F(KeyFixture, KeysCrossMergedBlocksAndHiddenRowsTogether) {
+    ASSERT_TRUE(grid->MergeCells(GridCellRange(2, 1, 3, 2)));
+    ASSERT_TRUE(grid->MergeCells(GridCellRange(7, 2, 9, 2)));
+    struct Case {
+        const char* what;
+        GridCellId from;
+        std::uint32_t vk;
+        bool shift;
+        GridCellId want;
+    } const cases[] = {
+        {"down leaves a block from its last row", {2, 2}, VK_DOWN, false, {4, 2}},
+        {"down across the hidden row to above a block", {4, 2}, VK_DOWN, false, {6, 2}},
+        {"down through a tall block", {7, 2}, VK_DOWN, false, {10, 2}},
+        {"up leaves a block from its first row", {7, 2}, VK_UP, false, {6, 2}},
+        {"up across the hidden row", {6, 1}, VK_UP, false, {4, 1}},
+        {"right leaves a block past the hidden column", {3, 1}, VK_RIGHT, false, {3, 4}},
+        {"left into a block from beyond the hidden column", {3, 4}, VK_LEFT, false, {3, 2}},
+        {"left from a block's first column stays", {2, 1}, VK_LEFT, false, {2, 1}},
+        {"Tab leaves a block past the hidden column", {2, 1}, VK_TAB, false, {2, 4}},
+        {"Shift+Tab into a block past the hidden column", {2, 4}, VK_TAB, true, {2, 2}},
+        {"Shift+Tab from a block's first column goes to the end of the row before", {3, 1}, VK_TAB, true, {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetFocusCell(c.from);
+        grid->EnsureVisible(c.from.row, c.from.col);
+        grid->OnKeyDown(c.vk, false, c.shift);
+        EXPECT_EQ(grid->GetFocusCell(), c.want) << grid->GetFocusCell().row << "," << grid->GetFocusCell().col;
+    }
+}
+
+TEST_F(KeyFixture, WheelStepsAreShownRowsAcrossHiddenOnes) {
+    ASSERT_EQ(grid->GetMouseScrollLines(), 3);
+    grid->SetRowHeight(6, 0);  // rows 5 and 6 hidden
+    struct Case {
+        const char* what;
+        int top;    // the first row in view before
+        std::vector<int> deltas;
+        int want;   // the first row in view after
+    } const cases[] = {
+        {"a notch down from the top", 1, {-120}, 4},
+        {"a notch down across the hidden rows", 3, {-120}, 8},
+        {"a notch up across them", 8, {120}, 3},
+        {"four quarter notches make one", 9, {-30, -30, -30, -30}, 12},
+        {"a quarter notch scrolls nothing yet", 9, {-30}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->OnVScroll(SB_THUMBPOSITION, ClampToInt(grid->GetRowHeights().Position(c.top) - grid->GetFixedRowHeight()));
+        ASSERT_EQ(grid->GetTopleftNonFixedCell().row, c.top);
+        for (int d : c.deltas) grid->OnMouseWheel(d);
+        EXPECT_EQ(grid->GetTopleftNonFixedCell().row, c.want);
+    }
+}
+
 TEST_F(KeyFixture, PagesMoveTheFocusAsFarAsTheView) {
     grid->SetFocusCell(2, 2);
     const int topBefore = grid->GetTopleftNonFixedCell().row;

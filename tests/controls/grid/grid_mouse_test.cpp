@@ -154,6 +154,40 @@ TEST_F(MouseFixture, DividerDragsSizeColumnsAndRows) {
     }
 }
 
+// A cell that shows a pointing hand while the mouse is over it.
+class HandCell : public CGridCell {
+public:
+    static const GridCellClass kClass;
+    static CGridCellBase* Create() { return new HandCell; }
+    const GridCellClass& GetRuntimeClass() const override { return kClass; }
+    bool OnSetCursor() override {
+        GetGrid()->viewport()->setCursor(Qt::PointingHandCursor);
+        return true;
+    }
+};
+const GridCellClass HandCell::kClass{"HandCell", &CGridCell::kClass, &HandCell::Create};
+
+TEST_F(MouseFixture, TheCellUnderTheMouseSetsTheCursorOffTheDividers) {
+    ASSERT_TRUE(grid->SetCellType(2, 2, HandCell::kClass));
+    struct Step {
+        const char* what;
+        QPoint at;
+        Qt::CursorShape want;
+    } const steps[] = {
+        {"over the cell", {100, 50}, Qt::PointingHandCursor},
+        {"over a plain cell", {140, 50}, Qt::ArrowCursor},
+        {"back over the cell", {100, 50}, Qt::PointingHandCursor},
+        {"on a column divider", {118, 10}, Qt::SizeHorCursor},
+        {"from the divider onto the cell", {100, 50}, Qt::PointingHandCursor},
+        {"beyond the cells", {290, 190}, Qt::ArrowCursor},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Move(s.at);
+        EXPECT_EQ(grid->viewport()->cursor().shape(), s.want);
+    }
+}
+
 TEST_F(MouseFixture, AHiddenColumnIsGrabbedOnlyWithHiddenGrabbing) {
     grid->SetColumnWidth(2, 0);  // column 3 now starts at x 80
     Press({81, 10});             // the left edge of column 3: the hidden column 2 before it

@@ -87,6 +87,35 @@ TEST_F(TipFixture, ShownOnlyForTextThatDoesNotFit) {
     EXPECT_FALSE(Tip().isVisible());
 }
 
+TEST_F(TipFixture, AMouseMoveOverAClippedTextShowsItsTip) {
+    struct Case {
+        const char* what;
+        int row, col;
+        bool tips;
+        bool shown;
+    } const cases[] = {
+        {"clipped text", 2, 2, true, true},
+        {"text that fits", 2, 1, true, false},
+        {"title tips off", 2, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tip().Hide();
+        grid->EnableTitleTips(c.tips);
+        gui::Rect r;
+        ASSERT_TRUE(grid->GetCellRect(c.row, c.col, &r));
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QWidget* port = grid->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        EXPECT_EQ(Tip().isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(Tip().GetText(), u" a text far too long for its cell ");
+        }
+    }
+}
+
 TEST_F(TipFixture, LeavingTheCellHidesTheTip) {
     ShowTip(2, 2);
     ASSERT_TRUE(Tip().isVisible());
