@@ -102,7 +102,11 @@ bool CTreeColumn::IsTreeRowShown(int row) const {
     return cell && cell->IsViewable();
 }
 
-void CTreeColumn::TreeExpandOneLevel(int row) {
+// The row shown and, of the deeper rows that follow it up to the next row of its level or
+// less, those at most `depth` levels below it shown and the others hidden. A level-0 row lies
+// outside the outline: its "following deeper rows" would be the whole tree after it, so it
+// changes nothing.
+void CTreeColumn::ShowSubtree(int row, int depth) {
     CGridTreeCellBase* cell = TreeCell(row);
     if (!cell || cell->GetLevel() == 0) return;
     const int level = cell->GetLevel();
@@ -110,23 +114,13 @@ void CTreeColumn::TreeExpandOneLevel(int row) {
     for (int r = row + 1; r < endRow_; ++r) {
         CGridTreeCellBase* next = TreeCell(r);
         if (!next || next->GetLevel() <= level) break;
-        next->SetViewable(next->GetLevel() == level + 1);
+        next->SetViewable(next->GetLevel() <= level + depth);
     }
 }
 
-// A level-0 row lies outside the outline: "every following deeper row" would be the whole
-// tree after it, so it collapses nothing.
-void CTreeColumn::TreeCollapse(int row) {
-    CGridTreeCellBase* cell = TreeCell(row);
-    if (!cell || cell->GetLevel() == 0) return;
-    const int level = cell->GetLevel();
-    cell->SetViewable(true);
-    for (int r = row + 1; r < endRow_; ++r) {
-        CGridTreeCellBase* next = TreeCell(r);
-        if (!next || next->GetLevel() <= level) break;
-        next->SetViewable(false);
-    }
-}
+void CTreeColumn::TreeExpandOneLevel(int row) { ShowSubtree(row, 1); }
+
+void CTreeColumn::TreeCollapse(int row) { ShowSubtree(row, 0); }
 
 void CTreeColumn::TreeToggle(int row) {
     if (column_ < 0 || row + 1 >= endRow_ || GetTreeLevel(row) == 0) return;

@@ -99,6 +99,8 @@ public:
     CGridTreeCellBase* TreeCell(int row) const;
 
 private:
+    void ShowSubtree(int row, int depth);
+
     std::uint32_t format_ = 0x8024;
     gui::COLORREF backClr_ = gui::CLR_DEFAULT;
     gui::COLORREF textClr_ = gui::CLR_DEFAULT;
