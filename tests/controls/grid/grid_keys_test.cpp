@@ -9,24 +9,12 @@
 
 namespace {
 
-// 30 rows x 6 columns (one fixed row and column), rows 20 high, columns 40 wide; row 5 and
-// column 3 hidden; a shown 300 x 200 grid, so a page holds some eight rows.
-struct KeyFixture : testing::Test {
-    FixedMeasure measure;
-    RecordingOwner owner;
-    CGridCtrl* grid = new CGridCtrl(30, 6, 1, 1, &owner);
+// The shown grid with row 5 and column 3 hidden and the focus in the grid.
+struct KeyFixture : ShownGridFixture {
     void SetUp() override {
-        owner.resize(300, 200);
-        grid->setGeometry(0, 0, 300, 200);
-        for (int r = 0; r < 30; ++r) grid->SetRowHeight(r, 20);
-        for (int c = 0; c < 6; ++c) grid->SetColumnWidth(c, 40);
+        ShownGridFixture::SetUp();
         grid->SetRowHeight(5, 0);
         grid->SetColumnWidth(3, 0);
-        for (int r = 1; r < 30; ++r)
-            for (int c = 1; c < 6; ++c) grid->SetItemTextFmt(r, c, u"%d,%d", r, c);
-        owner.show();
-        owner.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
         grid->setFocus();
     }
 };

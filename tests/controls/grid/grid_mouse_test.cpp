@@ -14,24 +14,8 @@
 
 namespace {
 
-// 30 rows x 6 columns (one fixed row and column), rows 20 high, columns 40 wide, so cell
-// (r, c) covers x 40c..40c+39 and y 20r..20r+19 while unscrolled; a shown 300 x 200 grid.
-struct MouseFixture : testing::Test {
-    FixedMeasure measure;
-    RecordingOwner owner;
-    CGridCtrl* grid = new CGridCtrl(30, 6, 1, 1, &owner);
-    void SetUp() override {
-        owner.resize(300, 200);
-        grid->setGeometry(0, 0, 300, 200);
-        for (int r = 0; r < 30; ++r) grid->SetRowHeight(r, 20);
-        for (int c = 0; c < 6; ++c) grid->SetColumnWidth(c, 40);
-        for (int r = 1; r < 30; ++r)
-            for (int c = 1; c < 6; ++c) grid->SetItemTextFmt(r, c, u"%d,%d", r, c);
-        for (int c = 1; c < 6; ++c) grid->SetItemTextFmt(0, c, u"H%d", c);
-        owner.show();
-        owner.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
-    }
+// The shown grid with mouse events sent to its viewport.
+struct MouseFixture : ShownGridFixture {
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) {
         Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
         if (type == QEvent::MouseMove) buttons = held, button = Qt::NoButton;

@@ -1,7 +1,11 @@
 #pragma once
 // Helpers of the grid tests: text measured with the recording canvas's fixed metrics (every
-// character 7 pixels wide, lines 16 high), and an owner window that records what the grid
-// tells it, answers display requests and may destroy the grid in its handler.
+// character 7 pixels wide, lines 16 high), an owner window that records what the grid tells
+// it, answers display requests and may destroy the grid in its handler, and a shown grid for
+// the keyboard and mouse tests.
+#include <gtest/gtest.h>
+
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,5 +77,26 @@ protected:
     bool OnCommand(int id, int, gui::HWND) override {
         commands.push_back(id);
         return true;
+    }
+};
+
+// A shown 300 x 200 grid of 30 rows x 6 columns (one fixed row and column), rows 20 high and
+// columns 40 wide, so cell (r, c) covers x 40c..40c+39 and y 20r..20r+19 while unscrolled; a
+// page holds some eight rows. Body cells read "r,c", the headings "H1".."H5".
+struct ShownGridFixture : testing::Test {
+    FixedMeasure measure;
+    RecordingOwner owner;
+    CGridCtrl* grid = new CGridCtrl(30, 6, 1, 1, &owner);
+    void SetUp() override {
+        owner.resize(300, 200);
+        grid->setGeometry(0, 0, 300, 200);
+        for (int r = 0; r < 30; ++r) grid->SetRowHeight(r, 20);
+        for (int c = 0; c < 6; ++c) grid->SetColumnWidth(c, 40);
+        for (int r = 1; r < 30; ++r)
+            for (int c = 1; c < 6; ++c) grid->SetItemTextFmt(r, c, u"%d,%d", r, c);
+        for (int c = 1; c < 6; ++c) grid->SetItemTextFmt(0, c, u"H%d", c);
+        owner.show();
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     }
 };
