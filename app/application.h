@@ -1,17 +1,25 @@
 #pragma once
-// The application object, as far as the windows built so far read it: the AutoSync-running
-// flag, the unattended run's answer to errors ("AutoSyncOnError"), the settings the windows
-// keep their placement in, and the notification-area functions, which reach the main frame
-// through a CTrayHost that the main frame (tests: a plain window) installs.
+// The application object's state, what runs without windows: the application settings
+// ("Settings") and the defaults for new profiles ("NewProfileDefaults"), the application
+// log (a CFileLogger), both recent lists (profiles: "Recent File List", "File%d";
+// projects: "Recent Project List", "Project%d"; 12 entries each), the user level, the
+// AutoSync-running flag, the help-in-progress flag, the maintenance key sequence, and the
+// notification-area functions, which reach the main frame through a CTrayHost that the
+// main frame (tests: a stand-in) installs. The windows' part of the application object
+// (start, commands, end) is ui/app_instance.h.
 //
-// Tray tips are keyed: every window that wants its caption as the tip sets it under its own
-// key and removes it (an empty text) when it goes; the tip shown is the one set last of those
-// still set, the application's title when none is.
+// Tray tips are keyed: a window sets its line under its own key and removes it (an empty
+// text) when it goes; the main frame joins the lines into the icon's tooltip.
 //
-// Threads: user-interface thread only.
+// Threads: user-interface thread only (the log itself takes entries from any thread).
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "app/file_logger.h"
+#include "app/preferences.h"
+#include "app/recent_file_list.h"
 #include "platform/core/cstring.h"
 
 class RegistryProfile;
@@ -24,38 +32,94 @@ public:
     virtual bool IsInTray() const = 0;
     // Shows the main window again.
     virtual void RestoreFromTray() = 0;
-    // The notification icon's tip.
-    virtual void ShowTrayTip(const CString& text) = 0;
+    // Replaces the line of key or appends it; the tooltip is built again.
+    virtual bool SetTrayTipText(std::uintptr_t key, const CString& text) = 0;
+    // False when no line has the key.
+    virtual bool RemoveTrayTipText(std::uintptr_t key) = 0;
+    // A balloon with the text while in the tray; with wait, returns after the balloon's time.
+    virtual void NotifyFromTray(const CString& text, bool wait) = 0;
 };
 
 class CApp {
 public:
+    CApp();
+    ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
     bool IsAutoSyncRunning() const { return autoSyncRunning_; }
     void SetAutoSyncRunning(bool running) { autoSyncRunning_ = running; }
     // The "AutoSyncOnError" preference: 1 ignores every error of an unattended run.
-    std::int32_t AutoSyncOnError() const { return autoSyncOnError_; }
-    void SetAutoSyncOnError(std::int32_t value) { autoSyncOnError_ = value; }
+    std::int32_t AutoSyncOnError() const;
+    void SetAutoSyncOnError(std::int32_t value);
 
-    // The application's settings (placements); null while none is open. Not owned.
+    // The application's settings; null while none is open. Not owned.
     RegistryProfile* Settings() const { return settings_; }
     void SetSettings(RegistryProfile* settings) { settings_ = settings; }
 
+    CAppPreferences& Preferences() { return preferences_; }
+    CProfilePreferences& NewProfileDefaults() { return newProfileDefaults_; }
+    CFileLogger& Log() { return log_; }
+    RecentFileList& RecentFiles() { return recentFiles_; }
+    RecentFileList& RecentProjects() { return recentProjects_; }
+
+    // Both preference stores and both recent lists from the settings (nothing without settings).
+    void LoadSettings();
+    // The modified preferences and both recent lists to the settings; false when a write failed.
+    bool SaveSettings();
+
+    // "UserLevel": 0 normal, 1 expert.
+    std::int32_t UserLevel() const;
+    bool IsExpertLevel() const { return UserLevel() > 0; }
+    // A change of level is stored (marked modified), logged ("User level: %i") and file
+    // logging configured again; false when the level was that already.
+    bool SetUserLevel(std::int32_t level);
+    // "User level: %i" with the level, as a log line.
+    void LogUserLevel();
+
+    // Applies the log-file preferences to the application log: off, or for unattended runs
+    // only while none runs, or at the normal user level (logged) the file is closed;
+    // otherwise it is opened, or, open with the same pattern, only its limit changes.
+    void ConfigureFileLogging();
+
+    // The report of a crash goes to the application log's file (platform/core/crash_handler.h).
+    void InstallCrashHandler();
+
+    // The process's exit code: the worst severity logged (0, 1 warning, 2 error).
+    int ExitCode() const;
+
+    // Set while a help page is being opened; cleared on every way out (ScopedHelp).
+    bool IsHelpInProgress() const { return helpInProgress_; }
+    void SetHelpInProgress(bool on) { helpInProgress_ = on; }
+
+    // The maintenance key sequence "BRIMOX": Arm (Ctrl+X) starts it; each key down then
+    // advances it while it matches. Returns true for the key that completes it (the menu is
+    // shown, the key consumed); a wrong key, any system key (Alt) disarms.
+    void ArmMaintenanceKeys() { maintenanceKeyIndex_ = 0; }
+    bool MaintenanceKeyDown(std::uint32_t virtualKey, bool systemKey, std::uint32_t repeatBits);
+    int MaintenanceKeyIndex() const { return maintenanceKeyIndex_; }
+
     // Not owned; null removes it. Without a host the tray functions do nothing (IsInTray: false).
     void SetTrayHost(CTrayHost* host) { tray_ = host; }
+    CTrayHost* TrayHost() const { return tray_; }
     void HideToTray();
     bool IsInTray() const;
     void RestoreFromTray();
-    // Sets (empty: removes) the tip under key and shows the tip now in force.
+    // Sets (empty: removes) the line of key.
     void SetTrayTipText(std::uintptr_t key, const CString& text);
-    // The tip in force: the last one set, or the application's title.
-    CString TrayTipText() const;
+    void NotifyFromTray(const CString& text, bool wait);
 
 private:
     bool autoSyncRunning_ = false;
-    std::int32_t autoSyncOnError_ = 0;
+    bool helpInProgress_ = false;
+    int maintenanceKeyIndex_ = -1;
     RegistryProfile* settings_ = nullptr;
     CTrayHost* tray_ = nullptr;
-    std::vector<std::pair<std::uintptr_t, CString>> tips_;  // in the order set
+    CAppPreferences preferences_;
+    CProfilePreferences newProfileDefaults_;
+    CFileLogger log_;
+    RecentFileList recentFiles_;
+    RecentFileList recentProjects_;
 };
 
 // The one application object.

@@ -2,6 +2,7 @@
 
 #include "engine/log/captions.h"
 #include "engine/log/log_format.h"
+#include "platform/core/crash_handler.h"
 #include "platform/core/time_pattern.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -54,6 +55,7 @@ void CFileLogger::Close() {
         if (!log_) return;
         log_->Close();
         log_.reset();
+        PublishCrashTargetLocked();
         name = fileName_;
         pattern_.Empty();
         fileName_.Empty();
@@ -88,8 +90,38 @@ void CFileLogger::SetUTC(bool utc) {
     WriteTimeZoneLine();
 }
 
+CString CFileLogger::GetPattern() const {
+    std::lock_guard lock(fileMutex_);
+    return pattern_;
+}
+
+void CFileLogger::SetLimit(std::uint32_t limit) {
+    std::lock_guard lock(fileMutex_);
+    if (log_) log_->SetLimit(limit);
+}
+
+void CFileLogger::SetCrashReportTarget(bool on) {
+    std::lock_guard lock(fileMutex_);
+    crashTarget_ = on;
+    if (!on) {
+        plat::SetCrashReportLog(-1, 0, nullptr);
+        return;
+    }
+    PublishCrashTargetLocked();
+}
+
+void CFileLogger::PublishCrashTargetLocked() {
+    if (!crashTarget_) return;
+    if (log_)
+        plat::SetCrashReportLog(log_->Descriptor(), log_->GetWritePosition(), "WrapAroundEnd=");
+    else
+        plat::SetCrashReportLog(-1, 0, nullptr);
+}
+
 void CFileLogger::WriteLocked(const CString& text) {
-    if (log_) log_->Write(text.view());
+    if (!log_) return;
+    log_->Write(text.view());
+    PublishCrashTargetLocked();
 }
 
 void CFileLogger::WriteTitleLine() {

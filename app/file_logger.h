@@ -37,6 +37,14 @@ public:
     bool IsOpen() const;
     // The expanded file name while a file is open, else empty.
     CString GetFileName() const;
+    // The pattern the open file was opened with, else empty.
+    CString GetPattern() const;
+    // A new size limit (bytes, 0 none) for the open file; nothing without one.
+    void SetLimit(std::uint32_t limit);
+    // This logger's file becomes the one the crash report (platform/core/crash_handler.h)
+    // is written to: after every line its descriptor and write position are handed over;
+    // while no file is open, none is. For the application log only.
+    void SetCrashReportTarget(bool on);
 
     CString FormatEntry(const ErrorInfo& entry, bool utc) const override;
     // The sinks get the flag; a changed flag is stored and the time-zone line written again.
@@ -51,11 +59,13 @@ protected:
 
 private:
     void WriteLocked(const CString& text);
+    void PublishCrashTargetLocked();
 
     mutable std::mutex fileMutex_;
     std::unique_ptr<WrapAroundLog> log_;   // null while closed; guarded by fileMutex_
     bool opening_ = false;                 // an Open is under way; guarded by fileMutex_
     bool utc_ = false;                     // guarded by fileMutex_
+    bool crashTarget_ = false;             // guarded by fileMutex_
     CString pattern_;                      // guarded by fileMutex_
     CString fileName_;                     // guarded by fileMutex_
 };

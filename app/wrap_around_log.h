@@ -54,6 +54,11 @@ public:
     bool Close();
 
     bool IsOpen() const { return file_ != nullptr; }
+    // A new size limit (0 none) for the writes from now on; the next write that would pass
+    // it wraps.
+    void SetLimit(std::uint32_t limit) { limit_ = limit; }
+    // The open file's descriptor, -1 when none is open.
+    int Descriptor() const { return file_ ? file_->Descriptor() : -1; }
     // Where the next text goes: the end position the header names.
     std::uint64_t GetWritePosition() const { return position_; }
 

@@ -70,3 +70,28 @@ enum StringId : std::uint32_t {
     IDS_BUTTON_ALL = 1508,
     IDS_APP_TITLE = 57344,
 };
+
+// The application object and the main window.
+enum AppStringId : std::uint32_t {
+    IDS_PROFILE_DOC_STRING = 129,   // the profile type: "\n...\n...\nfilter name\n.kem\n..."
+    IDS_PROJECT_DOC_STRING = 130,   // the project type, the same fields
+    IDS_OLD_PROFILE_TYPES = 131,    // the earlier program's profile types: name/extension pairs
+    IDS_TOOLBAR_MAIN = 1009,        // the toolbars' captions, 1009 to 1013
+    IDS_PROJECT_WINDOW = 1014,
+    IDS_SAVE_PROFILE_TITLE = 1019,
+    IDS_LOAD_PROFILE_TITLE = 1020,
+    IDS_SAVE_PROJECT_TITLE = 1021,
+    IDS_LOAD_PROJECT_TITLE = 1022,
+    IDS_ENTER_EXPERT_LEVEL = 1113,
+    IDS_AUTOSYNC_DISABLED = 1222,
+    IDS_AUTOSYNC_LEVEL = 1223,
+    IDS_BUSY_CANNOT_CLOSE = 1231,
+    IDS_BACKGROUND_IGNORED = 1303,
+    IDS_FILE_LOGGING_LEVEL_0 = 1310,
+    IDS_USER_LEVEL = 1317,
+    IDS_PANE_AUTOSYNC = 34003,      // the status panes: " AutoSync "
+    IDS_PANE_LEFT_COUNTS = 34000,   // " Folders: %1!u!, Files: %2!u! "
+    IDS_PANE_RIGHT_COUNTS = 34001,
+    IDS_PANE_SELECTED = 34002,      // " Sel.: %1!u! "
+    IDS_PROJECT_NOT_BUILT = 61697,  // a project file named while projects cannot be opened
+};

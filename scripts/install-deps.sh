@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and benchmark.
 # Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs),
-# Xvfb for the screenshots on a real X server, DejaVu fonts for offscreen text, and the poppler
+# Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
+# types into the program's window there, DejaVu fonts for offscreen text, and the poppler
 # tools (pdfinfo, pdftoppm) that check a grid printed to PDF.
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
@@ -14,7 +15,7 @@ PACKAGES=(
   locales
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
   poppler-utils
 )
 

@@ -41,6 +41,8 @@ public:
     bool Flush();
     // Releases the lock and closes; reports a failure of close.
     bool Close();
+    // The open file's descriptor (-1 once closed), for the crash report's one write.
+    int Descriptor() const { return fd_; }
 
 private:
     explicit LockedFile(int fd) : fd_(fd) {}

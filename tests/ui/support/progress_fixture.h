@@ -108,7 +108,15 @@ public:
     void HideToTray() override;
     bool IsInTray() const override { return inTray_; }
     void RestoreFromTray() override;
-    void ShowTrayTip(const CString& text) override { tip = text; }
+    bool SetTrayTipText(std::uintptr_t, const CString& text) override {
+        tip = text;
+        return true;
+    }
+    bool RemoveTrayTipText(std::uintptr_t) override {
+        tip.Empty();
+        return true;
+    }
+    void NotifyFromTray(const CString&, bool) override {}
 
     QWidget main;
     RecordingView* view;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The whole program once, as a user starts and ends it: on a virtual X server (xvfb-run)
+# the real wendelkast starts on a sample profile with settings of its own, the check waits
+# for the main window, takes a screenshot (BUILD_DIR/screenshots-xvfb/program/
+# main-window.png), closes the window through File > Exit with the keyboard and expects
+# the program to end by itself with exit code 0 (nothing worse than information logged).
+# Usage: scripts/start-check.sh BUILD_DIR
+set -euo pipefail
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh" >&2; exit 2; }
+done
+if [ "${1:-}" != "--inside" ]; then
+  build="$(cd "${1:-build}" && pwd)"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$build"
+fi
+build="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WENDELKAST_REGISTRY="$work/registry.db"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+shots="$build/screenshots-xvfb/program"
+mkdir -p "$shots"
+
+"$build/wendelkast/wendelkast" >"$work/out.txt" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 1 150); do
+  window=$(xdotool search --onlyvisible --name "Wendelkast" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if [ -z "$window" ]; then
+  echo "start-check: no main window appeared" >&2
+  cat "$work/out.txt" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+sleep 1.5
+"$build/tests/screen-grab" "$shots/main-window.png"
+echo "start-check: screenshot $shots/main-window.png"
+# File > Exit as a user types it.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key x
+rc=""
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" && rc=0 || rc=$?
+    break
+  fi
+  sleep 0.2
+done
+if [ -z "$rc" ]; then
+  echo "start-check: the program did not end after File > Exit" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+if [ "$rc" -ne 0 ]; then
+  echo "start-check: exit code $rc, expected 0" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
+echo "start-check: the program started, showed its window and ended with exit code 0"

@@ -1,0 +1,349 @@
+#include "ui/app_instance.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopeGuard>
+
+#include "app/application.h"
+#include "app/file_paths.h"
+#include "app/registry_profile.h"
+#include "engine/log/captions.h"
+#include "engine/log/message_type.h"
+#include "platform/core/settings_store.h"
+#include "platform/gui/dialog_builder.h"
+#include "platform/gui/launcher.h"
+#include "platform/gui/qt_convert.h"
+#include "controls/text_progress_ctrl.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_set.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+#include "ui/about_dlg.h"
+#include "ui/message_box.h"
+#include "ui/prompt_file_name.h"
+#include "ui/tray_icon.h"
+
+namespace {
+
+namespace cmd {
+constexpr int kQuickstart = 33000;
+constexpr int kRecentProjectFirst = 33011;
+constexpr int kRecentProjectLast = 33026;
+constexpr int kSaveAll = 33030;
+constexpr int kProjectNew = 33100;
+constexpr int kProjectOpen = 33101;
+constexpr int kProjectClose = 33104;
+constexpr int kMaintenanceArm = 33153;
+constexpr int kMaintenanceSettings = 33156;
+constexpr int kPreferences = 33161;
+constexpr int kLevelNormal = 33163;
+constexpr int kLevelExpert = 33165;
+constexpr int kFileNew = 57600;
+constexpr int kFileOpen = 57601;
+constexpr int kRecentFileFirst = 57616;
+constexpr int kRecentFileLast = 57631;
+constexpr int kAbout = 57664;
+constexpr int kHelp = 57667;
+}  // namespace cmd
+
+constexpr std::uint32_t kMaintenanceMenu = 190;
+constexpr std::uint32_t kHelpIdExpertLevel = 1035;
+constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
+
+// Field n (from 0) of a document string ("\nSyncProfile\n\nname (*.kem)\n.kem\n\n").
+CString DocStringField(std::uint32_t id, std::size_t n) {
+    const CString text = LoadString(id);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto next = text.Find(u'\n', start);
+        if (next == std::u16string::npos) return CString();
+        start = next + 1;
+    }
+    const auto end = text.Find(u'\n', start);
+    return text.Mid(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+}
+
+bool EndsWithNoCase(const CString& text, const CString& tail) {
+    if (tail.IsEmpty() || text.GetLength() < tail.GetLength()) return false;
+    return CString::ToUpper(text.Right(tail.GetLength()).view()) == CString::ToUpper(tail.view());
+}
+
+// A command-line name as the file to open: quotes taken off, made a full path.
+CString NormalizeCommandPath(const CString& path) {
+    CString name = path;
+    if (name.StartsWith(u"\"")) name = name.Mid(1);
+    const auto quote = name.Find(u'"');
+    if (quote != std::u16string::npos) name.Truncate(quote);
+    char16_t buffer[4096];
+    const std::size_t n = NormalizePathByShell(name, buffer, sizeof buffer / sizeof buffer[0]);
+    return n > 0 ? CString(buffer, n) : name;
+}
+
+}  // namespace
+
+CAppInstance::CAppInstance() = default;
+
+CAppInstance::~CAppInstance() {
+    if (qApp) qApp->removeEventFilter(this);
+    CApp& app = GetApp();
+    if (frame_ && app.TrayHost() == frame_.get()) app.SetTrayHost(nullptr);
+    frame_.reset();
+    if (settings_ && app.Settings() == settings_.get()) app.SetSettings(nullptr);
+}
+
+bool CAppInstance::InitInstance(const std::vector<CString>& args) {
+    CApp& app = GetApp();
+    // The settings (below "Software\Quillon\Wendelkast\V8.00"), the preferences and the
+    // recent lists.
+    plat::SettingsStore* store = externalStore_;
+    if (!store) {
+        plat::SettingsOpenStatus status;
+        store_ = OpenApplicationSettings(&app.Log(), status);
+        store = store_.get();
+    }
+    if (store) {
+        settings_ = std::make_unique<RegistryProfile>(*store);
+        app.SetSettings(settings_.get());
+    }
+    app.LoadSettings();
+
+    gui::InstallDialogTemplateBuilder();
+    RegisterTextProgressControlClass();
+
+    frame_ = std::make_unique<CMainFrame>(settings_.get(), std::move(tray_));
+    if (!frame_->Create()) return false;
+    frame_->SetFrameOwner(this);
+    frame_->SetAppTarget(this);
+    app.SetTrayHost(frame_.get());
+    connect(frame_.get(), &CMainFrame::FrameClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    qApp->installEventFilter(this);
+
+    app.ConfigureFileLogging();
+    app.Log().LogStart(IDS_APP_TITLE);
+    app.LogUserLevel();
+
+    commandLine_.ParseCommandLine(args);
+    plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
+    if (plan_.backgroundIgnored) app.Log().LogInfo(IDS_BACKGROUND_IGNORED);
+
+    frame_->ShowWithPlacement(plan_.showCommand);
+
+    if (!plan_.autoSync) {
+        if (plan_.refusal == AutoSyncRefusal::Level)
+            ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
+        else if (plan_.refusal == AutoSyncRefusal::Disabled)
+            ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
+        if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
+        app.RestoreFromTray();
+    } else {
+        // The unattended run comes with its own window; until then the file is opened as
+        // a normal start would.
+        if (plan_.showCommand == SW_HIDE) app.HideToTray();
+        if (!OpenDocumentFile(commandLine_.fileName)) return false;
+    }
+    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(cmd::kQuickstart);
+    return true;
+}
+
+int CAppInstance::ExitInstance() {
+    CApp& app = GetApp();
+    app.SaveSettings();
+    if (frame_) frame_->hide();
+    app.Log().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
+    app.Log().Close();
+    return app.ExitCode();
+}
+
+bool CAppInstance::OpenDocumentFile(const CString& path) {
+    const CString name = NormalizeCommandPath(path);
+    if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
+        // Projects come with their own document.
+        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        return false;
+    }
+    ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CAppInstance::SaveAllModified() { return true; }
+
+void CAppInstance::CloseAllDocuments() {}
+
+bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags) {
+    const std::uint32_t titleId = profile ? (open ? IDS_LOAD_PROFILE_TITLE : IDS_SAVE_PROFILE_TITLE)
+                                          : (open ? IDS_LOAD_PROJECT_TITLE : IDS_SAVE_PROJECT_TITLE);
+    const std::uint32_t typeId = profile ? IDS_PROFILE_DOC_STRING : IDS_PROJECT_DOC_STRING;
+    const CString extension = DocStringField(typeId, 4);
+    CString filter = DocStringField(typeId, 3) + u"|*" + extension + u"|";
+    if (open) {
+        // The earlier program's profile types: name and extension, one pair after the other.
+        const CString pairs = LoadString(IDS_OLD_PROFILE_TYPES);
+        std::vector<CString> fields;
+        std::size_t start = 0;
+        while (start <= pairs.GetLength() && !pairs.IsEmpty()) {
+            const auto next = pairs.Find(u'\n', start);
+            fields.push_back(pairs.Mid(start, next == std::u16string::npos ? std::u16string::npos : next - start));
+            if (next == std::u16string::npos) break;
+            start = next + 1;
+        }
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) filter += fields[i] + u"|*" + fields[i + 1] + u"|";
+    }
+    filter += u"All Files (*.*)|*.*||";
+    CString result;
+    const bool ok = PromptFileName(result, open, titleId, extension.view(), fileName.view(), flags, filter.view(),
+                                   frame_.get(), settings_.get(), open ? u"InitialOpenDir" : u"InitialSaveDir");
+    if (ok) fileName = result;
+    return ok;
+}
+
+void CAppInstance::WinHelp() {
+    CApp& app = GetApp();
+    if (app.IsHelpInProgress()) return;
+    app.SetHelpInProgress(true);
+    const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
+    CString page = app.Preferences().GetText(PREF_HELP_FILE);
+    if (page.IsEmpty()) return;
+    if (!page.StartsWith(u"/") && page.Find(u"://") == std::u16string::npos) page = GetProgramFolder() + page;
+    gui::CurrentLauncher().OpenWithDesktop(page);
+}
+
+void CAppInstance::OnUserLevelNormal() { GetApp().SetUserLevel(0); }
+
+void CAppInstance::OnUserLevelExpert() {
+    CApp& app = GetApp();
+    if (app.UserLevel() == 1) return;
+    const int answer = ShowMessageBox(
+        [](CEcxMsgBox& box, void*) {
+            box.SetHelpID(kHelpIdExpertLevel);
+            return box.DoModal();
+        },
+        nullptr, frame_.get(), IDS_ENTER_EXPERT_LEVEL, MB_OKCANCEL | MB_ICONQUESTION);
+    if (answer == gui::IDOK) app.SetUserLevel(1);
+}
+
+void CAppInstance::OnFileOpen() {
+    CString name;
+    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
+    for (const CString& file : SplitMultiString(name.view()))
+        if (!OpenDocumentFile(file)) break;
+}
+
+bool CAppInstance::OnCmdMsg(int id) {
+    CApp& app = GetApp();
+    bool handled = true;
+    switch (id) {
+    case cmd::kLevelNormal:
+        OnUserLevelNormal();
+        break;
+    case cmd::kLevelExpert:
+        OnUserLevelExpert();
+        break;
+    case cmd::kMaintenanceArm:
+        app.ArmMaintenanceKeys();
+        break;
+    case cmd::kAbout: {
+        CAboutDlg about(frame_.get());
+        about.DoModal();
+        break;
+    }
+    case cmd::kHelp:
+        WinHelp();
+        break;
+    case cmd::kFileOpen:
+        OnFileOpen();
+        break;
+    case cmd::kSaveAll:
+        SaveAllModified();
+        break;
+    default:
+        if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
+            const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
+            if (index >= app.RecentFiles().GetCount()) return false;
+            // A file that fails to open leaves the list.
+            if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
+            break;
+        }
+        handled = false;
+    }
+    // A command that opens something brings the window back from the notification area.
+    const bool opens = id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kProjectOpen ||
+                       id == cmd::kQuickstart || (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) ||
+                       (id >= cmd::kRecentProjectFirst && id <= cmd::kRecentProjectLast);
+    if (handled && opens && !app.IsAutoSyncRunning()) app.RestoreFromTray();
+    return handled;
+}
+
+void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
+    CApp& app = GetApp();
+    switch (ui.id) {
+    case cmd::kLevelNormal:
+        ui.Enable();
+        ui.SetCheck(app.UserLevel() == 0);
+        return;
+    case cmd::kLevelExpert:
+        ui.Enable();
+        ui.SetCheck(app.UserLevel() == 1);
+        return;
+    case cmd::kMaintenanceArm:
+    case cmd::kAbout:
+    case cmd::kFileOpen:
+        ui.Enable();
+        return;
+    case cmd::kHelp:
+        ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
+        return;
+    case cmd::kSaveAll:
+        // Enabled while a document is open: none can be yet.
+        ui.Enable(false);
+        return;
+    // Their windows are not built yet.
+    case cmd::kQuickstart:
+    case cmd::kProjectNew:
+    case cmd::kProjectOpen:
+    case cmd::kProjectClose:
+    case cmd::kPreferences:
+    case cmd::kMaintenanceSettings:
+    case cmd::kFileNew:
+        ui.Enable(false);
+        return;
+    default:
+        if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
+            ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
+        else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
+            ui.Enable(false);
+        return;
+    }
+}
+
+bool CAppInstance::PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey) {
+    if (!GetApp().MaintenanceKeyDown(virtualKey, systemKey, 0)) return false;
+    if (!frame_ || !frame_->isVisible()) return true;
+    const auto resource = FindResource<Menu>(kMaintenanceMenu);
+    if (!resource || resource->items.empty()) return true;
+    auto* menu = new QMenu(frame_.get());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem& item : resource->items.front().items) {
+        if (item.kind != MenuItem::Kind::Command) continue;
+        QAction* action = menu->addAction(gui::ToQString(item.text.Resolve()));
+        const int id = static_cast<int>(item.command);
+        action->setEnabled(frame_->QueryCommand(id).enabled);
+        connect(action, &QAction::triggered, frame_.get(), [this, id] { frame_->RouteCommand(id); });
+    }
+    const QRect rect = frame_->geometry();
+    menu->popup(rect.center() - QPoint(menu->sizeHint().width() / 2, menu->sizeHint().height() / 2));
+    return true;
+}
+
+bool CAppInstance::eventFilter(QObject* watched, QEvent* event) {
+    // Each key reaches the window first: seen there once.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && GetApp().MaintenanceKeyIndex() >= 0) {
+            const int qtKey = key->key();
+            const std::uint32_t vk = (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) ? static_cast<std::uint32_t>(qtKey) : 0;
+            if (PreTranslateKeyDown(vk, (key->modifiers() & Qt::AltModifier) != 0)) return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

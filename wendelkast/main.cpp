@@ -1,0 +1,53 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/application.h"
+#include "platform/core/process_control.h"
+#include "platform/core/text_convert.h"
+#include "ui/app_instance.h"
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return (x && *x) || (wayland && *wayland) || (platform && *platform);
+}
+
+bool AsksForAutoSync(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const CString arg = CString::FromUtf8(argv[i]);
+        if (arg.GetLength() == 9 && (arg[0] == u'/' || arg[0] == u'-') &&
+            CString::ToUpper(arg.Mid(1).view()) == CString(u"AUTOSYNC"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::RestartWithHugePageHeap(argv);
+    GetApp().InstallCrashHandler();
+    if (!HasDisplay()) {
+        // An unattended run needs no window: it runs on the offscreen platform.
+        if (!AsksForAutoSync(argc, argv)) {
+            std::fprintf(stderr, "wendelkast: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+            return 2;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication application(argc, argv);
+    std::vector<CString> args(static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
+    for (int i = 1; i < argc; ++i) args[static_cast<std::size_t>(i - 1)].str() = DecodeUtf8Lossless(argv[i]);
+    int rc;
+    {
+        CAppInstance instance;
+        if (instance.InitInstance(args)) QApplication::exec();
+        rc = instance.ExitInstance();
+    }
+    return rc;
+}
