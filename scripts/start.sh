@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the windowed program on a sample profile over two sample trees (made anew in
-# BUILD_DIR/sample). Without a display there is no window to show: the engine's demo runs
-# instead. Usage: scripts/start.sh BUILD_DIR
+# Starts the windowed program; the sample profile over two sample trees is made anew in
+# BUILD_DIR/sample for it. Without a display there is no window to show: the engine's demo
+# runs instead. Usage: scripts/start.sh BUILD_DIR
 set -euo pipefail
 build=${1:-build}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -10,4 +10,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec bash "$(dirname "$0")/demo.sh" "$build"
 fi
 profile=$(bash "$(dirname "$0")/sample-profile.sh" "$build" "$build/sample")
-exec "$build/wendelkast/wendelkast" "$profile"
+echo "Sample profile: $profile (the program cannot open profiles yet)"
+exec "$build/wendelkast/wendelkast"
