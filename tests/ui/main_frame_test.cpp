@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -377,16 +378,25 @@ TEST_F(TrayTest, NotifyWaitsInAnEventLoopForMoreWholeSecondsThanTheTimeout) {
     app.Preferences().SetNumber(PREF_BALLOON_TRAY_TIPS_TIMEOUT, saved);
 }
 
-TEST_F(TrayTest, WithoutATrayOffscreenHidingOnlyHides) {
+TEST_F(TrayTest, WithoutATrayTheWindowIsMinimisedOrOffscreenOnlyHidden) {
     tray_.available = false;
     auto frame = MakeFrame();
     frame->show();
     frame->HideToTray();
     EXPECT_TRUE(frame->IsInTray());
-    EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(tray_.shown);
-    frame->RestoreFromTray();
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_FALSE(frame->isVisible());
+        frame->RestoreFromTray();
+    } else {
+        // The task bar keeps it: un-minimising it is coming back from the tray.
+        EXPECT_TRUE(frame->isMinimized());
+        frame->showNormal();
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->IsInTray());
+    }
     EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMinimized());
 }
 
 }  // namespace
