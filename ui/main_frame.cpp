@@ -74,6 +74,13 @@ QKeySequence AcceleratorSequence(const Accelerator& a) {
     return QKeySequence(key | modifiers);
 }
 
+// A command's state on its menu item or button: enabled only when a target knows it.
+void ApplyCommandState(QAction* action, const gui::CmdUI& ui) {
+    action->setEnabled(ui.handled && ui.enabled);
+    action->setCheckable(ui.checked || action->isCheckable());
+    action->setChecked(ui.checked);
+}
+
 bool InRange(int id, std::uint32_t first, std::uint32_t last) {
     return id >= static_cast<int>(first) && id <= static_cast<int>(last);
 }
@@ -276,10 +283,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
     for (QAction* action : menu->actions()) {
         const int id = ActionCommand(action);
         if (id == 0 || action->menu()) continue;
-        const gui::CmdUI ui = QueryCommand(id);
-        action->setEnabled(ui.handled && ui.enabled);
-        action->setCheckable(ui.checked || action->isCheckable());
-        action->setChecked(ui.checked);
+        ApplyCommandState(action, QueryCommand(id));
     }
 }
 
@@ -336,10 +340,7 @@ void CMainFrame::UpdateCommandStates() {
         for (QAction* action : bar->actions()) {
             const int id = ActionCommand(action);
             if (id == 0) continue;
-            const gui::CmdUI ui = QueryCommand(id);
-            action->setEnabled(ui.handled && ui.enabled);
-            action->setCheckable(ui.checked || action->isCheckable());
-            action->setChecked(ui.checked);
+            ApplyCommandState(action, QueryCommand(id));
         }
     }
 }

@@ -145,6 +145,7 @@ TEST_F(MainFrameTest, CountPanesShowTheActiveViewsCountsAndTakeNoRoomWithout) {
     view->counts = {12, 3400, 11, 3398, 7};
     QMdiSubWindow* child = frame->MdiArea()->addSubWindow(view);
     child->setWindowTitle("sample.kem");
+    child->resize(420, 160);
     child->show();
     frame->MdiArea()->setActiveSubWindow(child);
     frame->UpdateStatusPanes();
@@ -161,6 +162,7 @@ TEST_F(MainFrameTest, CountPanesShowTheActiveViewsCountsAndTakeNoRoomWithout) {
     EXPECT_GT(frame->StatusPane(CMainFrame::kPaneAutoSync)->width(), 0);
     // A profile window brings the profile menu.
     EXPECT_EQ(frame->CurrentMenuId(), 129u);
+    frame->UpdateCommandStates();
     EXPECT_TRUE(SaveScreenshot(*frame, "main_frame_counts_and_autosync"));
     EXPECT_EQ(frame->SendMessage(WM_AUTOSYNC_STATE, 0), 1);
     EXPECT_EQ(frame->StatusPane(CMainFrame::kPaneAutoSync)->width(), 0);
