@@ -13,6 +13,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/launcher.h"
+#include "platform/gui/locale_numbers.h"
 #include "platform/gui/qt_convert.h"
 #include "controls/text_progress_ctrl.h"
 #include "resources/menu_resource.h"
@@ -110,6 +111,7 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
 
     gui::InstallDialogTemplateBuilder();
     RegisterTextProgressControlClass();
+    gui::UseLocaleThousandsSeparator();
 
     frame_ = std::make_unique<CMainFrame>(settings_.get(), std::move(tray_));
     if (!frame_->Create()) return false;

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
+#include "app/text_helpers.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
@@ -33,6 +34,8 @@ protected:
         GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 0);
         GetApp().RecentFiles().ReadList(RegistryProfile(*store_));
         ResetWorstSeverity();
+        // The start takes the system's thousands separator; other tests expect the default.
+        SetThousandsSeparator(u".");
     }
 
     // A started application with the arguments (the scripted prompts answer its boxes).
