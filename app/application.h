@@ -59,7 +59,7 @@ public:
 
     CAppPreferences& Preferences() { return preferences_; }
     CProfilePreferences& NewProfileDefaults() { return newProfileDefaults_; }
-    CFileLogger& Log() { return log_; }
+    CFileLogger& Logger() { return log_; }
     RecentFileList& RecentFiles() { return recentFiles_; }
     RecentFileList& RecentProjects() { return recentProjects_; }
 

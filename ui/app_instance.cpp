@@ -100,7 +100,7 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     plat::SettingsStore* store = externalStore_;
     if (!store) {
         plat::SettingsOpenStatus status;
-        store_ = OpenApplicationSettings(&app.Log(), status);
+        store_ = OpenApplicationSettings(&app.Logger(), status);
         store = store_.get();
     }
     if (store) {
@@ -122,12 +122,12 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     qApp->installEventFilter(this);
 
     app.ConfigureFileLogging();
-    app.Log().LogStart(IDS_APP_TITLE);
+    app.Logger().LogStart(IDS_APP_TITLE);
     app.LogUserLevel();
 
     commandLine_.ParseCommandLine(args);
     plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
-    if (plan_.backgroundIgnored) app.Log().LogInfo(IDS_BACKGROUND_IGNORED);
+    if (plan_.backgroundIgnored) app.Logger().LogInfo(IDS_BACKGROUND_IGNORED);
 
     frame_->ShowWithPlacement(plan_.showCommand);
 
@@ -152,8 +152,8 @@ int CAppInstance::ExitInstance() {
     CApp& app = GetApp();
     app.SaveSettings();
     if (frame_) frame_->hide();
-    app.Log().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
-    app.Log().Close();
+    app.Logger().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
+    app.Logger().Close();
     return app.ExitCode();
 }
 

@@ -21,7 +21,7 @@ class ApplicationTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetWorstSeverity();
-        app.Log().AddView(&sink);
+        app.Logger().AddView(&sink);
         CAppPreferences& p = app.Preferences();
         p.SetBool(PREF_LOG_FILE_ENABLE, true);
         p.SetBool(PREF_LOG_FILE_AUTO_SYNC, false);
@@ -29,12 +29,12 @@ protected:
         p.SetText(PREF_LOG_FILE_PATH, dir.CPath("app.log").view());
     }
     void TearDown() override {
-        app.Log().RemoveView(&sink);
+        app.Logger().RemoveView(&sink);
         ResetWorstSeverity();
     }
     // Lines enough to pass a kilobyte several times.
     void WriteLines(int count) {
-        for (int i = 0; i < count; ++i) app.Log().LogText(CString::Format(u"line %i of the test's text", i));
+        for (int i = 0; i < count; ++i) app.Logger().LogText(CString::Format(u"line %i of the test's text", i));
     }
     std::uintmax_t FileSize() const { return std::filesystem::file_size(dir.Path("app.log")); }
 
@@ -52,14 +52,14 @@ TEST_F(ApplicationTest, FileLoggingFollowsEnableUnattendedOnlyAndTheUserLevel) {
     for (const Case& c : {Case{false, false, false, 1, false}, Case{true, true, false, 1, false},
                           Case{true, true, true, 1, true}, Case{true, false, false, 0, false},
                           Case{true, false, false, 1, true}}) {
-        app.Log().Close();
+        app.Logger().Close();
         sink.Clear();
         app.Preferences().SetBool(PREF_LOG_FILE_ENABLE, c.enable);
         app.Preferences().SetBool(PREF_LOG_FILE_AUTO_SYNC, c.autoSyncOnly);
         app.Preferences().SetNumber(PREF_USER_LEVEL, c.level);
         app.SetAutoSyncRunning(c.running);
         app.ConfigureFileLogging();
-        EXPECT_EQ(app.Log().IsOpen(), c.open) << c.enable << c.autoSyncOnly << c.running << c.level;
+        EXPECT_EQ(app.Logger().IsOpen(), c.open) << c.enable << c.autoSyncOnly << c.running << c.level;
         // Only the normal level says why.
         EXPECT_EQ(sink.CountMessages(IDS_FILE_LOGGING_LEVEL_0), c.enable && !c.autoSyncOnly && c.level == 0 ? 1 : 0);
     }
@@ -72,13 +72,13 @@ TEST_F(ApplicationTest, TheLogFileLimitIsKilobytesInSixtyFourBitsAndNoneAtZeroOr
     };
     // 4194305 KB overflows 32 bits to 1 KB when multiplied there.
     for (const Case& c : {Case{1, true}, Case{-1, false}, Case{0, false}, Case{4194304, false}, Case{4194305, false}}) {
-        app.Log().Close();
+        app.Logger().Close();
         std::filesystem::remove(dir.Path("app.log"));
         app.Preferences().SetNumber(PREF_LOG_FILE_LIMIT, c.kilobytes);
         app.ConfigureFileLogging();
-        ASSERT_TRUE(app.Log().IsOpen());
+        ASSERT_TRUE(app.Logger().IsOpen());
         WriteLines(100);
-        app.Log().Flush();
+        app.Logger().Flush();
         EXPECT_EQ(FileSize() <= 1024, c.bounded) << c.kilobytes << ": " << FileSize();
     }
 }
@@ -93,18 +93,18 @@ TEST_F(ApplicationTest, ConfiguringAgainWithTheSamePatternOnlyChangesTheLimit) {
     EXPECT_EQ(sink.entries.size(), 0u);  // not closed and opened again
     const std::uintmax_t before = FileSize();
     WriteLines(200);
-    app.Log().Flush();
+    app.Logger().Flush();
     EXPECT_LE(FileSize(), before);  // the ring wraps at the new limit
 
     app.Preferences().SetText(PREF_LOG_FILE_PATH, dir.CPath("other.log").view());
     app.ConfigureFileLogging();
-    EXPECT_EQ(app.Log().GetFileName(), dir.CPath("other.log"));
+    EXPECT_EQ(app.Logger().GetFileName(), dir.CPath("other.log"));
 }
 
 TEST_F(ApplicationTest, AChangedUserLevelIsMarkedLoggedAndReconfiguresTheFile) {
     app.Preferences().ClearModified();
     app.ConfigureFileLogging();
-    ASSERT_TRUE(app.Log().IsOpen());
+    ASSERT_TRUE(app.Logger().IsOpen());
     sink.Clear();
     EXPECT_FALSE(app.SetUserLevel(1));
     EXPECT_TRUE(sink.entries.empty());
@@ -112,10 +112,10 @@ TEST_F(ApplicationTest, AChangedUserLevelIsMarkedLoggedAndReconfiguresTheFile) {
     EXPECT_FALSE(app.IsExpertLevel());
     EXPECT_TRUE(app.Preferences().Item(PREF_USER_LEVEL)->IsModified());
     EXPECT_EQ(sink.ArgumentTexts().front(), "User level: 0");
-    EXPECT_FALSE(app.Log().IsOpen());
+    EXPECT_FALSE(app.Logger().IsOpen());
     EXPECT_TRUE(app.SetUserLevel(1));
     EXPECT_TRUE(app.IsExpertLevel());
-    EXPECT_TRUE(app.Log().IsOpen());
+    EXPECT_TRUE(app.Logger().IsOpen());
 }
 
 TEST_F(ApplicationTest, TheExitCodeIsTheWorstSeverityLogged) {
@@ -128,7 +128,7 @@ TEST_F(ApplicationTest, TheExitCodeIsTheWorstSeverityLogged) {
                           Case{{LOG_KIND_ERROR, LOG_KIND_WARNING}, 2},
                           Case{{LOG_KIND_FINISHED_WITH_ERRORS}, 2}, Case{{LOG_KIND_CANCELLED}, 2}}) {
         ResetWorstSeverity();
-        for (int kind : c.kinds) app.Log().Log(1000, kind);
+        for (int kind : c.kinds) app.Logger().Log(1000, kind);
         EXPECT_EQ(app.ExitCode(), c.code) << c.kinds.size();
     }
 }
@@ -170,7 +170,7 @@ CrashOutcome CrashInChild(const TempDir& dir, const std::function<void()>& crash
         app.Preferences().SetText(PREF_LOG_FILE_PATH, dir.CPath("crash.log").view());
         app.InstallCrashHandler();
         app.ConfigureFileLogging();
-        app.Log().LogText(u"before the crash");
+        app.Logger().LogText(u"before the crash");
         crash();
         _exit(0);
     }

@@ -27,10 +27,10 @@ protected:
         RegistryProfile settings(*store_);
         settings.WriteProfileInt(u"Settings", u"UserLevel", level);
         settings.WriteProfileInt(u"Settings", u"AutoSyncEnable", autoSyncEnable);
-        GetApp().Log().AddView(&log_);
+        GetApp().Logger().AddView(&log_);
     }
     void TearDown() override {
-        GetApp().Log().RemoveView(&log_);
+        GetApp().Logger().RemoveView(&log_);
         GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 0);
         GetApp().RecentFiles().ReadList(RegistryProfile(*store_));
         ResetWorstSeverity();
@@ -186,8 +186,8 @@ TEST_F(AppInstanceTest, HelpOpensTheHelpPageAndAlwaysClearsItsFlag) {
 TEST_F(AppInstanceTest, TheExitCodeIsTwoAfterAnErrorWasLogged) {
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
-    GetApp().Log().LogWarning(1412, u"x");
-    GetApp().Log().LogError(1400, u"y");
+    GetApp().Logger().LogWarning(1412, u"x");
+    GetApp().Logger().LogError(1400, u"y");
     EXPECT_EQ(app->ExitInstance(), 2);
 }
 
