@@ -17,28 +17,15 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland) || (platform && *platform);
 }
 
-bool AsksForAutoSync(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const CString arg = CString::FromUtf8(argv[i]);
-        if (arg.GetLength() == 9 && (arg[0] == u'/' || arg[0] == u'-') &&
-            CString::ToUpper(arg.Mid(1).view()) == CString(u"AUTOSYNC"))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     plat::RestartWithHugePageHeap(argv);
     GetApp().InstallCrashHandler();
     if (!HasDisplay()) {
-        // An unattended run needs no window: it runs on the offscreen platform.
-        if (!AsksForAutoSync(argc, argv)) {
-            std::fprintf(stderr, "wendelkast: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
-            return 2;
-        }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Nothing could answer a window here (the unattended run without one comes later).
+        std::fprintf(stderr, "wendelkast: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        return 2;
     }
     QApplication application(argc, argv);
     std::vector<CString> args(static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
