@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_icons import (HERE, WHITE, disc, hex_colour, polygon, render, ring_sector,  # noqa: E402
-                        rounded_rect, segment)
+                        rounded_rect, segment, write_strip_png)
 
 SIZE = 16
 INK = hex_colour("#303030")
@@ -157,29 +157,9 @@ STRIPS = {
 }
 
 
-def write_strip(path, pictures):
-    import struct
-    import zlib
-    width = SIZE * len(pictures)
-    rows = []
-    for y in range(SIZE):
-        row = bytearray()
-        for p in pictures:
-            row += p[y * SIZE * 4:(y + 1) * SIZE * 4]
-        rows.append(b"\x00" + bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def main():
     for name, buttons in STRIPS.items():
-        write_strip(os.path.join(HERE, name), [render(SIZE, BUTTONS[b]) for b in buttons])
+        write_strip_png(os.path.join(HERE, name), SIZE, SIZE, [render(SIZE, BUTTONS[b]) for b in buttons])
 
 
 if __name__ == "__main__":
