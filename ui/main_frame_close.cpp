@@ -53,5 +53,8 @@ bool CMainFrame::QueryEndSession() {
 }
 
 void CMainFrame::OnCommitData(QSessionManager& manager) {
-    if (!QueryEndSession() && manager.allowsInteraction()) manager.cancel();
+    // The questions and the busy message need the session manager's leave to show.
+    if (!manager.allowsInteraction()) return;
+    if (!QueryEndSession()) manager.cancel();
+    manager.release();
 }
