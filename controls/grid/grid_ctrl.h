@@ -347,8 +347,10 @@ public:
     // into view. False when the key is not the grid's.
     virtual bool OnKeyDown(std::uint32_t vk, bool ctrl, bool shift);
     // A typed character edits the focus cell with it (Tab passes while the grid wants Tab;
-    // Escape and Ctrl characters do nothing).
-    void OnChar(char16_t ch, bool ctrl);
+    // Escape and Ctrl characters do nothing). True when the character went to an editable
+    // focus cell; anything else (Enter or Escape in a read-only grid) goes on to the parent,
+    // so a dialog's default button and Escape work while the grid has the focus.
+    bool OnChar(char16_t ch, bool ctrl);
 
     // The mouse (grid_ctrl_mouse.cpp), points in client coordinates. A press selects, starts a
     // drag selection with the auto-scroll timer, clicks a header or grabs a divider of the fixed

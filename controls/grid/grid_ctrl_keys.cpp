@@ -149,10 +149,12 @@ bool CGridCtrl::OnKeyDown(std::uint32_t vk, bool ctrl, bool shift) {
     return true;
 }
 
-void CGridCtrl::OnChar(char16_t ch, bool ctrl) {
-    if (ctrl || mouseMode_ != MOUSE_NOTHING || ch == u'\x1b') return;
-    if (ch == u'\t' && wantsTab_) return;
-    if (IsValid(focusCell_)) OnEditCell(focusCell_.row, focusCell_.col, gui::Point(-1, -1), ch);
+bool CGridCtrl::OnChar(char16_t ch, bool ctrl) {
+    if (ctrl || mouseMode_ != MOUSE_NOTHING || ch == u'\x1b') return false;
+    if (ch == u'\t' && wantsTab_) return false;
+    if (!IsValid(focusCell_) || !IsCellEditable(focusCell_.row, focusCell_.col)) return false;
+    OnEditCell(focusCell_.row, focusCell_.col, gui::Point(-1, -1), ch);
+    return true;
 }
 
 // After an edit that ended with Tab or a navigation key the grid moves on as the key does and
@@ -178,8 +180,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
     if (alive.expired()) return;
     const QString text = event->text();
     if (!text.isEmpty() && !(event->modifiers() & Qt::AltModifier) && text.at(0) != QChar(0x7F)) {
-        OnChar(text.at(0).unicode(), ctrl);
-        handled = true;
+        if (OnChar(text.at(0).unicode(), ctrl)) handled = true;
     }
     if (alive.expired()) return;
     if (handled)

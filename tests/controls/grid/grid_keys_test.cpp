@@ -228,4 +228,39 @@ TEST_F(KeyFixture, TabStaysInTheGridWhileItWantsTab) {
     EXPECT_TRUE(grid->hasFocus());
 }
 
+// Enter and Escape that edit nothing go on to the window around the grid (a dialog's default
+// button and its Cancel), as do characters with no editable focus cell; a typed character on
+// an editable focus cell stays in the grid.
+TEST(GridKeysToParent, CharactersThatEditNothingReachTheParent) {
+    struct KeyRecorder : QWidget {
+        std::vector<int> keys;
+        void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    };
+    struct Case {
+        const char* what;
+        bool editable;
+        bool focusCell;
+        int key;
+        bool reachesParent;
+    } const cases[] = {
+        {"Enter in a read-only grid", false, true, Qt::Key_Return, true},
+        {"Escape in a read-only grid", false, true, Qt::Key_Escape, true},
+        {"a letter in a read-only grid", false, true, Qt::Key_X, true},
+        {"Escape in an editable grid", true, true, Qt::Key_Escape, true},
+        {"a letter without a focus cell", true, false, Qt::Key_X, true},
+        {"a letter on an editable focus cell", true, true, Qt::Key_X, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyRecorder parent;
+        auto* grid = new CGridCtrl(5, 3, 1, 0, &parent);
+        grid->setGeometry(0, 0, 200, 120);
+        grid->SetEditable(c.editable);
+        if (c.focusCell) grid->SetFocusCell(2, 1);
+        QTest::keyClick(grid, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(parent.keys == std::vector<int>{c.key}, c.reachesParent);
+        EXPECT_EQ(grid->findChild<CInPlaceEdit*>() != nullptr, !c.reachesParent);
+    }
+}
+
 }  // namespace
