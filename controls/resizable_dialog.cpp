@@ -1,9 +1,7 @@
 #include "controls/resizable_dialog.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHideEvent>
-#include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "app/registry_profile.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/system_metrics.h"
+#include "platform/gui/window_pos.h"
 
 using gui::Rect;
 using gui::Size;
@@ -106,17 +105,8 @@ bool CResizableState::LoadWindowRect(const RegistryProfile& settings, std::u16st
     // the minimum, no larger than the screen and on it (a monitor may be gone since).
     if (rect.Width() <= 0 || rect.Height() <= 0) return false;
     const Size least = MinimumRestoreSize();
-    QSize size(std::max(rect.Width(), least.cx), std::max(rect.Height(), least.cy));
-    size = size.boundedTo(window->maximumSize());
-    QRect place(rect.left, rect.top, size.width(), size.height());
-    QScreen* screen = QGuiApplication::screenAt(place.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        place.setSize(place.size().boundedTo(area.size()));
-        place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
-        place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
-    }
+    const QRect place = gui::FitPlacementToScreen(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                                                  QSize(least.cx, least.cy), window->maximumSize());
     if (auto* dialog = dynamic_cast<gui::Dialog*>(window)) dialog->PlaceWindow(gui::Point(place.left(), place.top()));
     window->setGeometry(place);
     // Hidden or minimised would look like a hung program for a modal dialog: only maximised

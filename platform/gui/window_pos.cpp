@@ -1,0 +1,80 @@
+#include "platform/gui/window_pos.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "app/registry_profile.h"
+#include "platform/gui/dialog.h"
+
+namespace gui {
+
+namespace {
+
+constexpr char16_t kWindowPosValue[] = u"WindowPos";
+
+}  // namespace
+
+QRect FitPlacementToScreen(QRect rect, QSize least, QSize most) {
+    QSize size(std::max(rect.width(), least.width()), std::max(rect.height(), least.height()));
+    size = size.boundedTo(most);
+    QRect place(rect.topLeft(), size);
+    // A monitor may be gone since the placement was saved.
+    QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        place.setSize(place.size().boundedTo(area.size()));
+        place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
+        place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
+    }
+    return place;
+}
+
+WindowPlacement GetWindowPlacement(const QWidget& window) {
+    WindowPlacement p;
+    p.length = sizeof(WindowPlacement);
+    QRect r = window.geometry();
+    p.showCommand = kShowNormal;
+    if (window.isMaximized()) {
+        if (window.normalGeometry().isValid()) r = window.normalGeometry();
+        p.showCommand = kShowMaximized;
+    }
+    p.minX = p.minY = p.maxX = p.maxY = -1;
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    return p;
+}
+
+bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement) {
+    // In 64 bits: a right of INT_MAX and a left of INT_MIN would overflow the width.
+    const long long width = static_cast<long long>(placement.right) - placement.left;
+    const long long height = static_cast<long long>(placement.bottom) - placement.top;
+    if (width <= 0 || height <= 0) return false;
+    const QSize most = window.maximumSize();
+    const QRect asked(placement.left, placement.top, static_cast<int>(std::min<long long>(width, most.width())),
+                      static_cast<int>(std::min<long long>(height, most.height())));
+    const QRect place = FitPlacementToScreen(asked, window.minimumSize(), most);
+    // A dialog not told its place centres itself on its owner when it runs.
+    if (auto* dialog = dynamic_cast<Dialog*>(&window)) dialog->PlaceWindow(Point(place.left(), place.top()));
+    window.setGeometry(place);
+    const Qt::WindowStates state = window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    window.setWindowState(placement.showCommand == kShowMaximized ? (state | Qt::WindowMaximized) : state);
+    return true;
+}
+
+bool RestoreWindowPos(QWidget& window, const RegistryProfile& settings, std::u16string_view section) {
+    WindowPlacement placement;
+    if (!ParseWindowPlacement(settings.GetProfileString(section, kWindowPosValue), placement)) return false;
+    return SetWindowPlacement(window, placement);
+}
+
+bool SaveWindowPos(const QWidget& window, RegistryProfile& settings, std::u16string_view section) {
+    return settings.WriteProfileString(section, kWindowPosValue, FormatWindowPlacement(GetWindowPlacement(window)));
+}
+
+}  // namespace gui
