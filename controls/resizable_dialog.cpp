@@ -103,10 +103,13 @@ bool CResizableState::LoadWindowRect(const RegistryProfile& settings, std::u16st
     if (!window || !ParsePlacement(settings.GetProfileString(section, kPlacementValue), rect, show, flags)) return false;
     // A saved rectangle is used only when it can show the window: of positive size, at least
     // the minimum, no larger than the screen and on it (a monitor may be gone since).
-    if (rect.Width() <= 0 || rect.Height() <= 0) return false;
+    // In 64 bits: corners far apart would overflow the width.
+    const long long width = static_cast<long long>(rect.right) - rect.left;
+    const long long height = static_cast<long long>(rect.bottom) - rect.top;
+    if (width <= 0 || height <= 0) return false;
     const Size least = MinimumRestoreSize();
-    const QRect place = gui::FitPlacementToScreen(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
-                                                  QSize(least.cx, least.cy), window->maximumSize());
+    const QRect place =
+        gui::FitPlacementToScreen(rect.left, rect.top, width, height, QSize(least.cx, least.cy), window->maximumSize());
     if (auto* dialog = dynamic_cast<gui::Dialog*>(window)) dialog->PlaceWindow(gui::Point(place.left(), place.top()));
     window->setGeometry(place);
     // Hidden or minimised would look like a hung program for a modal dialog: only maximised

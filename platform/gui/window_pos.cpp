@@ -17,10 +17,16 @@ constexpr char16_t kWindowPosValue[] = u"WindowPos";
 
 }  // namespace
 
-QRect FitPlacementToScreen(QRect rect, QSize least, QSize most) {
-    QSize size(std::max(rect.width(), least.width()), std::max(rect.height(), least.height()));
-    size = size.boundedTo(most);
-    QRect place(rect.topLeft(), size);
+QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least,
+                           QSize most) {
+    // Far beyond any screen is as good as just beyond it, and keeps QRect's sums in int.
+    constexpr long long kFar = 1 << 24;
+    const auto size = [](long long asked, int lo, int hi) {
+        return static_cast<int>(std::clamp<long long>(std::max<long long>(asked, lo), 0, std::max(hi, 0)));
+    };
+    QRect place(static_cast<int>(std::clamp(left, -kFar, kFar)), static_cast<int>(std::clamp(top, -kFar, kFar)),
+                size(width, least.width(), std::min(most.width(), static_cast<int>(kFar))),
+                size(height, least.height(), std::min(most.height(), static_cast<int>(kFar))));
     // A monitor may be gone since the placement was saved.
     QScreen* screen = QGuiApplication::screenAt(place.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -55,10 +61,8 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement) {
     const long long width = static_cast<long long>(placement.right) - placement.left;
     const long long height = static_cast<long long>(placement.bottom) - placement.top;
     if (width <= 0 || height <= 0) return false;
-    const QSize most = window.maximumSize();
-    const QRect asked(placement.left, placement.top, static_cast<int>(std::min<long long>(width, most.width())),
-                      static_cast<int>(std::min<long long>(height, most.height())));
-    const QRect place = FitPlacementToScreen(asked, window.minimumSize(), most);
+    const QRect place =
+        FitPlacementToScreen(placement.left, placement.top, width, height, window.minimumSize(), window.maximumSize());
     // A dialog not told its place centres itself on its owner when it runs.
     if (auto* dialog = dynamic_cast<Dialog*>(&window)) dialog->PlaceWindow(Point(place.left(), place.top()));
     window.setGeometry(place);

@@ -217,12 +217,16 @@ TEST_F(ResizableDialogTest, OnlyAPlacementThatCanShowTheDialogIsApplied) {
         }
     }
 
-    // Larger than the screen: shrunk to it and shown on it.
-    ASSERT_TRUE(settings_.WriteProfileString(kSection, u"WindowPlacement", u"-50,0,20000,20000,1,0"));
-    AnchoredDialog large(&settings_);
-    Show(large);
-    EXPECT_EQ(large.size(), screen.size());
-    EXPECT_TRUE(screen.intersects(large.geometry()));
+    // Larger than the screen, up to corners as far apart as int allows (no overflow): shrunk
+    // to it and shown on it.
+    for (const char16_t* text : {u"-50,0,20000,20000,1,0", u"-2147483648,-2147483648,2147483647,2147483647,1,0"}) {
+        SCOPED_TRACE(CString(text).ToUtf8());
+        ASSERT_TRUE(settings_.WriteProfileString(kSection, u"WindowPlacement", text));
+        AnchoredDialog large(&settings_);
+        Show(large);
+        EXPECT_EQ(large.size(), screen.size());
+        EXPECT_TRUE(screen.intersects(large.geometry()));
+    }
 }
 
 }  // namespace
