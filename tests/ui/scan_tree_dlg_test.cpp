@@ -128,6 +128,33 @@ TEST_F(ScanTreeDlgTest, CancelAnsweredNoGoesOnTheNextCancelAsksAgainAndYesCleans
     EXPECT_EQ(profile.proxy.GetCount(), 0u);
 }
 
+TEST_F(ScanTreeDlgTest, BackgroundHidesTheApplicationAndTheDialogUntilTheMainWindowComesBack) {
+    MainWindowTray tray;
+    profile.Write("left", "a.txt", "left");
+    profile.Write("right", "b/c.txt", "right");
+    CScanTreeDlg dialog(tray.view, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
+    profile.gate.Arm(plat::FsOp::ListDirectory, u"/right/b");
+    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
+                  ASSERT_TRUE(profile.gate.WaitReached());
+                  static_cast<QPushButton*>(Item(window, 3))->click();
+                  EXPECT_TRUE(tray.IsInTray());
+                  EXPECT_FALSE(tray.main.isVisible());
+                  EXPECT_FALSE(window.isVisible());
+                  EXPECT_FALSE(dialog.IsShownFlag());
+                  EXPECT_TRUE(dialog.IsModalRunning());
+                  EXPECT_TRUE(Animation(window)->IsPlaying());  // the scan goes on behind
+                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_hidden"));
+                  tray.RestoreFromTray();
+                  EXPECT_TRUE(window.isVisible());
+                  EXPECT_TRUE(dialog.IsShownFlag());
+                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_restored"));
+                  profile.gate.Release();
+              }),
+              gui::IDOK);
+    EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
+    EXPECT_EQ(profile.proxy.GetCount(), 3u);
+}
+
 TEST_F(ScanTreeDlgTest, TheCloseBoxActsAsCancel) {
     profile.Write("left", "a/x.txt", "1");
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", nullptr);

@@ -352,7 +352,10 @@ TEST_F(SyncConfirmDlgTest, Screenshots) {
     dialog.Summaries() = {Summary("documents", Pending(12, 3, 0, 2, 5, 0, 7 * kGiB + 123456789)),
                           Summary("photos", Pending(40, 0, 1, 0, 0, 0, 350000000), false),
                           Summary("music", Pending(2, 0, 0, 0, 0, 4, 81920))};
-    Run(dialog, [&](CSyncConfirmDlg& shown) { EXPECT_TRUE(SaveScreenshot(shown, "sync_confirm_project")); });
+    Run(dialog, [&](CSyncConfirmDlg& shown) {
+        shown.resize(shown.width(), shown.height() + 60);  // every row in sight
+        EXPECT_TRUE(SaveScreenshot(shown, "sync_confirm_project"));
+    });
 
     CSyncConfirmDlg single(nullptr);
     single.Summaries() = {Summary("documents", SyncStatistics())};

@@ -293,11 +293,14 @@ TEST_F(SyncExecuteDlgTest, BackgroundHidesTheMainWindowAndTheDialogWhichStaysMod
                   EXPECT_FALSE(window.isVisible());
                   EXPECT_FALSE(dialog.IsShownFlag());
                   EXPECT_TRUE(dialog.IsModalRunning());
+                  // What the hidden dialog holds meanwhile: the copy it waits in.
+                  EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_hidden"));
                   window.show();  // kept hidden while the application is in the tray
                   EXPECT_FALSE(window.isVisible());
                   tray.RestoreFromTray();
                   EXPECT_TRUE(window.isVisible());
                   EXPECT_TRUE(dialog.IsShownFlag());
+                  EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_restored"));
                   static_cast<QPushButton*>(dialog.GetDlgItem(3))->click();
                   profile.gate.Release();  // the run ends while hidden
               }),
