@@ -200,11 +200,12 @@ void CSyncConfirmDlg::AddCountRow(int image, const CString& label, std::uint32_t
 
 void CSyncConfirmDlg::SizeColumns() {
     for (int col = kDetailLabel; col <= kDetailBytes; ++col) grid_->AutoSizeColumn(col, GVS_DEFAULT, false);
-    // The image columns: one image and the cell's margins.
+    // The image columns: one image, the cell's margins and the cell's last pixel, which the
+    // cells keep free of drawing.
     gui::Rect image;
     const int imageWidth = images_.GetImageInfo(0, &image) ? image.Width() : 16;
     const int margin = static_cast<int>(grid_->GetDefaultCell(false, false)->GetMargin());
-    for (int col : {0, kDetailImage}) grid_->SetColumnWidth(col, imageWidth + 2 * margin);
+    for (int col : {0, kDetailImage}) grid_->SetColumnWidth(col, imageWidth + 2 * margin + 2);
     // Texts that span columns up to 5 (autosizing leaves them out) get the room they need in
     // column 5.
     int need = 0;

@@ -17,10 +17,11 @@ plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the pl
   0 expanded folder      7 copy left to right    12 the plan was executed (column 0's header)
   1 collapsed folder     8 copy right to left    13 prepared (and column 0's header)
   2 file                 9 equal / database only 17 running
-  3 failed, invalid      10 skip, skipped        28 folder that could not be listed
-  4 done                 11 cancelled            the others are not used (empty)
-  5 ambiguous
-  6 delete
+  3 failed, invalid      10 skip, skipped        22 delete on the left (confirmation)
+  4 done                 11 cancelled            23 delete on the right (confirmation)
+  5 ambiguous                                    26 ambiguous entries need the user
+  6 delete                                       28 folder that could not be listed
+                                                 the others are not used (empty)
 
 Shapes are in pixel coordinates of one image; the shapes, the renderer (4 x 4 samples per
 pixel) and the PNG writer are those of draw_icons.py.
@@ -223,10 +224,30 @@ def unlistable_folder():
     ]
 
 
+# The confirmation before a synchronisation: deletes on one side (a bar marks the side) and
+# a profile whose ambiguous entries need the user.
+def delete_on_side(left):
+    bar = rect(1.0, 2.0, 3.2, 14.0) if left else rect(12.8, 2.0, 15.0, 14.0)
+    x0, x1 = (5.5, 14.0) if left else (2.0, 10.5)
+    return [
+        (bar, SLATE),
+        (segment(x0, 4.0, x1, 12.5, 1.5), BAR_RED),
+        (segment(x1, 4.0, x0, 12.5, 1.5), BAR_RED),
+    ]
+
+
+def intervention():
+    return badge(ORANGE) + [
+        (rounded_rect(7.0, 3.2, 9.0, 9.8, 0.8), WHITE),
+        (disc(8.0, 12.2, 1.2), WHITE),
+    ]
+
+
 ROW_IMAGES = {
     0: open_folder(), 1: closed_folder(), 2: file_page(), 3: failed(), 4: done(), 5: ambiguous(),
     6: delete(), 7: arrow(True), 8: arrow(False), 9: equal(), 10: skip(), 11: cancelled(),
-    12: executed(), 13: prepared(), 17: running(), 28: unlistable_folder(),
+    12: executed(), 13: prepared(), 17: running(), 22: delete_on_side(True), 23: delete_on_side(False),
+    26: intervention(), 28: unlistable_folder(),
 }
 
 
