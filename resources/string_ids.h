@@ -3,6 +3,8 @@
 #include <cstdint>
 
 enum StringId : std::uint32_t {
+    IDS_PLAN_COLUMN_TITLES = 150,     // the plan grid's 13 column titles, one a line
+    IDS_PLAN_STATUS_WORDS = 151,      // the six execution status words, one a line
     IDS_MSGBOX_BUTTONS = 157,         // the standard buttons' captions, at their ids between "\n"
     IDS_LOG_TEMPLATES = 160,          // the five log-entry templates, one a line
     IDS_SCAN_DIRECTORIES = 1000,
