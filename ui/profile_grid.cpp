@@ -2,6 +2,7 @@
 // selection operations and the mirror widths.
 #include "ui/profile_grid.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -38,9 +39,10 @@ void SplitLines(const CString& text, std::array<CString, N>& out) {
 }
 
 // A bitmap resource's images side by side in one strip, as an image list grows by one image
-// at a time; an empty list when the resource is missing.
-GridImageList ImageListOf(std::uint32_t id, gui::COLORREF mask, int width) {
-    const std::vector<QImage> images = gui::LoadResourceBitmapImages(id, mask);
+// at a time; an empty list when the resource is missing. The strips' transparency is their
+// alpha, so no mask colour is applied.
+GridImageList ImageListOf(std::uint32_t id, int width) {
+    const std::vector<QImage> images = gui::LoadResourceBitmapImages(id);
     if (images.empty()) return GridImageList();
     int height = 0;
     for (const QImage& image : images) height = std::max(height, image.height());
@@ -52,6 +54,22 @@ GridImageList ImageListOf(std::uint32_t id, gui::COLORREF mask, int width) {
     return GridImageList(strip, width);
 }
 
+// The wait cursor for the life of the scope (nothing without an application).
+class WaitCursor {
+public:
+    WaitCursor() : on_(qApp != nullptr) {
+        if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (on_) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool on_;
+};
+
 }  // namespace
 
 CProfileGrid::CProfileGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {
@@ -60,8 +78,9 @@ CProfileGrid::CProfileGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {
     formats_ = {kLeft, kLeft, kLeft, kLeft, kRight, kCentre, kLeft, kCentre, kLeft, kCentre, kRight, kLeft, kLeft, kLeft};
     measured_.fill(-1);
     ReloadPreferences();
-    stateImages_ = ImageListOf(kStateImages, gui::RGB(0, 255, 0), 24);
-    rowImages_ = ImageListOf(kRowImages, gui::RGB(255, 255, 255), 16);
+    stateImages_ = ImageListOf(kStateImages, 24);
+    rowImages_ = ImageListOf(kRowImages, 16);
+    col0Cell_.SetImageList(&stateImages_);
 }
 
 CProfileGrid::~CProfileGrid() = default;
@@ -125,6 +144,7 @@ void CProfileGrid::Clear() {
 // (DEL_D) lies with its whole subtree outside the rows; a child of it that has a row (which
 // the decision never makes) hangs on the nearest ancestor that has one.
 void CProfileGrid::SetProxy(Proxy* proxy) {
+    const WaitCursor wait;
     proxy_ = nullptr;
     measured_.fill(-1);
     DeleteNonFixedRows();

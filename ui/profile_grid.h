@@ -24,6 +24,9 @@
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_image_list.h"
 #include "platform/core/cstring.h"
+#include "ui/grid_vtree_cell.h"
+#include "ui/image_list_cell.h"
+#include "ui/plan_cell_host.h"
 
 class CPreferences;
 class FileStamp;
@@ -62,7 +65,7 @@ inline constexpr std::uint8_t kGlyphNoBox = 6;
 CString PlanSizeText(const FileStamp* stamp);
 CString PlanSizeText(std::uint64_t size);
 
-class CProfileGrid : public CGridCtrl {
+class CProfileGrid : public CGridCtrl, public PlanCellHost {
     Q_OBJECT
 
 public:
@@ -129,8 +132,9 @@ public:
     int BuildGlyphRecord(int row, int col, std::vector<std::uint8_t>& bytes) const;
     // The expander byte of the row's name column alone (0, 4, 5 or 6).
     std::uint8_t ExpanderGlyph(int row, int col) const;
-    // Whether column 0 of a data row shows the hidden-rows mark: the next row is hidden and is
-    // not the start of the row's own collapsed subtree (where the "+" boxes are the way in).
+    // Whether column 0 of a data row has the hidden-rows mark switched on (it shows when the
+    // row is shown and the next one hidden): off only where the next row starts the row's own
+    // collapsed subtree, whose "+" boxes are the way in.
     bool WantsHiddenMark(int row) const;
 
     // Height operations on data rows (others do nothing); each resets the scroll bars.
@@ -145,13 +149,13 @@ public:
     // A click on a box of a name column `col` (6, 8): "-" collapses, "+" expands (all: every
     // level); for a row without a box there, or another col, the next row's height decides
     // (shown: collapse, hidden: expand). Nothing but Refresh on the last row.
-    virtual void Toggle(int row, bool all, int col = -1);
+    void Toggle(int row, bool all, int col = -1) override;
     // A hidden row and its hidden ancestors get the default height; no repaint.
     virtual void RevealRow(int row);
     // A shown data row becomes exactly the top row (as far as the scroll range allows).
     virtual void ScrollToRow(int row);
     // The hidden rows right after the row, up to the first shown one, get the default height.
-    virtual void ShowFollowingHidden(int row);
+    void ShowFollowingHidden(int row) override;
 
     // Selection of data rows' non-fixed cells.
     void SelectRow(int row, bool additive);
@@ -201,8 +205,8 @@ private:
     GridImageList rowImages_;
     // The three reused cells and the one record of this grid.
     mutable CGridCell textCell_;
-    mutable CGridCell col0Cell_;
-    mutable CGridCell treeCell_;
+    mutable CImageListCell col0Cell_;
+    mutable CGridVTreeCell treeCell_;
     mutable GridItemInfo info_;
     mutable std::vector<std::uint8_t> glyphs_;
 };

@@ -159,15 +159,17 @@ CGridCellBase* CProfileGrid::GetCell(int row, int col) const {
 
     CGridCell* cell = &textCell_;
     if (col == PGC_PROTECTION) {
+        col0Cell_.SetCoords(row, col);
+        col0Cell_.SetHiddenMark(WantsHiddenMark(row));
         cell = &col0Cell_;
-        cell->SetCoords(row, col);
     } else if ((col == PGC_LEFT_PATH || col == PGC_RIGHT_PATH) && IsDataRow(row)) {
         const bool wasMeasuring = measuring_;
         if (GetRowHeight(row) < 1) measuring_ = true;
         item.image = BuildGlyphRecord(row, col, glyphs_);
         measuring_ = wasMeasuring;
+        treeCell_.SetCoords(row, col);
+        treeCell_.SetGlyphs(static_cast<unsigned>(glyphs_.size()), glyphs_.data());
         cell = &treeCell_;
-        cell->SetCoords(row, col);
     }
     cell->SetState(item.state);
     cell->SetFormat(item.format);

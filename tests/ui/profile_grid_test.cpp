@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <random>
@@ -492,3 +493,54 @@ TEST(ProfileGrid, SelectionOperationsCoverTheNonFixedCellsOfDataRows) {
 }
 
 }  // namespace
+
+// ---- Clicks on the cells, as Qt mouse events on the shown grid ---------------------------------
+
+struct ProfileGridClicks : testing::Test {
+    Plan plan{kFolders};
+    Shown shown{plan};
+    CProfileGrid& grid = shown.grid;
+
+    void SetUp() override {
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    // The middle of the expander box of the row's left name cell.
+    QPoint Box(int row) const {
+        gui::Rect r;
+        EXPECT_TRUE(grid.GetCellRect(row, PGC_LEFT_PATH, &r));
+        const int level = grid.GetRowDepth(row) + 1;  // the expander's level column
+        return {r.left + 3 + level * 11 + 6, (r.top + r.bottom) / 2};
+    }
+    void Click(QPoint p, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, p);
+    }
+};
+
+TEST_F(ProfileGridClicks, ABoxClickTogglesWithoutSelectingAndShiftOpensEveryLevel) {
+    Click(Box(1));  // "a" expanded: collapsed
+    EXPECT_EQ(Heights(grid), "#.....###");
+    EXPECT_EQ(grid.GetSelector().GetSelectedCount(), 0);
+    Click(Box(1));  // one level
+    EXPECT_EQ(Heights(grid), "##...####");
+    Click(Box(1));
+    Click(Box(1), Qt::ShiftModifier);  // every level
+    EXPECT_EQ(Heights(grid), "#########");
+    EXPECT_EQ(grid.GetSelector().GetSelectedCount(), 0);
+}
+
+TEST_F(ProfileGridClicks, AClickWhereAFileHasNoBoxSelectsTheRow) {
+    ASSERT_EQ(grid.ExpanderGlyph(6, PGC_LEFT_PATH), kGlyphNoBox);
+    Click(Box(6));
+    EXPECT_EQ(Heights(grid), "#########");
+    EXPECT_TRUE(grid.IsCellSelected(6, PGC_LEFT_PATH));
+}
+
+TEST_F(ProfileGridClicks, AClickOnTheHiddenRowsMarkShowsTheRowsAfterIt) {
+    grid.SetRowHeight(9, 0);  // f5 after f4
+    gui::Rect r;
+    ASSERT_TRUE(grid.GetCellRect(8, PGC_PROTECTION, &r));
+    Click({r.left + 6, r.bottom - 2});
+    EXPECT_EQ(Heights(grid), "#########");
+    EXPECT_EQ(grid.GetSelector().GetSelectedCount(), 0);
+}

@@ -1,0 +1,238 @@
+// The plan grid over a generated plan of 1,000,000 entries (folders up to 8 levels deep, 16
+// files and 5 folders to a folder, one entry in a hundred not equal), shown offscreen at
+// 1000 x 700: building the rows, all cells of a 50-row page at the top, middle and end,
+// expanding and collapsing everything, toggling a folder with 499,999 descendants, hiding
+// the equal entries as the view does, scrolling to row 900,000 and measuring a name column
+// above the auto-size threshold. The view's own memory a row is printed at the start.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/proxy.h"
+#include "engine/tree/fs_tree.h"
+#include "ui/profile_grid.h"
+
+namespace {
+
+constexpr std::uint32_t kEntries = 1000000;
+constexpr std::uint32_t kBigFolder = 500000;  // "a" and its descendants
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+struct Generator {
+    FSTree& tree;
+    std::uint32_t made = 0;
+    FileTime time = 133549796967891234ULL;
+
+    FSTreeNode* Add(FSTreeNode* parent, const std::string& name, bool folder) {
+        FSTreeNode* node = FSTree::FindOrInsertChild(parent, CString::FromUtf8(name).view());
+        plat::FindData d;
+        d.attributes = folder ? 0x10 : 0x20;
+        d.creationTime = d.lastAccessTime = d.lastWriteTime = time + made;
+        if (!folder) d.SetSize(made * 7919ULL % 50000000ULL);
+        d.name = CString::FromUtf8(name);
+        node->record.SetLeftStamp(d);
+        node->record.SetRightStamp(d);
+        node->record.PA = node->record.AC = made % 100 == 99 ? CP_M : EQUAL;
+        ++made;
+        return node;
+    }
+    // Files first, then folders, depth first, until `budget` entries are made.
+    void Grow(FSTreeNode* folder, int depth, std::uint32_t& budget) {
+        char name[32];
+        for (int i = 0; i < 16 && budget > 0; ++i, --budget) {
+            std::snprintf(name, sizeof name, "file-%02d.dat", i);
+            Add(folder, name, false);
+        }
+        if (depth + 1 >= 8) return;
+        for (int i = 0; i < 5 && budget > 0; ++i) {
+            --budget;
+            std::snprintf(name, sizeof name, "folder-%d", i);
+            Grow(Add(folder, name, true), depth + 1, budget);
+        }
+    }
+};
+
+struct Bench {
+    FSTree tree;
+    CString left{u"/data/left/"}, right{u"/data/right/"};
+    Proxy proxy;
+    CProfileGrid grid;
+    int bigRow = -1;
+    double bytesPerRow = 0;
+
+    Bench() {
+        tree.Init();
+        Generator gen{tree};
+        std::uint32_t budget = kBigFolder - 1;
+        gen.Grow(gen.Add(tree.GetRoot(), "a", true), 1, budget);
+        budget = kEntries - kBigFolder - 1;
+        gen.Grow(gen.Add(tree.GetRoot(), "b", true), 1, budget);
+        proxy.Build(tree, &left, &right, nullptr);
+        grid.Create(gui::Rect(0, 0, 1000, 700), nullptr, 1);
+        grid.show();
+        QApplication::processEvents();
+        const long before = ResidentKiB();
+        grid.SetProxy(&proxy);
+        grid.GetRowHeights().Total();  // the running sums built
+        bytesPerRow = double(ResidentKiB() - before) * 1024.0 / grid.GetRowCount();
+        bigRow = 1;
+        std::printf("plan: %u entries, %d rows; the view's memory: %.1f bytes a row\n", proxy.GetCount(),
+                    grid.GetRowCount(), bytesPerRow);
+    }
+};
+
+Bench& B() {
+    static Bench* bench = new Bench;
+    return *bench;
+}
+
+void BM_SetProxy(benchmark::State& state) {
+    Bench& b = B();
+    for (auto _ : state) b.grid.SetProxy(&b.proxy);
+    state.counters["bytes/row"] = b.bytesPerRow;
+}
+BENCHMARK(BM_SetProxy)->Unit(benchmark::kMillisecond);
+
+void PageCells(benchmark::State& state, int first) {
+    Bench& b = B();
+    b.grid.ExpandAll();
+    std::size_t chars = 0;
+    for (auto _ : state) {
+        for (int r = first; r < first + 50; ++r)
+            for (int c = 0; c < PGC_COUNT; ++c)
+                if (CGridCellBase* cell = b.grid.GetCell(r, c)) chars += std::char_traits<char16_t>::length(cell->GetText());
+    }
+    benchmark::DoNotOptimize(chars);
+}
+void BM_PageCellsTop(benchmark::State& state) { PageCells(state, 1); }
+void BM_PageCellsMiddle(benchmark::State& state) { PageCells(state, 500000); }
+void BM_PageCellsEnd(benchmark::State& state) { PageCells(state, B().grid.GetRowCount() - 50); }
+BENCHMARK(BM_PageCellsTop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCellsMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCellsEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandAll(benchmark::State& state) {
+    Bench& b = B();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid.CollapseAll();
+        state.ResumeTiming();
+        b.grid.ExpandAll();
+    }
+}
+BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond);
+
+void BM_CollapseAll(benchmark::State& state) {
+    Bench& b = B();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid.ExpandAll();
+        state.ResumeTiming();
+        b.grid.CollapseAll();
+    }
+}
+BENCHMARK(BM_CollapseAll)->Unit(benchmark::kMillisecond);
+
+// The folder's box "-": a click collapses its 499,999 descendants.
+void BM_ToggleCollapsesBigFolder(benchmark::State& state) {
+    Bench& b = B();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid.ExpandAll();
+        state.ResumeTiming();
+        b.grid.Toggle(b.bigRow, false, PGC_LEFT_PATH);
+    }
+}
+BENCHMARK(BM_ToggleCollapsesBigFolder)->Unit(benchmark::kMillisecond);
+
+// The box "+" with Shift: every level of it shown again.
+void BM_ToggleExpandsBigFolderAllLevels(benchmark::State& state) {
+    Bench& b = B();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid.Collapse(b.bigRow);
+        state.ResumeTiming();
+        b.grid.Toggle(b.bigRow, true, PGC_LEFT_PATH);
+    }
+}
+BENCHMARK(BM_ToggleExpandsBigFolderAllLevels)->Unit(benchmark::kMillisecond);
+
+// As the view hides harmless entries: the entries that are not equal and their ancestors
+// marked (one pass from the end, a flag per depth), then every row's height set with drawing
+// off and the bars reset once.
+void BM_HideEqualEntries(benchmark::State& state) {
+    Bench& b = B();
+    CProfileGrid& grid = b.grid;
+    const int rows = grid.GetRowCount();
+    std::vector<char> keep(static_cast<std::size_t>(rows));
+    std::vector<char> below(64);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.ExpandAll();
+        state.ResumeTiming();
+        for (int r = rows - 1; r >= 1; --r) {
+            const auto d = static_cast<std::size_t>(grid.GetRowDepth(r));
+            if (below.size() < d + 2) below.resize(d + 2);
+            ProxyEntry& entry = b.proxy[static_cast<std::uint32_t>(grid.GetEntryIndex(r))];
+            const bool kept = entry.node->record.AC != EQUAL || below[d + 1];
+            if (kept) SetEntrySelectionMark(entry, true);
+            below[d + 1] = 0;
+            below[d] = below[d] || kept;
+            keep[static_cast<std::size_t>(r)] = kept;
+        }
+        below.assign(below.size(), 0);
+        const int height = grid.ShownRowHeight();
+        grid.SetRedraw(false);
+        for (int r = 1; r < rows; ++r) grid.SetRowHeight(r, keep[static_cast<std::size_t>(r)] ? height : 0);
+        grid.SetRedraw(true, true);
+    }
+}
+BENCHMARK(BM_HideEqualEntries)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollToRow900000(benchmark::State& state) {
+    Bench& b = B();
+    b.grid.ExpandAll();
+    for (auto _ : state) {
+        b.grid.ScrollToRow(900000);
+        state.PauseTiming();
+        b.grid.ScrollToRow(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScrollToRow900000)->Unit(benchmark::kMillisecond);
+
+void BM_AutoSizeNameColumn(benchmark::State& state) {
+    Bench& b = B();
+    b.grid.ExpandAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid.SetMeasuredWidth(PGC_LEFT_PATH, -1);
+        state.ResumeTiming();
+        b.grid.AutoSizeColumn(PGC_LEFT_PATH);
+    }
+}
+BENCHMARK(BM_AutoSizeNameColumn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    B();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
