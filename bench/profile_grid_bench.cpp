@@ -52,13 +52,13 @@ struct Generator {
     void Grow(FSTreeNode* folder, int depth, std::uint32_t& budget) {
         char name[32];
         for (int i = 0; i < 16 && budget > 0; ++i, --budget) {
-            std::snprintf(name, sizeof name, "file-%02d.dat", i);
+            std::snprintf(name, sizeof name, "file-%07u.dat", made);  // every name its own
             Add(folder, name, false);
         }
         if (depth + 1 >= 8) return;
-        for (int i = 0; i < 5 && budget > 0; ++i) {
+        for (int i = 0; i < 6 && budget > 0; ++i) {
             --budget;
-            std::snprintf(name, sizeof name, "folder-%d", i);
+            std::snprintf(name, sizeof name, "folder-%07u", made);
             Grow(Add(folder, name, true), depth + 1, budget);
         }
     }

@@ -80,7 +80,6 @@ CProfileGrid::CProfileGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {
     ReloadPreferences();
     stateImages_ = ImageListOf(kStateImages, 24);
     rowImages_ = ImageListOf(kRowImages, 16);
-    col0Cell_.SetImageList(&stateImages_);
 }
 
 CProfileGrid::~CProfileGrid() = default;

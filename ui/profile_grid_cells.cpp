@@ -159,6 +159,8 @@ CGridCellBase* CProfileGrid::GetCell(int row, int col) const {
 
     CGridCell* cell = &textCell_;
     if (col == PGC_PROTECTION) {
+        // The header's image (12 or 13) is one of the row images; the state images have 10.
+        col0Cell_.SetImageList(fixedRow ? &rowImages_ : &stateImages_);
         col0Cell_.SetCoords(row, col);
         col0Cell_.SetHiddenMark(WantsHiddenMark(row));
         cell = &col0Cell_;

@@ -93,7 +93,7 @@ int CProfileGrid::BuildGlyphRecord(int row, int col, std::vector<std::uint8_t>& 
 bool CProfileGrid::WantsHiddenMark(int row) const {
     if (!IsDataRow(row)) return false;
     const RowInfo& info = rowInfo_[static_cast<std::size_t>(row)];
-    if (row + 1 >= info.end) return true;
+    if (row + 1 >= info.end || IsShown(row + 1)) return true;
     bool box = false, open = false;
     for (int col : {PGC_LEFT_PATH, PGC_RIGHT_PATH}) {
         const std::uint8_t glyph = ExpanderGlyph(row, col);

@@ -154,6 +154,15 @@ TEST(ProfileGrid, CellsShowTheEntrysStampsImagesAndColours) {
         EXPECT_EQ(cell->GetImage(), c.image);
     }
     EXPECT_EQ(grid.GetItemData(readme, PGC_EXECUTION), grid.GetEntryIndex(readme));
+    // Column 0 draws from the state images, its header (images 12 and 13) from the row images.
+    grid.SetColumn0HeaderImage(13);
+    auto* header = dynamic_cast<CImageListCell*>(grid.GetCell(0, PGC_PROTECTION));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetImage(), 13);
+    EXPECT_EQ(header->GetImageList(), grid.GetImageList());
+    auto* protection = dynamic_cast<CImageListCell*>(grid.GetCell(docs, PGC_PROTECTION));
+    ASSERT_NE(protection, nullptr);
+    EXPECT_NE(protection->GetImageList(), grid.GetImageList());
     EXPECT_EQ(grid.GetItemFormat(a, PGC_LEFT_SIZE), 0x26u);
     EXPECT_EQ(grid.GetItemFormat(a, PGC_ACTION), 0x25u);
 
@@ -308,9 +317,16 @@ TEST(ProfileGrid, HiddenRowsTreeCellHasNoGlyphsAndDeepEntriesKeepTheirBox) {
     ASSERT_EQ(deep.size(), 301u);
     EXPECT_EQ(deep.substr(299), "14");
     grid.SetRowHeight(5, 0);
-    grid.GetCell(5, PGC_LEFT_PATH);
-    // A hidden row's cell measures as all zero glyphs; the grid's own record is unaffected.
+    // A hidden row's tree cell gets all zero glyphs (it is only measured); the record of the
+    // row as such is unaffected.
+    auto* cell = dynamic_cast<CGridVTreeCell*>(grid.GetCell(5, PGC_LEFT_PATH));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(std::string(cell->GetGlyphs(), cell->GetGlyphs() + cell->GetGlyphCount()), std::string(6, '\0'));
     EXPECT_EQ(Glyphs(grid, 5, PGC_LEFT_PATH), "000014");
+    cell = dynamic_cast<CGridVTreeCell*>(grid.GetCell(4, PGC_LEFT_PATH));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetGlyphCount(), 5u);
+    EXPECT_EQ(cell->GetGlyphs()[4], kGlyphCollapsed);  // its one child hidden
 }
 
 // ---- Height operations -------------------------------------------------------------------------
@@ -410,6 +426,11 @@ TEST(ProfileGrid, HiddenRowsMarkIsOnUnlessTheBoxesOpenTheHiddenRows) {
     CProfileGrid& grid = shown.grid;
     grid.Collapse(1);
     EXPECT_FALSE(grid.WantsHiddenMark(1));  // "+" on both sides opens them
+    auto* cell = dynamic_cast<CImageListCell*>(grid.GetCell(1, PGC_PROTECTION));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->GetHiddenMark());
+    cell = dynamic_cast<CImageListCell*>(grid.GetCell(4, PGC_PROTECTION));
+    EXPECT_TRUE(cell->GetHiddenMark());
     grid.Expand(1, false);
     grid.SetRowHeight(2, 0);               // the first child hidden, the box shows "-"
     EXPECT_TRUE(grid.WantsHiddenMark(1));
