@@ -69,13 +69,14 @@ protected:
         std::filesystem::remove(profile.dir.Path("right/docs/old-draft.txt"));
         std::filesystem::remove(profile.dir.Path("left/music/a/b/readme"));
         profile.Write("left", "music/a/b/c/lyrics.txt", "la la");
+        profile.Write("left", "todo.txt", "t2");
+        Touch(profile, "left", "todo.txt", 1200);
         profile.ScanNow();
         // todo.txt protected.
         for (ProxyEntry& entry : profile.proxy.Entries())
             entry.marked = entry.node->record.GetPath() == u"TODO.TXT" ? 1 : 0;
         profile.db.ModifyProtStates(profile.proxy, PROTECTION_ACTIVATE);
         profile.proxy.MarkAll(false);
-        profile.Write("left", "todo.txt", "t2");
 
         grid.Create(gui::Rect(0, 0, 1180, 460), nullptr, 1);
         grid.SetColumn0HeaderImage(13);
@@ -105,6 +106,7 @@ TEST_F(ProfileGridPlan, ShowsARealPlanExpandedWithTwoRowsSelected) {
     ASSERT_EQ(Action(u"SETTINGS.INI"), AMBIGUOUS);
     ASSERT_EQ(Action(u"DOCS\\OLD-DRAFT.TXT"), DEL_M);
     ASSERT_EQ(Action(u"PHOTOS\\2027"), CP_S);
+    ASSERT_EQ(Action(u"TODO.TXT"), SKIP);  // protected
     // The new right folder: no left name, its left glyphs line glyphs only.
     const int folder = Row(u"PHOTOS\\2027");
     EXPECT_EQ(grid.GetItemText(folder, PGC_LEFT_PATH), u"");
