@@ -1,12 +1,15 @@
 // The plan grid over a generated plan of 1,000,000 entries (folders up to 8 levels deep, 16
 // files and 5 folders to a folder, one entry in a hundred not equal), shown offscreen at
-// 1000 x 700: building the rows, all cells of a 50-row page at the top, middle and end,
+// 1000 x 700: building the rows, all cells of a 50-row page at the top, middle and end, a
+// page painted,
 // expanding and collapsing everything, toggling a folder with 499,999 descendants, hiding
 // the equal entries as the view does, scrolling to row 900,000 and measuring a name column
 // above the auto-size threshold. The view's own memory a row is printed at the start.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +18,7 @@
 
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
+#include "platform/gui/qpainter_canvas.h"
 #include "ui/profile_grid.h"
 
 namespace {
@@ -122,6 +126,21 @@ void BM_PageCellsEnd(benchmark::State& state) { PageCells(state, B().grid.GetRow
 BENCHMARK(BM_PageCellsTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCellsMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCellsEnd)->Unit(benchmark::kMillisecond);
+
+// The page in the middle painted as the grid paints itself, tree lines and images included.
+void BM_PaintPageMiddle(benchmark::State& state) {
+    Bench& b = B();
+    b.grid.ExpandAll();
+    b.grid.ScrollToRow(500000);
+    QImage image(b.grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        gui::QPainterCanvas canvas(painter);
+        canvas.IntersectClipRect(gui::Rect(0, 0, image.width(), image.height()));
+        b.grid.OnDraw(canvas);
+    }
+}
+BENCHMARK(BM_PaintPageMiddle)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandAll(benchmark::State& state) {
     Bench& b = B();
