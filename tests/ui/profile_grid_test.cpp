@@ -175,6 +175,46 @@ TEST(ProfileGrid, CellsShowTheEntrysStampsImagesAndColours) {
     EXPECT_EQ(grid.GetItemFgColour(readme, PGC_RIGHT_DATE), 0x7F7F7Fu);
     EXPECT_NE(grid.GetItemFgColour(readme, PGC_LEFT_PATH), 0x7F7F7Fu);
     EXPECT_EQ(grid.GetItemBkColour(docs, PGC_LEFT_DATE), gui::CLR_DEFAULT);
+    // A folder on both sides has its box on both.
+    EXPECT_EQ(grid.ExpanderGlyph(docs, PGC_LEFT_PATH), kGlyphExpanded);
+    EXPECT_EQ(grid.ExpanderGlyph(docs, PGC_RIGHT_PATH), kGlyphExpanded);
+    EXPECT_EQ(grid.ExpanderGlyph(sub, PGC_LEFT_PATH), kGlyphNone);
+}
+
+// The images of column 0 (protection state), column 1 (status) and column 7 (action code).
+TEST(ProfileGrid, ImageTablesGiveEachStateItsImage) {
+    Plan plan({{"f", "LR", EQUAL}});
+    CProfileGrid grid;
+    grid.Create(gui::Rect(0, 0, 600, 300), nullptr, 1);
+    grid.SetProxy(&plan.proxy);
+    CSyncRecord& record = plan.Node("f")->record;
+
+    const int actionImages[10] = {3, 9, 5, 10, 6, 6, 6, 9, 7, 8};
+    for (int code = INVALID; code <= CP_S; ++code) {
+        record.AC = static_cast<ActionCode>(code);
+        EXPECT_EQ(grid.GetItemImage(1, PGC_ACTION), actionImages[code]) << code;
+    }
+    const int statusImages[6] = {13, 17, 10, 11, 3, 4};
+    for (int status = CREATED; status <= DONE; ++status) {
+        record.ST = static_cast<SyncStatus>(status);
+        EXPECT_EQ(grid.GetItemImage(1, PGC_EXECUTION), statusImages[status]) << status;
+    }
+    // One rule for each state bit: 1 inactive rule, 2 active rule, 4 inactive exclusion, 8
+    // active exclusion.
+    using R = ProtectionRule;
+    ProtectionRule rules[4] = {R(u"a", 0), R(u"b", R::ACTIVE), R(u"c", R::EXCLUSION), R(u"d", R::EXCLUSION | R::ACTIVE)};
+    const int protectionImages[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 6, 7, 8, 8};
+    RecordFilterState state;
+    record.filterState = &state;
+    for (int bits = 0; bits < 16; ++bits) {
+        state.rules.clear();
+        for (int i = 0; i < 4; ++i)
+            if (bits & (1 << i)) state.rules.push_back(&rules[i]);
+        ASSERT_EQ(state.GetProtectionState(), static_cast<std::uint32_t>(bits));
+        EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), protectionImages[bits]) << bits;
+    }
+    record.filterState = nullptr;
+    EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), 0);
 }
 
 TEST(ProfileGrid, RowColourFollowsTheExecutionStatus) {
