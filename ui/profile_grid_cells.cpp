@@ -139,22 +139,9 @@ void CProfileGrid::FillRow(GridItemInfo& item) const {
 CGridCellBase* CProfileGrid::GetCell(int row, int col) const {
     if (!GetVirtualMode()) return CGridCtrl::GetCell(row, col);
     if (!IsValid(row, col)) return nullptr;
-    const bool fixedRow = row < GetFixedRowCount(), fixedCol = col < GetFixedColumnCount();
-    const CGridDefaultCell* def = GetDefaultCell(fixedRow, fixedCol);
+    const bool fixedRow = row < GetFixedRowCount();
     GridItemInfo& item = info_;
-    item.row = row;
-    item.col = col;
-    item.mask = GVIF_ALL;
-    item.format = def->GetFormat();
-    item.image = def->GetImage();
-    item.backColour = def->GetBackClr();
-    item.textColour = def->GetTextClr();
-    item.data = def->GetData();
-    item.font = *def->GetFont();
-    item.margin = def->GetMargin();
-    item.text.Empty();
-    item.state = (GetSelector().IsSelected(row, col) ? GVIS_SELECTED : 0) | (fixedRow ? GVIS_FIXED_ROW_BITS : 0) |
-                 (fixedCol ? GVIS_FIXED_COL_BITS : 0) | (GetFocusCell() == GridCellId(row, col) ? GVIS_FOCUSED : 0);
+    InitItemInfo(item, row, col);
     FillRow(item);
 
     CGridCell* cell = &textCell_;

@@ -443,6 +443,11 @@ public:
     gui::Size GetPrintCharSize() const { return printChar_; }
 
 protected:
+    // A virtual cell's record as a display request starts: position, every mask bit, the
+    // default cell's format, image, colours, data, font and margin, no text, and the state
+    // bits of selection, fixed row or column and focus.
+    void InitItemInfo(GridItemInfo& item, int row, int col) const;
+
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

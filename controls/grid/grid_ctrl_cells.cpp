@@ -2,17 +2,9 @@
 // the focus cell and the selection's link to the cells.
 #include "controls/grid/grid_ctrl.h"
 
-CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
-    if (!IsValid(row, col)) return nullptr;
-    if (!virtualMode_) return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].get();
-    // One record and one cell per grid, refilled for every request.
+void CGridCtrl::InitItemInfo(GridItemInfo& item, int row, int col) const {
     const bool fixedRow = row < fixedRows_, fixedCol = col < fixedCols_;
     const CGridDefaultCell* def = GetDefaultCell(fixedRow, fixedCol);
-    GridDispInfo& info = dispInfo_;
-    info = GridDispInfo();
-    info.idFrom = static_cast<std::uintptr_t>(controlId_);
-    info.code = GVN_GETDISPINFO;
-    GridItemInfo& item = info.item;
     item.row = row;
     item.col = col;
     item.mask = GVIF_ALL;
@@ -23,8 +15,21 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
     item.data = def->GetData();
     item.font = *def->GetFont();
     item.margin = def->GetMargin();
+    item.text.Empty();
     item.state = (selector_.IsSelected(row, col) ? GVIS_SELECTED : 0) | (fixedRow ? GVIS_FIXED_ROW_BITS : 0) |
                  (fixedCol ? GVIS_FIXED_COL_BITS : 0) | (focusCell_ == GridCellId(row, col) ? GVIS_FOCUSED : 0);
+}
+
+CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
+    if (!IsValid(row, col)) return nullptr;
+    if (!virtualMode_) return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].get();
+    // One record and one cell per grid, refilled for every request.
+    GridDispInfo& info = dispInfo_;
+    info = GridDispInfo();
+    info.idFrom = static_cast<std::uintptr_t>(controlId_);
+    info.code = GVN_GETDISPINFO;
+    GridItemInfo& item = info.item;
+    InitItemInfo(item, row, col);
     if (!SendDisplayRequestToParent(&info)) return nullptr;
     CGridCell& cell = virtualCell_;
     cell.SetGrid(const_cast<CGridCtrl*>(this));
