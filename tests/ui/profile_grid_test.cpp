@@ -435,6 +435,39 @@ TEST(ProfileGrid, ScrollToRowMakesTheRowTheTopRowBothWays) {
     EXPECT_EQ(grid.GetTopleftNonFixedCell().row, top);
 }
 
+// After each height operation the bars fit the shown rows: the top row is a shown one and
+// the view is never scrolled past what there is to show.
+TEST(ProfileGrid, TopRowStaysAShownRowAfterHeightOperations) {
+    std::vector<Line> lines;
+    for (int f = 0; f < 4; ++f) {
+        lines.push_back({"d" + std::to_string(f) + "/", "LR"});
+        for (int i = 0; i < 50; ++i) lines.push_back({"d" + std::to_string(f) + "/f" + std::to_string(100 + i), "LR"});
+    }
+    Plan plan(lines);
+    Shown shown(plan);
+    CProfileGrid& grid = shown.grid;
+    auto top = [&] { return grid.GetTopleftNonFixedCell().row; };
+    grid.ScrollToRow(120);  // in d2
+    ASSERT_EQ(top(), 120);
+    grid.CollapseAll();  // four rows left: all of them fit
+    EXPECT_EQ(top(), 1);
+    grid.RevealRow(120);  // d2 (row 103) was shown, row 120 is now
+    EXPECT_EQ(Heights(grid).substr(102, 19), "#................#.");
+    grid.ScrollToRow(120);  // five rows fit: nothing to scroll
+    EXPECT_EQ(top(), 1);
+    grid.ExpandAll();
+    grid.ScrollToRow(120);
+    EXPECT_EQ(top(), 120);
+    grid.ScrollToRow(160);
+    grid.Collapse(154);  // d3 collapsed: its rows, the top one among them, hidden
+    EXPECT_GT(grid.GetRowHeight(top()), 0);
+    EXPECT_LE(top(), 154);
+    grid.Expand(154, false);
+    grid.ScrollToRow(204);  // the last row: as far down as the range allows
+    EXPECT_GT(grid.GetRowHeight(top()), 0);
+    EXPECT_LT(top(), 204);
+}
+
 // The box of the clicked side decides, not the next row's height: a first child hidden, or a
 // first child only on the other side, must not turn "+" into a collapse or "-" into an expand.
 TEST(ProfileGrid, ToggleActsAsTheClickedBoxShows) {
