@@ -61,11 +61,7 @@ CString PlanSizeText(const FileStamp* stamp) {
     return PlanSizeText(stamp->GetSize());
 }
 
-CString PlanSizeText(std::uint64_t size) {
-    CString text = CString::Format(u"%I64u", size);
-    GroupDigits(text);
-    return text;
-}
+CString PlanSizeText(std::uint64_t size) { return GroupedNumber(size); }
 
 void CProfileGrid::FillDataCell(GridItemInfo& item, int entry) const {
     const FSTreeNode& node = *(*proxy_)[static_cast<std::uint32_t>(entry)].node;

@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include "app/preferences.h"
+#include "app/text_helpers.h"
 #include "engine/filters/protection_filters.h"
 #include "tests/controls/grid/grid_test_support.h"
 #include "tests/support/env_var.h"
@@ -215,6 +216,24 @@ TEST(ProfileGrid, ImageTablesGiveEachStateItsImage) {
     }
     record.filterState = nullptr;
     EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), 0);
+}
+
+// Sizes are grouped by the program's thousands separator, whatever the locale gives.
+TEST(ProfileGrid, SizesAreGroupedByTheThousandsSeparator) {
+    struct Restore {
+        ~Restore() { SetThousandsSeparator(u"."); }
+    } restore;
+    Plan plan({{"big", "L", CP_M, CREATED, 0, 4294967296ULL}, {"small", "L", CP_M, CREATED, 0, 999}});
+    CProfileGrid grid;
+    grid.Create(gui::Rect(0, 0, 600, 300), nullptr, 1);
+    grid.SetProxy(&plan.proxy);
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u",", u"4,294,967,296"}, {u"\u202F", u"4\u202F294\u202F967\u202F296"}, {u"", u"4.294.967.296"}};
+    for (const auto& [separator, text] : cases) {
+        SetThousandsSeparator(separator);
+        EXPECT_EQ(grid.GetItemText(1, PGC_LEFT_SIZE), text);
+        EXPECT_EQ(grid.GetItemText(2, PGC_LEFT_SIZE), u"999");
+    }
 }
 
 TEST(ProfileGrid, RowColourFollowsTheExecutionStatus) {
