@@ -65,9 +65,14 @@ bool CImageListCell::HitHiddenMark(gui::Point point) {
     return gui::Rect(cell.left, top, right, cell.bottom + 1).Contains({point.x + origin.x, point.y + origin.y});
 }
 
-void CImageListCell::DrawBeforeFont(gui::Canvas& dc, gui::Rect& rect, bool /*printing*/) {
+void CImageListCell::DrawBeforeFont(gui::Canvas& dc, gui::Rect& rect, bool printing) {
     if (!hiddenMark_) return;
+    // A page shows no selection: the mark prints in its normal colour, not in the highlight
+    // text colour it takes on the screen's highlight (which would be white on the paper).
+    const GridItemState state = GetState();
+    if (printing) SetState(state & ~GVIS_SELECTED);
     DrawHiddenMark(&dc, rect.left, rect.top, rect.right, rect.bottom);
+    SetState(state);
     rect.left += kMarkWidth;
 }
 

@@ -213,10 +213,14 @@ TEST_F(ImageCellFixture, TheMarkIsATriangleOnItsPointInTheBottomLeftCorner) {
     EXPECT_EQ(CallsOf(dc, CanvasOp::Line).size(), 6u);
     ASSERT_NE(Text(), nullptr);
     EXPECT_EQ(Text()->rect.left, 100 + 11 + 3);
-    // And printed.
+    // And printed, a selected cell's mark in the normal colour (a page shows no selection).
+    cell.SetState(GVIS_SELECTED);
     dc.Clear();
     ASSERT_TRUE(cell.PrintCell(&dc, 1, 0, gui::Rect(100, 40, 199, 59)));
-    EXPECT_EQ(CallsOf(dc, CanvasOp::Line).size(), 6u);
+    const auto printed = CallsOf(dc, CanvasOp::Line);
+    EXPECT_EQ(printed.size(), 6u);
+    for (const CanvasCall& line : printed) EXPECT_EQ(line.pen.color, gui::GetSysColor(gui::COLOR_BTNSHADOW));
+    EXPECT_TRUE(cell.IsSelected());
 }
 
 TEST_F(ImageCellFixture, TheMarksHitAreaIsItGrownByHalfWithinTheCell) {
