@@ -9,8 +9,8 @@
 #include "app/registry_profile.h"
 
 const ProfileGridColumnKeyEntry ProfileGridColumnKey[] = {
-    {2, u"CT_MDATE"},  {3, u"CT_MTIME"},  {4, u"CT_MSIZE"}, {5, u"CT_MATTR"}, {6, u"CT_MPATH"},  {7, u"CT_ACTION"},
-    {8, u"CT_SPATH"},  {9, u"CT_SATTR"}, {10, u"CT_SSIZE"}, {11, u"CT_STIME"}, {12, u"CT_SDATE"}, {0, u""},
+    {2, u"CT_MDATE"}, {3, u"CT_MTIME"}, {4, u"CT_MSIZE"},  {5, u"CT_MATTR"},  {6, u"CT_MPATH"},  {7, u"CT_ACTION"},
+    {8, u"CT_SPATH"}, {9, u"CT_SATTR"}, {10, u"CT_SSIZE"}, {11, u"CT_STIME"}, {12, u"CT_SDATE"}, {0, u""},
 };
 
 namespace {

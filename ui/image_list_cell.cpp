@@ -77,7 +77,8 @@ void CImageListCell::DrawBeforeFont(gui::Canvas& dc, gui::Rect& rect, bool print
 }
 
 void CImageListCell::DrawAfterFont(gui::Canvas& dc, gui::Rect& rect, bool printing) {
-    if (!printing && connectorWidth_ > 0 && (connectorStyle_ == kConnectorThrough || connectorStyle_ == kConnectorLast)) {
+    if (!printing && connectorWidth_ > 0 &&
+        (connectorStyle_ == kConnectorThrough || connectorStyle_ == kConnectorLast)) {
         dc.Save();
         dc.SetPen(gui::Pen{gui::PS_SOLID, 1, gui::GetSysColor(gui::COLOR_BTNSHADOW)});
         const int x = rect.left + connectorWidth_ / 2;

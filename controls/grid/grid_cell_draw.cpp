@@ -45,8 +45,8 @@ void DrawRaisedFrame(gui::Canvas& dc, const gui::Rect& r) {
 
 // Draws the image at the top-left of the text rectangle placed by the format, when it fits;
 // then, drawn or not, moves the text past it.
-void DrawImage(CGridCellBase& cell, const GridImageList* list, gui::Canvas& dc, gui::Rect& rect,
-               std::uint32_t format, std::uint32_t margin) {
+void DrawImage(CGridCellBase& cell, const GridImageList* list, gui::Canvas& dc, gui::Rect& rect, std::uint32_t format,
+               std::uint32_t margin) {
     int w = 0, h = 0;
     if (!ImageSize(cell, list, &w, &h)) return;
     const int m = static_cast<int>(margin);

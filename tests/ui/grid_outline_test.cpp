@@ -38,20 +38,20 @@ TEST(GridOutline, ThirteenWidthsAreReadBackAsWritten) {
 TEST(GridOutline, AnythingButThirteenPlainIntegersIsRefusedAndChangesNothing) {
     const char16_t* const bad[] = {
         u"",
-        u"1,2,3",                                        // too few
-        u"1,2,3,4,5,6,7,8,9,10,11,12",                   // twelve
-        u"1,2,3,4,5,6,7,8,9,10,11,12,13,14",             // fourteen
-        u"1,2,3,4,5,6,7,8,9,10,11,12,13,",               // a trailing comma
-        u"1,2,3,4,5,6,7,8,9,10,11,12,13x",               // trailing text
-        u"1,2,3,4,5,6,7,8,9,10,11,12,13 ",               // a trailing blank
-        u" 1,2,3,4,5,6,7,8,9,10,11,12,13",               // a leading blank
-        u"1, 2,3,4,5,6,7,8,9,10,11,12,13",               // a blank after a comma
-        u"1,,2,3,4,5,6,7,8,9,10,11,12,13",               // an empty field
-        u"1;2;3;4;5;6;7;8;9;10;11;12;13",                // another separator
-        u"1,2,3,4,5,6,7,8,9,10,11,12,2147483648",        // beyond int
-        u"1,2,3,4,5,6,7,8,9,10,11,12,-2147483649",       // below int
+        u"1,2,3",                                   // too few
+        u"1,2,3,4,5,6,7,8,9,10,11,12",              // twelve
+        u"1,2,3,4,5,6,7,8,9,10,11,12,13,14",        // fourteen
+        u"1,2,3,4,5,6,7,8,9,10,11,12,13,",          // a trailing comma
+        u"1,2,3,4,5,6,7,8,9,10,11,12,13x",          // trailing text
+        u"1,2,3,4,5,6,7,8,9,10,11,12,13 ",          // a trailing blank
+        u" 1,2,3,4,5,6,7,8,9,10,11,12,13",          // a leading blank
+        u"1, 2,3,4,5,6,7,8,9,10,11,12,13",          // a blank after a comma
+        u"1,,2,3,4,5,6,7,8,9,10,11,12,13",          // an empty field
+        u"1;2;3;4;5;6;7;8;9;10;11;12;13",           // another separator
+        u"1,2,3,4,5,6,7,8,9,10,11,12,2147483648",   // beyond int
+        u"1,2,3,4,5,6,7,8,9,10,11,12,-2147483649",  // below int
         u"1,2,3,4,5,6,7,8,9,10,11,12,99999999999999999999",
-        u"1,2,3,4,5,6,7,8,9,10,11,12,-",                 // a sign without digits
+        u"1,2,3,4,5,6,7,8,9,10,11,12,-",  // a sign without digits
         u"1,2,3,4,5,6,7,8,9,10,11,12,1.5",
         u"0x1,2,3,4,5,6,7,8,9,10,11,12,13",
     };

@@ -100,8 +100,7 @@ TEST_F(TreeCellFixture, LevelColumnsFromTheRightEdgeOnAreNotDrawn) {
     // Cell 100..129: columns start at 103, 114 and 125; the fourth (136) lies past the edge.
     Glyphs({2, 3, 6, 5});
     cell.DrawTreeLines(&dc, 100, 40, 129, 60);
-    EXPECT_EQ(Figures(dc, gui::Rect(100, 40, 130, 61)),
-              "L109,40-109,61 L120,40-120,61 L120,50-125,50 L125,50-136,50");
+    EXPECT_EQ(Figures(dc, gui::Rect(100, 40, 130, 61)), "L109,40-109,61 L120,40-120,61 L120,50-125,50 L125,50-136,50");
     // What is drawn stays inside the cell (the inclusive rectangle as a fill rectangle).
     for (const CanvasCall& c : dc.Calls())
         if (c.op == CanvasOp::Line) {
@@ -236,7 +235,7 @@ TEST_F(TreeCellFixture, TheBoxStandsAtTheRightOfItsColumnPlacedByTheFormat) {
         {kLeft, 40, 61, {105, 46, 114, 55}, true},
         {gui::DT_BOTTOM | gui::DT_SINGLELINE, 40, 61, {105, 49, 114, 58}, true},
         {gui::DT_SINGLELINE, 40, 61, {105, 40, 114, 61}, true},
-        {kLeft, 40, 45, {105, 38, 114, 47}, false},                          // taller than the column
+        {kLeft, 40, 45, {105, 38, 114, 47}, false},  // taller than the column
         {gui::DT_BOTTOM | gui::DT_SINGLELINE, 40, 48, {105, 36, 114, 45}, false},
     };
     for (const Case& c : cases) {
@@ -270,17 +269,16 @@ TEST_F(TreeCellInGrid, OnlyTheBoxOfALastGlyph4Or5IsHit) {
         std::uint8_t last;
         bool hit;
     };
-    const Case cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true},
-                          {5, true},  {6, false}, {7, false}};
+    const Case cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true}, {5, true}, {6, false}, {7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "last glyph " << int(c.last));
         Glyphs({2, c.last});
-        EXPECT_EQ(cell.HitExpander({16, 6}), c.hit);  // the box's top-left pixel
+        EXPECT_EQ(cell.HitExpander({16, 6}), c.hit);   // the box's top-left pixel
         EXPECT_EQ(cell.HitExpander({24, 14}), c.hit);  // its bottom-right pixel
     }
     Glyphs({2, 4});
-    for (const gui::Point miss : {gui::Point{15, 6}, gui::Point{16, 5}, gui::Point{25, 14}, gui::Point{24, 15},
-                                  gui::Point{5, 10}})
+    for (const gui::Point miss :
+         {gui::Point{15, 6}, gui::Point{16, 5}, gui::Point{25, 14}, gui::Point{24, 15}, gui::Point{5, 10}})
         EXPECT_FALSE(cell.HitExpander(miss)) << miss.x << "," << miss.y;
     // A box earlier in the row is no expander: only the last glyph's.
     Glyphs({4, 2});
@@ -337,8 +335,8 @@ TEST_F(TreeCellInGrid, ShiftOnARealPressTogglesEveryLevel) {
 TEST_F(TreeCellFixture, PictureOfTheFigures) {
     // Each glyph on its own row and a small outline, drawn by the painting canvas.
     const int rowHeight = 21;
-    const std::vector<std::vector<std::uint8_t>> rows = {
-        {0}, {1}, {2}, {3}, {4}, {5}, {6}, {5}, {4}, {3, 4}, {2, 3, 6}, {2, 1, 6}, {1, 5}};
+    const std::vector<std::vector<std::uint8_t>> rows = {{0}, {1}, {2},    {3},       {4},       {5},   {6},
+                                                         {5}, {4}, {3, 4}, {2, 3, 6}, {2, 1, 6}, {1, 5}};
     QImage image(220, rowHeight * static_cast<int>(rows.size()), QImage::Format_ARGB32);
     image.fill(Qt::white);
     {

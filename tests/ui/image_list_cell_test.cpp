@@ -76,12 +76,8 @@ TEST_F(ImageCellFixture, TheTextStartsPastTheOwnImageTheConnectorAndTheMark) {
         int left;
     };
     const Case cases[] = {
-        {-1, 0, false, 100},
-        {0, 0, false, 100 + 24 + 1 + 3},
-        {5, 0, false, 100},  // not in the list
-        {1, 8, false, 100 + 28 + 8},
-        {-1, 8, true, 100 + 8 + 11},
-        {0, 0, true, 100 + 28 + 11},
+        {-1, 0, false, 100},         {0, 0, false, 100 + 24 + 1 + 3}, {5, 0, false, 100},  // not in the list
+        {1, 8, false, 100 + 28 + 8}, {-1, 8, true, 100 + 8 + 11},     {0, 0, true, 100 + 28 + 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "image " << c.image << " connector " << c.connector << " mark " << c.mark);
@@ -167,12 +163,9 @@ TEST_F(ImageCellFixture, TheMarkShowsOnlyOnAShownRowWhoseNextRowIsHidden) {
         bool shows;
     };
     const Case cases[] = {
-        {"next row hidden", true, 2, 20, 0, true},
-        {"mark off", false, 2, 20, 0, false},
-        {"next row shown", true, 2, 20, 20, false},
-        {"the row itself hidden", true, 2, 0, 0, false},
-        {"last row: no next row", true, 4, 20, 0, false},
-        {"no row", true, -1, 20, 0, false},
+        {"next row hidden", true, 2, 20, 0, true},        {"mark off", false, 2, 20, 0, false},
+        {"next row shown", true, 2, 20, 20, false},       {"the row itself hidden", true, 2, 0, 0, false},
+        {"last row: no next row", true, 4, 20, 0, false}, {"no row", true, -1, 20, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
