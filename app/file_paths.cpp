@@ -106,3 +106,22 @@ std::vector<CString> SplitMultiString(std::u16string_view text) {
     }
     return paths;
 }
+
+CString ProposedSaveName(const CString& title, std::u16string_view extension, const CString& fallback) {
+    std::u16string_view name = title.view();
+    name = name.substr(0, name.find_first_of(u" #%;/\\"));
+    CString result = name.empty() ? fallback : CString(name);
+    result += u'.';
+    result += CString(extension);
+    return result;
+}
+
+bool IsSameFile(const CString& a, const CString& b) {
+    plat::FileSystem& fs = plat::PosixFs();
+    CString realA, realB;
+    plat::FindData dataA, dataB;
+    if (fs.ResolvePath(a, realA) && fs.ResolvePath(b, realB) && fs.GetFindData(realA, dataA) &&
+        fs.GetFindData(realB, dataB))
+        return dataA.device == dataB.device && dataA.inode == dataB.inode;
+    return a == b;
+}

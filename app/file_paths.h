@@ -34,6 +34,13 @@ CString GetFileBaseName(const CString& path);
 // resolution), copied with a NUL into buffer. Its length, or 0 (buffer untouched) when the
 // path does not exist or the result does not fit in size code units.
 std::size_t NormalizePathByShell(const CString& path, char16_t* buffer, std::size_t size);
+// Whether two paths name one file: the same device and inode once every link is resolved;
+// where either cannot be looked at, whether the two texts are equal.
+bool IsSameFile(const CString& a, const CString& b);
+// The file name a save proposes for a document without a path: the title cut before its
+// first blank, '#', '%', ';', '/' or backslash (fallback when nothing is left), then '.' and the
+// extension.
+CString ProposedSaveName(const CString& title, std::u16string_view extension, const CString& fallback);
 // The result of a file dialog that may return several files: NUL-separated strings
 // ending with an empty one. One string is returned as it is; with several, the first is
 // the folder and each further one a file name in it, joined with '/'.

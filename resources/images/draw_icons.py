@@ -209,8 +209,18 @@ def program_notice_icon():
     return round_badge(hex_colour("#1f8a7a")) + sync_arrows(WHITE, r_in=0.17, r_out=0.27)
 
 
+def profile_icon():
+    """A sheet with a folded corner and the two arrows: one profile's window."""
+    return [
+        (polygon([(0.14, 0.04), (0.66, 0.04), (0.88, 0.26), (0.88, 0.96), (0.14, 0.96)]), OUTLINE),
+        (polygon([(0.18, 0.08), (0.64, 0.08), (0.84, 0.28), (0.84, 0.92), (0.18, 0.92)]), WHITE),
+        (polygon([(0.64, 0.08), (0.64, 0.28), (0.84, 0.28)]), hex_colour("#9fc9c2")),
+    ] + sync_arrows(hex_colour("#1f8a7a"), cx=0.51, cy=0.58, r_in=0.15, r_out=0.25)
+
+
 ICONS = {
     "app": program_icon,
+    "profile": profile_icon,
     "app-notice": program_notice_icon,
     "error": error_icon,
     "question": question_icon,
