@@ -173,3 +173,35 @@ TEST(FileDialogFilters, PairsOfDescriptionAndPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePaths, ASaveProposesTheTitleCutBeforeTheFirstCharacterAFileNameShouldNotHold) {
+    struct Case {
+        const char16_t* title;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {u"Profile1", "Profile1.kem"},   {u"my profile", "my.kem"},     {u"a#b", "a.kem"},
+        {u"50%", "50.kem"},              {u"x;y", "x.kem"},             {u"dir/name", "dir.kem"},
+        {u"back\\slash", "back.kem"},    {u"", "Untitled.kem"},         {u" leading", "Untitled.kem"},
+        {u"w\u00e4hrung", "w\xc3\xa4hrung.kem"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(U8(ProposedSaveName(c.title, u"kem", u"Untitled")), c.proposed) << U8(c.title);
+}
+
+TEST(FilePaths, OneFileIsRecognisedThroughLinksAndOtherSpellings) {
+    TempDir dir;
+    dir.WriteFile("a/work.kem", "x");
+    dir.WriteFile("a/other.kem", "y");
+    dir.MakeSymlink(dir.Path("a/work.kem").string(), "link.kem");
+    EXPECT_TRUE(IsSameFile(dir.CPath("a/work.kem"), dir.CPath("link.kem")));
+    EXPECT_TRUE(IsSameFile(dir.CPath("a/work.kem"), dir.CPath("a/../a/./work.kem")));
+    EXPECT_FALSE(IsSameFile(dir.CPath("a/work.kem"), dir.CPath("a/other.kem")));
+    // Files that do not exist are the same only when spelt the same.
+    EXPECT_TRUE(IsSameFile(dir.CPath("a/gone.kem"), dir.CPath("a/gone.kem")));
+    EXPECT_FALSE(IsSameFile(dir.CPath("a/gone.kem"), dir.CPath("a/../a/gone.kem")));
+}
+
+}  // namespace

@@ -24,10 +24,10 @@ TEST(RunResultTest, EachOutcomeHasItsTextIconAndHelpId) {
         const char16_t* title;
     };
     const Case cases[] = {
-        {RUN_SUCCEEDED, 0, nullptr, u"Successful finished.", 191, 1201, u"Wendelkast 8.00"},  // the notice icon
+        {RUN_FINISHED, 0, nullptr, u"Successful finished.", 191, 1201, u"Wendelkast 8.00"},  // the notice icon
         {RUN_CANCELLED, 0, u"Synchronize - a", u"Procedure was cancelled.", 32515, 1224,
          u"Wendelkast 8.00 - Synchronize - a"},
-        {RUN_FAILED, 4711, u"Synchronize - a", u"Finished with errors.", 32515, 4711,
+        {RUN_FINISHED_WITH_ERRORS, 4711, u"Synchronize - a", u"Finished with errors.", 32515, 4711,
          u"Wendelkast 8.00 - Synchronize - a"},
         {7, 0, nullptr, u"Finished with errors.", 32515, 1204, u"Wendelkast 8.00"},  // unknown: no success
         {-1, 0, nullptr, u"Finished with errors.", 32515, 1204, u"Wendelkast 8.00"},
@@ -58,8 +58,8 @@ TEST(RunResultTest, TheBoxesAsTheyShow) {
             QTest::keyClick(host.Widget(), Qt::Key_Return);
         });
     }
-    EXPECT_EQ(ShowRunResult(nullptr, RUN_SUCCEEDED, 0, u"Synchronize - a"), gui::IDOK);
-    EXPECT_EQ(ShowRunResult(nullptr, RUN_FAILED, 0, u"Synchronize - a"), gui::IDOK);
+    EXPECT_EQ(ShowRunResult(nullptr, RUN_FINISHED, 0, u"Synchronize - a"), gui::IDOK);
+    EXPECT_EQ(ShowRunResult(nullptr, RUN_FINISHED_WITH_ERRORS, 0, u"Synchronize - a"), gui::IDOK);
 }
 
 }  // namespace

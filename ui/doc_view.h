@@ -1,0 +1,52 @@
+#pragma once
+// CDocView: the part of a profile window's view that its document knows: the window the
+// document's updates reach (OnUpdate with a hint and the document's selection) and the private
+// messages it sends (WM_VIEW_GET_SELECTION, WM_SET_COLUMN_WIDTHS, ...). The profile view
+// (CAppView) is one; tests put a recording view in its place.
+//
+// A view is attached to one document for its life (the document keeps the list of its views,
+// in the order they were attached) and lives in a frame (CAppMDIChild), which owns it.
+// User-interface thread only.
+#include <cstdint>
+
+#include "platform/gui/window.h"
+
+class CAppDoc;
+class CProxy;
+
+// The document's update hints (the hint word of UpdateAllViews) besides those of the engine's
+// commands (UpdateHint, engine/commands/command.h: 2 action codes, 4 protection, 7 sides
+// switched, 9 selection filters, which the selection commands send too).
+enum DocumentUpdateHint : std::int32_t {
+    HINT_SCAN_DONE = 1,     // the plan was rebuilt: rebuild the rows
+    HINT_EXECUTION = 3,     // redraw the marked entries' Execution cells
+    HINT_CLEAR = 5,         // empty the grid
+    HINT_SHOW_MARKED = 6,   // show only the marked entries' rows
+    HINT_PROTECTION_STATES = 8,  // as 4
+    HINT_PREFERENCES = 10,  // read the display preferences again
+};
+
+// Private messages of the profile view (WM_USER + n).
+inline constexpr gui::UINT WM_VIEW_GET_SELECTION = gui::WM_USER + 103;  // LPARAM CProxy*
+inline constexpr gui::UINT WM_VIEW_GET_COUNTS = gui::WM_USER + 104;     // WPARAM the counts record
+inline constexpr gui::UINT WM_VIEW_GET_COLUMNS = gui::WM_USER + 105;    // LPARAM CGridOutline*
+inline constexpr gui::UINT WM_SET_COLUMN_WIDTHS = gui::WM_USER + 106;   // LPARAM CGridOutline*
+
+class CDocView : public gui::Window {
+public:
+    explicit CDocView(QWidget* parent = nullptr) : gui::Window(parent) {}
+    ~CDocView() override;
+
+    // Null before the view is attached and after its document went.
+    CAppDoc* GetDocument() const { return document_; }
+
+    // A change of the document: hint as above, hintObject the document's selection (null when
+    // the sender has none, and then a view does nothing).
+    virtual void OnUpdate(CDocView* sender, std::int32_t hint, CProxy* hintObject) = 0;
+    // Once the view is in its frame, before the frame is shown.
+    virtual void OnInitialUpdate() {}
+
+private:
+    friend class CAppDoc;
+    CAppDoc* document_ = nullptr;
+};
