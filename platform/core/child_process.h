@@ -1,7 +1,8 @@
 #pragma once
-// Child processes for tests and tools: start a program with arguments, send it a signal,
-// wait for its end. Used by the tests that drive the command-line tools and by the
-// crash-safety test that kills a running synchronisation.
+// Child processes: start a program with arguments, send it a signal, wait for its end. Used
+// by the tests that drive the command-line tools and by the crash-safety test that kills a
+// running synchronisation; StartDetached starts the programs the windows hand the user's
+// files to (viewer, comparison tool).
 //
 // Arguments and paths are bytes as the kernel takes them (UTF-8 for the system's text).
 // Error contract: Start returns null and sets the calling thread's last error to a Win32
@@ -54,5 +55,13 @@ private:
     bool reaped_ = false;
     ChildExit exit_;
 };
+
+// Starts program detached from this process: in a session of its own, standard input and
+// outputs on /dev/null, never waited for by the caller and never killed when the caller goes
+// (the program is the child of a short-lived intermediate process that this call reaps, so no
+// zombie is left either). program is a path, or a name looked up in PATH; args as for Start.
+// False with the last error set when it cannot be started (not found, not executable, no
+// process to be had).
+bool StartDetached(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace plat

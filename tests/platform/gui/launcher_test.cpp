@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/core/text_convert.h"
+#include "tests/support/temp_dir.h"
+
 #include "platform/gui/launcher.h"
 #include "platform/gui/testing/recording_launcher.h"
 
@@ -26,6 +33,49 @@ TEST(DesktopLauncher, ARecordingLauncherStandsInForItsScopeOnly) {
         EXPECT_EQ(recorder.Opened(), (std::vector<CString>{u"mailto:a b", u"https://x"}));
     }
     EXPECT_EQ(&CurrentLauncher(), before);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+bool WaitForFile(const std::filesystem::path& path) {
+    for (int i = 0; i < 2000; ++i) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(DesktopLauncher, AStartedProgramGetsEveryArgumentByteForByte) {
+    TempDir dir;
+    // A name with blanks, quotes, shell characters and a byte that is not UTF-8.
+    const std::string awkward = "a b \"q\" $HOME;*\xff";
+    const CString path = CString::FromUtf8(dir.Path().string() + "/") + CString(DecodeUtf8Lossless(awkward));
+    DesktopLauncher desktop;
+    EXPECT_EQ(desktop.StartProgram(u"touch", {path}), 0u);  // found on PATH
+    EXPECT_TRUE(WaitForFile(dir.Path() / awkward));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(DesktopLauncher, AProgramThatCannotStartGivesTheSystemsReason) {
+    TempDir dir;
+    dir.WriteFile("plain.txt", "not a program");
+    DesktopLauncher desktop;
+    EXPECT_EQ(desktop.StartProgram(u"wk-no-such-program-anywhere", {}), 2u);
+    EXPECT_EQ(desktop.StartProgram(dir.CPath("missing"), {}), 2u);
+    EXPECT_EQ(desktop.StartProgram(dir.CPath("plain.txt"), {}), 5u);
+    EXPECT_EQ(desktop.StartProgram(CString(), {}), 2u);
+}
+
+TEST(DesktopLauncher, PropertiesNeedAnAbsolutePathAndAFileManagerThatAnswers) {
+    DesktopLauncher desktop;
+    EXPECT_EQ(desktop.ShowProperties(u"relative/x"), kLaunchNotFound);
+    if (!desktop.CanShowProperties()) {
+        EXPECT_EQ(desktop.ShowProperties(u"/tmp"), kLaunchNoHandler);
+    }
 }
 
 }  // namespace
