@@ -106,6 +106,7 @@ bool CAppDoc::OnNewDocument() {
 }
 
 bool CAppDoc::OnOpenDocument(const CString& path) {
+    if (path.IsEmpty()) return false;
     logger_->LogInfo(kLoadProfile, path);
     plat::FileSystem& fs = database_.GetFileSystem();
     for (;;) {
@@ -164,6 +165,7 @@ bool CAppDoc::WriteDocumentBlobs() {
 }
 
 bool CAppDoc::OnSaveDocument(const CString& path) {
+    if (path.IsEmpty()) return false;
     std::uint32_t major, minorBuild, revision;
     ProgramVersionWords(major, minorBuild, revision);
     logger_->LogInfo(kSaveProfile, path);
