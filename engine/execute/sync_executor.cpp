@@ -85,7 +85,7 @@ void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watch
     buffer_ = std::make_unique<std::uint8_t[]>(bufferSize_);
 }
 
-CString SyncExecutor::SidePath(const FSTreeNode& node, Side side) const {
+CString SyncExecutor::SidePath(const CString& root, const FSTreeNode& node, Side side) {
     // Collect the nodes from the entry up to (not including) the root.
     const FSTreeNode* chain[64];
     std::vector<const FSTreeNode*> deep;
@@ -94,7 +94,7 @@ CString SyncExecutor::SidePath(const FSTreeNode& node, Side side) const {
         if (n < 64) chain[n++] = p;
         else deep.push_back(p);
     }
-    CString path = side == LEFT ? leftRoot_ : rightRoot_;
+    CString path = root;
     auto append = [&](const FSTreeNode* p) {
         const CSyncRecord& r = p->record;
         const FileStamp* own = SideStamp(r, side);

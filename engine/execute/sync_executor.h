@@ -85,7 +85,11 @@ public:
     // The side a path is built for.
     enum Side { LEFT = 0, RIGHT = 1 };
     // The path on disk of node's entry on that side: root plus real names (see above).
-    CString SidePath(const FSTreeNode& node, Side side) const;
+    CString SidePath(const FSTreeNode& node, Side side) const {
+        return SidePath(side == LEFT ? leftRoot_ : rightRoot_, node, side);
+    }
+    // The same below a root given (the views' paths of an entry).
+    static CString SidePath(const CString& root, const FSTreeNode& node, Side side);
 
 private:
     struct CopyJob;

@@ -113,6 +113,25 @@ TEST(TextHelpers, GroupedNumbersUseTheSeparatorSetLast) {
     EXPECT_EQ(U8(GroupedNumber(18446744073709551615ull)), "18.446.744.073.709.551.615");
 }
 
+TEST(TextHelpers, MenuTextsRepeatedInAContextMenuLoseAccessKeysNumbersAndShortcuts) {
+    struct Case {
+        const char16_t* text;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {u"&1 Skip", "Skip"},
+        {u"&Best Choice\tCtrl+B", "Best Choice"},
+        {u"&2 Inverse Skip", "Inverse Skip"},
+        {u"&5 Copy Left >> Right", "Copy Left >> Right"},
+        {u"Change &Protection State", "Change Protection State"},
+        {u"&&&12  Two && more\tX", "Two  more"},
+        {u"&Report...\tCtrl+R", "Report..."},
+        {u"42", ""},
+        {u"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlainMenuText(c.text).ToUtf8(), c.plain) << CString(c.text).ToUtf8();
+}
+
 TEST(ExceptionTexts, EveryStandardCodeHasANameAndASentence) {
     struct Case {
         std::uint32_t code;
