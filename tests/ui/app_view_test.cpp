@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
@@ -392,6 +394,40 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
     view->RunCommand(32935);
     EXPECT_EQ(launcher.Opened().back(), dir.Root() + u"left/folder");
     EXPECT_EQ(launcher.Started().size(), starts);
+}
+
+TEST_F(AppViewTest, AColumnSizedByItsDividerIsKeptByTheDocument) {
+    MakePlan();
+    doc->SetModifiedFlag(false);
+    Grid().SetColumnWidth(PGC_LEFT_SIZE, 77);
+    Grid().SendMessageToParent(-1, PGC_LEFT_SIZE, GVN_COLUMNRESIZED);
+    EXPECT_EQ(doc->Outline().widths[PGC_LEFT_SIZE], 77);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(AppViewTest, TheKeyboardsContextMenuOpensBelowTheFocusRowsFirstCell) {
+    MakePlan();
+    view->show();
+    const int row = RowOf(u"DOCS\\A.TXT");
+    Focus(row);
+    Grid().EnsureVisible(row, PGC_ACTION);
+    QCoreApplication::processEvents();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(view, &event);
+    QMenu* menu = view->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    gui::Rect cell;
+    ASSERT_TRUE(Grid().GetCellRect(row, 0, &cell));
+    const QPoint expected = Grid().viewport()->mapToGlobal(QPoint(cell.left, cell.bottom));
+    EXPECT_EQ(menu->pos().x(), std::clamp(expected.x(), 0, 800));
+    EXPECT_EQ(menu->pos().y(), expected.y());
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(view->ContextMenu(), nullptr);
+    // A mouse's menu event is left to the grid's right click.
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &mouse);
+    EXPECT_EQ(view->ContextMenu(), nullptr);
 }
 
 TEST_F(AppViewTest, AProfileWindowWithAPlanAndTheContextMenuOfAFile) {
