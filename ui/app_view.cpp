@@ -183,13 +183,13 @@ gui::LRESULT CAppView::OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) {
             return 0;
         }
         case WM_VIEW_GET_COUNTS: {
-            auto* counts = reinterpret_cast<ViewCounts*>(w);
+            auto* counts = reinterpret_cast<ViewCounts*>(l);
             if (!counts) return 0;
             counts->leftFolders = grid_.GetLeftFolderCount();
             counts->leftFiles = grid_.GetLeftFileCount();
             counts->rightFolders = grid_.GetRightFolderCount();
             counts->rightFiles = grid_.GetRightFileCount();
-            counts->selectedRows = std::uint32_t(grid_.GetSelector().GetSelectedCount() / 12);
+            counts->selected = std::uint32_t(grid_.GetSelector().GetSelectedCount() / 12);
             counts->executionShown = executionShown_ ? 1 : 0;
             return 1;
         }

@@ -19,18 +19,9 @@
 #include <vector>
 
 #include "platform/core/cstring.h"
+#include "platform/gui/command_target.h"
 #include "ui/doc_view.h"
 #include "ui/profile_grid.h"
-
-// The counts record of WM_VIEW_GET_COUNTS.
-struct ViewCounts {
-    std::uint32_t leftFolders = 0;
-    std::uint32_t leftFiles = 0;
-    std::uint32_t rightFolders = 0;
-    std::uint32_t rightFiles = 0;
-    std::uint32_t selectedRows = 0;
-    std::uint8_t executionShown = 0;
-};
 
 // A command's state for the menus and toolbars.
 struct CommandState {
@@ -46,7 +37,7 @@ struct ContextMenuItem {
     std::vector<ContextMenuItem> items;
 };
 
-class CAppView : public CDocView {
+class CAppView : public CDocView, public gui::CommandTarget {
 public:
     static constexpr int kGridId = 1;
 
@@ -74,6 +65,9 @@ public:
     bool GetCommandState(std::uint32_t id, CommandState& state) const;
     // Runs one of the view's commands; false for an id that is not the view's.
     bool RunCommand(std::uint32_t id);
+    // The same as the main frame's command chain asks them (the active profile window first).
+    bool OnCmdMsg(int id) override { return RunCommand(std::uint32_t(id)); }
+    void UpdateCommand(gui::CmdUI& ui) override;
 
     // The context menu for the focus row (see the class comment), as ShowContextMenu shows it.
     std::vector<ContextMenuItem> BuildContextMenu();

@@ -184,6 +184,13 @@ bool CAppView::GetCommandState(std::uint32_t id, CommandState& state) const {
     return false;
 }
 
+void CAppView::UpdateCommand(gui::CmdUI& ui) {
+    CommandState state;
+    if (!GetCommandState(std::uint32_t(ui.id), state)) return;
+    ui.Enable(state.enabled);
+    ui.SetCheck(state.checked);
+}
+
 bool CAppView::RunCommand(std::uint32_t id) {
     auto underWaitCursor = [&](auto&& action) {
         CWaitCursor wait;

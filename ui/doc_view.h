@@ -28,9 +28,16 @@ enum DocumentUpdateHint : std::int32_t {
 
 // Private messages of the profile view (WM_USER + n).
 inline constexpr gui::UINT WM_VIEW_GET_SELECTION = gui::WM_USER + 103;  // LPARAM CProxy*
-inline constexpr gui::UINT WM_VIEW_GET_COUNTS = gui::WM_USER + 104;     // WPARAM the counts record
+inline constexpr gui::UINT WM_VIEW_GET_COUNTS = gui::WM_USER + 104;     // LPARAM ViewCounts*
 inline constexpr gui::UINT WM_VIEW_GET_COLUMNS = gui::WM_USER + 105;    // LPARAM CGridOutline*
 inline constexpr gui::UINT WM_SET_COLUMN_WIDTHS = gui::WM_USER + 106;   // LPARAM CGridOutline*
+
+// The counts WM_VIEW_GET_COUNTS fills for the status panes (the view answers 1).
+struct ViewCounts {
+    std::uint32_t leftFolders = 0, leftFiles = 0, rightFolders = 0, rightFiles = 0;
+    std::uint32_t selected = 0;       // selected rows
+    std::uint8_t executionShown = 0;  // the Execution column shows
+};
 
 class CDocView : public gui::Window {
 public:

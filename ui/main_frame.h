@@ -37,6 +37,7 @@
 #include "app/tray_text.h"
 #include "platform/gui/command_target.h"
 #include "platform/gui/window.h"
+#include "ui/doc_view.h"
 
 class QLabel;
 class QMainWindow;
@@ -58,12 +59,8 @@ class CSizingControlBar;
 inline constexpr gui::UINT WM_AUTOSYNC_STATE = gui::WM_USER + 107;  // w: 1 shows the AutoSync pane, 0 clears it
 inline constexpr gui::UINT WM_TRAY_CALLBACK = gui::WM_APP + 1000;    // l: WM_LBUTTONDBLCLK restores
 inline constexpr gui::LPARAM WM_LBUTTONDBLCLK = 0x203;
-// The question to the active view for the status panes (l: a ViewCounts record).
-inline constexpr gui::UINT WM_VIEW_GET_COUNTS = gui::WM_USER + 104;
-
-struct ViewCounts {
-    std::uint32_t leftFolders = 0, leftFiles = 0, rightFolders = 0, rightFiles = 0, selected = 0;
-};
+// The question to the active view for the status panes, WM_VIEW_GET_COUNTS with its
+// ViewCounts record, is the profile view's (ui/doc_view.h).
 
 // What the frame asks of the application when it closes (ui/app_instance.h; tests: a stand-in).
 class MainFrameOwner {

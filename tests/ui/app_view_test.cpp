@@ -233,8 +233,12 @@ TEST_F(AppViewTest, ColumnCommandsTogglePairsRestoreAllAndClampAShownColumnToThe
     view->RunCommand(32928);
     EXPECT_EQ(Grid().GetColumnWidth(PGC_LEFT_SIZE), 0);
     EXPECT_EQ(Grid().GetColumnWidth(PGC_RIGHT_SIZE), 0);
-    view->GetCommandState(32928, state);
-    EXPECT_FALSE(state.checked);
+    gui::CmdUI ui;
+    ui.id = 32928;
+    view->UpdateCommand(ui);  // as the main frame's menus ask
+    EXPECT_TRUE(ui.handled);
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_FALSE(ui.checked);
     view->ShowColumn(PGC_RIGHT_SIZE, true);
     view->RunCommand(32928);  // one of the pair shown: both go
     EXPECT_EQ(Grid().GetColumnWidth(PGC_RIGHT_SIZE), 0);
@@ -264,10 +268,10 @@ TEST_F(AppViewTest, ASynchronisationShowsTheExecutionColumnAndTheHeaderImageThat
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, 0);
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_END, 0);
     ViewCounts counts;
-    EXPECT_EQ(view->SendMessage(WM_VIEW_GET_COUNTS, reinterpret_cast<gui::WPARAM>(&counts)), 1);
+    EXPECT_EQ(view->SendMessage(WM_VIEW_GET_COUNTS, 0, reinterpret_cast<gui::LPARAM>(&counts)), 1);
     EXPECT_EQ(counts.executionShown, 1);
     EXPECT_EQ(counts.leftFiles, 4u);
-    EXPECT_EQ(counts.selectedRows, 1u);
+    EXPECT_EQ(counts.selected, 1u);
     view->SetExecutionColumn(false);
     EXPECT_EQ(Grid().GetColumnWidth(PGC_EXECUTION), 0);
     EXPECT_EQ(Grid().GetColumn0HeaderImage(), 13);
