@@ -564,6 +564,8 @@ TEST(ProfileGrid, AutoSizeRefusesBadFillerAndHiddenColumnsAndKeepsItsResults) {
         {PGC_RIGHT_ATTR, 5 * 7 + 12},   // "xxxxx"
         {PGC_LEFT_SIZE, 11 * 7 + 12},   // "123.456.789"
         {PGC_RIGHT_SIZE, 11 * 7 + 12},
+        {PGC_EXECUTION, 9 * 7 + 12 + 17},  // "cancelled" with its 16-pixel status image
+        {PGC_ACTION, 6 * 7 + 12},          // the title "Action" is wider than an image
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(grid.AutoSizeColumn(c.col)) << c.col;
