@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -348,6 +350,26 @@ TEST_F(LogBarTest, TheContextMenuShowsTheDockedStateRenamesHideAndSendsItsComman
     // Still a sink while hidden.
     log_.LogText(u"while hidden");
     EXPECT_EQ(LineCount(), 1);
+}
+
+// A request from the keyboard opens the menu at the tree's client origin; a hidden window
+// opens none.
+TEST_F(LogBarTest, AKeyboardRequestOpensTheMenuAtTheTreesOriginAndAHiddenWindowOpensNone) {
+    CLogCtrlBar& bar = MakeBar();
+    QCoreApplication::processEvents();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(-1, -1));
+    QCoreApplication::sendEvent(&bar, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), bar.Tree().View()->viewport()->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(SaveScreenshot(*menu, "log_window_context_menu"));
+    menu->close();
+    QCoreApplication::processEvents();
+
+    bar.hide();
+    QContextMenuEvent hidden(QContextMenuEvent::Keyboard, QPoint(), QPoint(-1, -1));
+    QCoreApplication::sendEvent(&bar, &hidden);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

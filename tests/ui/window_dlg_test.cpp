@@ -327,10 +327,24 @@ TEST(TileRects, HorizontalStacksVerticalPutsSideBySideAndTheLastTakesTheRest) {
     for (const Case& c : cases) EXPECT_EQ(TileRects(area, c.count, c.how), c.rects) << c.count;
 }
 
-TEST_F(WindowListTest, ThePlacementIsKeptUnderItsSection) {
+TEST_F(WindowListTest, ButtonsKeepToTheTopRightTheListGrowsAndThePlacementIsKept) {
     AddChildren({"a.kem"});
-    RunDialog([&](CWindowDlg& dialog) { dialog.resize(dialog.width() + 60, dialog.height() + 40); });
+    QSize resized;
+    RunDialog([&](CWindowDlg& dialog) {
+        // The buttons keep to the top right corner, the list grows with the dialog.
+        QWidget* ok = dialog.GetDlgItem(gui::IDOK);
+        const QRect list = List(dialog).geometry();
+        const int okFromRight = dialog.width() - ok->geometry().left();
+        const int okTop = ok->geometry().top();
+        dialog.resize(dialog.width() + 60, dialog.height() + 40);
+        EXPECT_EQ(dialog.width() - ok->geometry().left(), okFromRight);
+        EXPECT_EQ(ok->geometry().top(), okTop);
+        EXPECT_EQ(List(dialog).geometry(), list.adjusted(0, 0, 60, 40));
+        resized = dialog.size();
+    });
     EXPECT_FALSE(settings_.GetProfileString(u"Appearance\\WindowDlg", u"WindowPlacement").IsEmpty());
+    // The next window list comes back at that size.
+    RunDialog([&](CWindowDlg& dialog) { EXPECT_EQ(dialog.size(), resized); });
 }
 
 // ---- The Window menu -----------------------------------------------------------------------
