@@ -24,9 +24,16 @@ int ProgressCallbackToWindow(std::uint32_t event, std::uintptr_t value, std::uin
     if (event == WATCHER_EVENT_QUESTION) {
         return static_cast<int>(gui::SendMessage(hwnd, WM_WORKER_PROGRESS, event, static_cast<gui::LPARAM>(value)));
     }
+    // Item starts, item ends and ticks only tell the dialog to catch up with the progress
+    // block (and the view with the current entry): while the user-interface thread is behind,
+    // a waiting one of the same kind gives way to the new one, so the worker never waits for
+    // the window. The begin and the end are never merged.
+    const bool catchUp =
+        event == WATCHER_EVENT_ITEM_START || event == WATCHER_EVENT_ITEM_DONE || event == WATCHER_EVENT_TICK;
+    const auto post = catchUp ? &gui::PostMergedMessage : &gui::PostMessage;
     // A post fails only while the queue is full (or once the window is gone, which the
     // dialog's joining of its worker rules out); the queue drains, so waiting is enough.
-    while (!gui::PostMessage(hwnd, WM_WORKER_PROGRESS, event, static_cast<gui::LPARAM>(value))) {
+    while (!post(hwnd, WM_WORKER_PROGRESS, event, static_cast<gui::LPARAM>(value))) {
         if (!gui::IsWindow(hwnd)) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

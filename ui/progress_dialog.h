@@ -52,7 +52,9 @@ struct BatchPosition {
 // The Watcher callback of both dialogs, with the dialog's HWND as user word: events above 5
 // give 0; a question (3) is sent and the window's answer returned (0 when the window is
 // gone); every other event is posted, and a post that fails (a full queue) is tried again
-// every 10 ms while the window lives.
+// every 10 ms while the window lives. Item starts, item ends and ticks are merged posts
+// (message_queue.h): a window that is behind gets the latest of each, in the order posted,
+// never past a begin, an end or a question.
 int ProgressCallbackToWindow(std::uint32_t event, std::uintptr_t value, std::uintptr_t window);
 
 // done x 65535 / total in 64 bits: 0 for a total of 0, 65535 for done at or beyond the total.

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <iterator>
 #include <cstdint>
 
 #include "platform/gui/window.h"
@@ -73,11 +74,31 @@ bool MessageQueue::IsAlive(HWND hwnd) {
     return windows_.count(hwnd) != 0;
 }
 
-bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool mergeable) {
+    // How far back a merged post looks for its waiting twin: a window that is behind has at
+    // most one waiting post of each kind, so a few suffice; beyond, it is simply queued.
+    constexpr std::size_t kMergeLook = 16;
     {
         std::lock_guard lock(mutex_);
-        if (!windows_.count(hwnd) || posted_ >= kMaxPosted) return false;
-        items_.push_back({hwnd, msg, w, l, nullptr});
+        if (!windows_.count(hwnd)) return false;
+        if (mergeable) {
+            // The waiting twin goes and the new post joins the back in its place in the count:
+            // what is delivered is always what was posted, in the order posted, some merged
+            // posts left out. No wake-up: the twin's is on its way, and every item behind the
+            // twin woke the queue or was moved there the same way.
+            std::size_t looked = 0;
+            for (auto it = items_.rbegin(); it != items_.rend() && looked < kMergeLook; ++it, ++looked) {
+                if (it->hwnd != hwnd) continue;
+                if (!it->mergeable) break;  // never past a plain post or a send of the window
+                if (it->msg == msg && it->w == w) {
+                    items_.erase(std::next(it).base());
+                    items_.push_back({hwnd, msg, w, l, true, nullptr});
+                    return true;
+                }
+            }
+        }
+        if (posted_ >= kMaxPosted) return false;
+        items_.push_back({hwnd, msg, w, l, mergeable, nullptr});
         ++posted_;
     }
     Wake();
@@ -89,7 +110,7 @@ LRESULT MessageQueue::SendFromWorker(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     {
         std::lock_guard lock(mutex_);
         if (!windows_.count(hwnd)) return 0;
-        items_.push_back({hwnd, msg, w, l, reply});
+        items_.push_back({hwnd, msg, w, l, false, reply});
     }
     Wake();
     std::unique_lock lock(mutex_);
@@ -104,7 +125,14 @@ void MessageQueue::Drain() {
         }
     }
     // One item at a time: a handler may run a modal loop in which this drain runs again.
-    for (;;) {
+    // Only what waits now: later items have woken the notifier, which comes back once the
+    // event loop has painted and run its timers.
+    std::size_t round;
+    {
+        std::lock_guard lock(mutex_);
+        round = items_.size();
+    }
+    for (; round > 0; --round) {
         Item item;
         Window* window = nullptr;
         {
@@ -124,6 +152,10 @@ void MessageQueue::Drain() {
             replied_.notify_all();
         }
     }
+}
+
+bool PostMergedMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    return MessageQueue::Instance().Post(hwnd, msg, w, l, /*mergeable=*/true);
 }
 
 }  // namespace gui

@@ -23,6 +23,14 @@ namespace gui {
 
 class Window;
 
+// From any thread: posts a message that only tells the window to catch up (progress drawn
+// from a state both threads share). While a merged post of the same window, number and
+// WPARAM still waits, with nothing but merged posts of that window after it, that one is
+// dropped. So a window that is behind gets the latest of each kind; what it gets is always
+// what was posted, in the order posted, and plain posts and sends are never dropped,
+// reordered or overtaken. False as PostMessage (window.h) is.
+bool PostMergedMessage(HWND hwnd, UINT msg, WPARAM w = 0, LPARAM l = 0);
+
 class MessageQueue {
 public:
     // The one queue (made on first use by any thread; its notifier by the first window).
@@ -38,13 +46,17 @@ public:
     Window* Find(HWND hwnd);
     bool IsAlive(HWND hwnd);
 
-    // False when the window is gone or the queue is full.
-    bool Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    // False when the window is gone or the queue is full. A mergeable post drops a waiting
+    // mergeable post of the same window, number and WPARAM when only mergeable posts of that
+    // window follow it (PostMergedMessage).
+    bool Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool mergeable = false);
     // From a thread other than the user-interface thread: waits until the window answered,
     // or returns 0 when it is gone or goes before it answers.
     LRESULT SendFromWorker(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 
-    // Delivers what is waiting; user-interface thread (the notifier calls it; tests may too).
+    // Delivers what waited when it began: what arrives meanwhile wakes the next round, so the
+    // event loop paints and runs its timers between rounds however fast a worker posts.
+    // User-interface thread (the notifier calls it; tests may too).
     void Drain();
 
 private:
@@ -53,6 +65,7 @@ private:
         UINT msg = 0;
         WPARAM w = 0;
         LPARAM l = 0;
+        bool mergeable = false;
         // Sends only: the waiting thread's slot, shared with it.
         struct Reply {
             bool done = false;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/gui/message_queue.h"
 #include "platform/gui/window.h"
 
 using namespace gui;
@@ -160,4 +161,52 @@ TEST(WindowTest, EnablingAndControlIds) {
     EXPECT_EQ(probe.GetDlgItem(14), nullptr);
     EXPECT_EQ(ControlId(button), 12);
     EXPECT_EQ(probe.GetDlgCtrlID(), 0);
+}
+
+// Records (WPARAM, LPARAM) of every WM_TEST it gets and may post one more in its handler.
+class PairProbe : public Window {
+public:
+    std::vector<std::pair<int, int>> got;
+    int postAgain = 0;  // that many more posts, one from each handling
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg != WM_TEST) return 0;
+        got.emplace_back(static_cast<int>(w), static_cast<int>(l));
+        if (postAgain > 0) PostMessage(WM_TEST, 9, postAgain--);
+        return 0;
+    }
+};
+
+TEST(WindowTest, AMergedPostGivesAWaitingOneOfItsKindTheLatestValueButNeverPassesAPlainPost) {
+    PairProbe probe, other;
+    const HWND h = probe.Handle();
+    // While nothing is delivered: the starts and ends of three items, a plain post between the
+    // second and the third, and another window's posts of the same kinds between them.
+    for (int item = 1; item <= 3; ++item) {
+        if (item == 3) {
+            ASSERT_TRUE(PostMessage(h, WM_TEST, 4, 0));
+        }
+        ASSERT_TRUE(PostMergedMessage(h, WM_TEST, 0, item));
+        ASSERT_TRUE(PostMergedMessage(other.Handle(), WM_TEST, 0, 10 + item));
+        ASSERT_TRUE(PostMergedMessage(h, WM_TEST, 1, item));
+    }
+    ProcessUntil([&] { return probe.got.size() >= 5 && !other.got.empty(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe.got, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {4, 0}, {0, 3}, {1, 3}}));
+    // The other window's posts merged among themselves only; the plain post of the first one
+    // is no border for them.
+    EXPECT_EQ(other.got, (std::vector<std::pair<int, int>>{{0, 13}}));
+}
+
+TEST(WindowTest, PostsMadeWhileTheQueueIsDeliveredWaitForTheNextRound) {
+    PairProbe probe;
+    probe.postAgain = 3;
+    ASSERT_TRUE(probe.PostMessage(WM_TEST, 1, 0));
+    ASSERT_TRUE(probe.PostMessage(WM_TEST, 2, 0));
+    // A round delivers what waited when it began: the two posts, not what their handling posted.
+    MessageQueue::Instance().Drain();
+    EXPECT_EQ(probe.got, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+    ProcessUntil([&] { return probe.got.size() == 5; });
+    EXPECT_EQ(probe.got, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {9, 3}, {9, 2}, {9, 1}}));
 }

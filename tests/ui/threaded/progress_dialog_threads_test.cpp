@@ -63,7 +63,7 @@ TEST(ProgressCallbackThreads, PostsEventsInOrderIgnoresUnknownOnesAndBlocksTheWo
     EXPECT_EQ(window.received, (R{{4, 7}, {0, 7}, {2, 7}, {1, 7}, {3, WATCHER_ANSWER_RETRY}, {5, 8}}));
 }
 
-TEST(ProgressCallbackThreads, ManyEventsAndAThousandAnsweredErrorsArriveInOrder) {
+TEST(ProgressCallbackThreads, ManyEventsAndAThousandAnsweredErrorsArriveInOrderWithItemEventsMergedAtMost) {
     Recorder window;
     Watcher watcher(std::chrono::milliseconds(1));
     watcher.SetCallback(&ProgressCallbackToWindow, window.Handle());
@@ -91,19 +91,34 @@ TEST(ProgressCallbackThreads, ManyEventsAndAThousandAnsweredErrorsArriveInOrder)
     for (std::size_t i = 0; i < answers.size(); ++i) {
         EXPECT_EQ(answers[i], (i * 3) % 2 ? WATCHER_ANSWER_IGNORE : WATCHER_ANSWER_RETRY);
     }
-    // Begin, per item start (question) done, end; no tick (no item has a size).
-    ASSERT_EQ(window.received.size(), 2 + 2 * kItems + 1000);
+    // Begin first, end last; no tick (no item has a size). Item starts and ends may be merged
+    // while this thread is behind, so each kind's values only grow, end at the last item, and
+    // never pass a question: the k-th question comes after its own item's start (item 3k)
+    // and before the next item's.
+    ASSERT_GE(window.received.size(), 2u + 1000u);
     EXPECT_EQ(window.received.front().first, 4u);
-    EXPECT_EQ(window.received.back().first, 5u);
-    std::uint32_t expectItem = 0;
+    EXPECT_EQ(window.received.back(), std::make_pair(gui::WPARAM{5}, kItems - 1));
+    std::int64_t lastStart = -1, lastDone = -1;
+    std::uint32_t questions = 0;
     for (std::size_t i = 1; i + 1 < window.received.size(); ++i) {
         const auto& [event, value] = window.received[i];
         if (event == 0) {
-            EXPECT_EQ(value, expectItem);
+            EXPECT_GT(static_cast<std::int64_t>(value), lastStart);
+            lastStart = value;
+        } else if (event == 1) {
+            EXPECT_GT(static_cast<std::int64_t>(value), lastDone);
+            lastDone = value;
+        } else if (event == 3) {
+            EXPECT_EQ(lastStart, static_cast<std::int64_t>(3 * questions)) << "question " << questions;
+            EXPECT_LT(lastDone, lastStart);
+            ++questions;
+        } else {
+            ADD_FAILURE() << "event " << event;
         }
-        if (event == 1) ++expectItem;
     }
-    EXPECT_EQ(expectItem, kItems);
+    EXPECT_EQ(questions, 1000u);
+    EXPECT_EQ(lastStart, kItems - 1);
+    EXPECT_EQ(lastDone, kItems - 1);
 }
 
 // Runs every dialog with `during` called once its loop runs; answers every box Yes.

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gui/message_queue.h"
 #include "platform/gui/window.h"
 
 using namespace gui;
@@ -103,4 +104,49 @@ TEST(WindowThreadsTest, ASendToAWindowThatGoesMeanwhileReturnsZero) {
     std::thread again([&] { late = SendMessage(hwnd, WM_QUESTION, 1, 0); });
     again.join();
     EXPECT_EQ(late, 0);
+}
+
+// A worker that posts much faster than the window takes its posts: item starts and ends
+// merged, every hundredth item a plain post. Every plain post arrives; what arrives is always
+// in the order it was posted (merged posts only left out); the last item's arrive.
+TEST(WindowThreadsTest, MergedPostsFromAFastWorkerCatchUpInTheOrderPosted) {
+    class Recorder : public Window {
+    public:
+        std::vector<std::pair<int, int>> got;  // (kind, value)
+    protected:
+        LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_PROGRESS) got.emplace_back(static_cast<int>(w), static_cast<int>(l));
+            return 0;
+        }
+    } window;
+    const HWND hwnd = window.Handle();
+    constexpr int kItems = 20000;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kItems; ++i) {
+            if (i % 100 == 0)
+                while (!PostMessage(hwnd, WM_PROGRESS, 4, i)) std::this_thread::yield();
+            while (!PostMergedMessage(hwnd, WM_PROGRESS, 0, i)) std::this_thread::yield();
+            while (!PostMergedMessage(hwnd, WM_PROGRESS, 1, i)) std::this_thread::yield();
+        }
+        finished = true;
+    });
+    const bool caughtUp = ProcessUntil([&] {
+        return finished && !window.got.empty() && window.got.back() == std::pair(1, kItems - 1);
+    });
+    worker.join();
+    ASSERT_TRUE(caughtUp);
+    // The place of each post in the worker's order: the plain one, the start, the end of an item.
+    const auto order = [](int kind, int value) { return 3LL * value + (kind == 4 ? 0 : kind == 0 ? 1 : 2); };
+    long long last = -1;
+    int plain = 0;
+    for (const auto& [kind, value] : window.got) {
+        EXPECT_GT(order(kind, value), last) << kind << " " << value;
+        last = order(kind, value);
+        if (kind == 4) {
+            EXPECT_EQ(value, plain * 100);
+            ++plain;
+        }
+    }
+    EXPECT_EQ(plain, kItems / 100);
 }
