@@ -81,7 +81,7 @@ bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool mergeable)
     {
         std::lock_guard lock(mutex_);
         if (!windows_.count(hwnd)) return false;
-        if (mergeable) {
+        if (mergeable && posted_ >= kMergeFrom) {
             // The waiting twin goes and the new post joins the back in its place in the count:
             // what is delivered is always what was posted, in the order posted, some merged
             // posts left out. No wake-up: the twin's is on its way, and every item behind the

@@ -24,7 +24,8 @@ namespace gui {
 class Window;
 
 // From any thread: posts a message that only tells the window to catch up (progress drawn
-// from a state both threads share). While a merged post of the same window, number and
+// from a state both threads share). While the user-interface thread is behind (at least
+// MessageQueue::kMergeFrom posts wait) and a merged post of the same window, number and
 // WPARAM still waits, with nothing but merged posts of that window after it, that one is
 // dropped. So a window that is behind gets the latest of each kind; what it gets is always
 // what was posted, in the order posted, and plain posts and sends are never dropped,
@@ -38,6 +39,9 @@ public:
 
     // Posts beyond this many waiting messages fail, as a full message queue does.
     static constexpr std::size_t kMaxPosted = 10000;
+    // Merged posts drop a waiting twin only once this many posts wait: a window that keeps up
+    // gets every post.
+    static constexpr std::size_t kMergeFrom = 64;
 
     HWND Register(Window* window);
     // Removes the window; its waiting posts are dropped and its waiting sends answer 0.

@@ -179,8 +179,12 @@ protected:
 };
 
 TEST(WindowTest, AMergedPostGivesAWaitingOneOfItsKindTheLatestValueButNeverPassesAPlainPost) {
-    PairProbe probe, other;
+    PairProbe probe, other, filler;
     const HWND h = probe.Handle();
+    // Behind: as many waiting posts as make merging start (of kinds of their own).
+    for (std::size_t i = 0; i < MessageQueue::kMergeFrom; ++i) {
+        ASSERT_TRUE(PostMergedMessage(filler.Handle(), WM_TEST, 100 + i, 0));
+    }
     // While nothing is delivered: the starts and ends of three items, a plain post between the
     // second and the third, and another window's posts of the same kinds between them.
     for (int item = 1; item <= 3; ++item) {
@@ -191,12 +195,20 @@ TEST(WindowTest, AMergedPostGivesAWaitingOneOfItsKindTheLatestValueButNeverPasse
         ASSERT_TRUE(PostMergedMessage(other.Handle(), WM_TEST, 0, 10 + item));
         ASSERT_TRUE(PostMergedMessage(h, WM_TEST, 1, item));
     }
-    ProcessUntil([&] { return probe.got.size() >= 5 && !other.got.empty(); });
+    ProcessUntil([&] { return probe.got.size() >= 5 && !other.got.empty() && filler.got.size() >= 64; });
     QCoreApplication::processEvents();
     EXPECT_EQ(probe.got, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {4, 0}, {0, 3}, {1, 3}}));
     // The other window's posts merged among themselves only; the plain post of the first one
     // is no border for them.
     EXPECT_EQ(other.got, (std::vector<std::pair<int, int>>{{0, 13}}));
+    EXPECT_EQ(filler.got.size(), MessageQueue::kMergeFrom);
+}
+
+TEST(WindowTest, AWindowThatKeepsUpGetsEveryMergedPost) {
+    PairProbe probe;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(PostMergedMessage(probe.Handle(), WM_TEST, 0, i));
+    ProcessUntil([&] { return probe.got.size() == 5; });
+    EXPECT_EQ(probe.got, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}));
 }
 
 TEST(WindowTest, PostsMadeWhileTheQueueIsDeliveredWaitForTheNextRound) {
