@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,13 +16,17 @@
 #include "app/application.h"
 #include "controls/sizing_bar/sizing_control_bar_g.h"
 #include "engine/log/captions.h"
+#include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "ui/log_ctrl_bar.h"
+#include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
+#include "ui/window_dlg.h"
 #include "ui/tray_icon.h"
 
 namespace {
@@ -39,7 +42,7 @@ constexpr std::uint32_t kRecentProjectLast = 33026;
 constexpr int kIdleMilliseconds = 250;
 constexpr std::uintptr_t kIdleTimer = 2;
 
-int ActionCommand(const QAction* action) { return action ? action->data().toInt() : 0; }
+int ActionCommand(const QAction* action) { return static_cast<int>(gui::MenuCommand(action)); }
 
 // The menu item's text as the toolbar button's tip: no access keys, no key text.
 QString TipFromMenuText(const CString& text) {
@@ -112,7 +115,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
     if (created_) return false;
     // The MDI area and the frame's icon; the framework title is the base title.
-    mdi_ = new QMdiArea(main_);
+    mdi_ = new CMDIClient(main_);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(palette().brush(QPalette::Dark));
     main_->setCentralWidget(mdi_);
@@ -176,7 +179,7 @@ bool CMainFrame::CreateToolbars() {
             QAction* action = bar->addAction(image < images.size() ? QIcon(QPixmap::fromImage(images[image])) : QIcon(),
                                              QString());
             ++image;
-            action->setData(static_cast<int>(command));
+            gui::SetMenuCommand(action, command);
             if (tipMenu) {
                 if (const MenuItem* item = tipMenu->FindCommand(command)) action->setToolTip(TipFromMenuText(item->text.Resolve()));
             }
@@ -193,8 +196,10 @@ void CMainFrame::CreateDockingBars() {
     projectBar_->Create(LoadString(IDS_PROJECT_WINDOW), main_, frame_id::kProjectBar,
                         sizing_bar::CBRS_ALIGN_ANY | sizing_bar::WS_VISIBLE);
     projectBar_->setObjectName(QStringLiteral("ProjectBar"));
-    auto log = std::make_unique<sizing_bar::CSizingControlBarG>();
+    auto log = std::make_unique<CLogCtrlBar>(GetApp().Logger(), GetApp().Preferences());
     log->Create(LoadString(IDS_LOG), main_, frame_id::kLogBar, sizing_bar::CBRS_ALIGN_ANY | sizing_bar::WS_VISIBLE);
+    // The bar's "Hide" is the frame's Log Window command.
+    log->SetFrameCommandHandler([this](int id) { RouteCommand(id); });
     log->setObjectName(QStringLiteral("LogBar"));
     main_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     main_->addDockWidget(Qt::BottomDockWidgetArea, log.get());
@@ -207,34 +212,14 @@ void CMainFrame::BuildMenuBar(std::uint32_t menuId) {
     if (!menu) return;
     QMenuBar* bar = main_->menuBar();
     bar->clear();
-    std::function<void(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* target,
-                                                                       const std::vector<MenuItem>& items) {
-        for (const MenuItem& item : items) {
-            switch (item.kind) {
-            case MenuItem::Kind::Separator:
-                target->addSeparator();
-                break;
-            case MenuItem::Kind::Popup: {
-                QMenu* sub = target->addMenu(gui::ToQString(item.text.Resolve()));
-                ConnectMenu(sub);
-                fill(sub, item.items);
-                break;
-            }
-            case MenuItem::Kind::Command: {
-                QAction* action = target->addAction(gui::ToQString(item.text.Resolve()));
-                action->setData(static_cast<int>(item.command));
-                action->setEnabled(!item.Has(kMenuGrayed));
-                break;
-            }
-            }
-        }
-    };
-    for (const MenuItem& popup : menu->items) {
-        if (popup.kind != MenuItem::Kind::Popup) continue;
-        QMenu* top = bar->addMenu(gui::ToQString(popup.text.Resolve()));
-        ConnectMenu(top);
-        fill(top, popup.items);
+    gui::FillMenuBar(*bar, *menu);
+    QMenu* windowMenu = nullptr;
+    for (QMenu* sub : bar->findChildren<QMenu*>()) {
+        ConnectMenu(sub);
+        if (!windowMenu && gui::FindMenuCommand(*sub, frame_id::kNextWindow)) windowMenu = sub;
     }
+    // The MDI area keeps the Window menu's list of windows.
+    mdi_->SetWindowMenu(windowMenu);
     menuId_ = menuId;
 }
 
@@ -242,9 +227,10 @@ void CMainFrame::ConnectMenu(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuStates(menu); });
     connect(menu, &QMenu::triggered, this, [this, menu](QAction* action) {
         // A submenu's action reaches its parents too: only the menu that holds it acts.
-        if (action->parent() != menu && !menu->actions().contains(action)) return;
-        if (action->menu()) return;
-        if (const int id = ActionCommand(action)) RouteCommand(id);
+        if (!menu->actions().contains(action)) return;
+        const int id = ActionCommand(action);
+        if (id >= static_cast<int>(ID_FIRST_MDI_CHILD)) return;  // the MDI area's own entries
+        if (id != 0) RouteCommand(id);
     });
 }
 
@@ -262,7 +248,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
         }
         if (list.GetCount() == 0) {
             anchor->setText(empty);
-            anchor->setData(static_cast<int>(first));
+            gui::SetMenuCommand(anchor, first);
             anchor->setEnabled(false);
             return;
         }
@@ -274,7 +260,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
         if (at + 1 < all.size()) before = all[at + 1];
         for (std::size_t i = 1; i < list.GetCount() && first + i <= last; ++i) {
             auto* action = new QAction(gui::ToQString(list.MenuText(i, folder)), menu);
-            action->setData(static_cast<int>(first + i));
+            gui::SetMenuCommand(action, static_cast<std::uint32_t>(first + i));
             menu->insertAction(before, action);
         }
     };
@@ -282,7 +268,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
     refresh(kRecentProjectFirst, kRecentProjectLast, GetApp().RecentProjects(), tr("Recent Project"));
     for (QAction* action : menu->actions()) {
         const int id = ActionCommand(action);
-        if (id == 0 || action->menu()) continue;
+        if (id == 0 || action->menu() || id >= static_cast<int>(ID_FIRST_MDI_CHILD)) continue;
         ApplyCommandState(action, QueryCommand(id));
     }
 }
@@ -296,7 +282,6 @@ void CMainFrame::InstallAccelerators() {
         auto* action = new QAction(this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setData(static_cast<int>(entry.command));
         const int id = static_cast<int>(entry.command);
         connect(action, &QAction::triggered, this, [this, id] {
             if (QueryCommand(id).enabled) RouteCommand(id);
@@ -391,11 +376,16 @@ bool CMainFrame::OnCmdMsg(int id) {
         mdi_->activatePreviousSubWindow();
         return true;
     case frame_id::kCascade:
-        mdi_->cascadeSubWindows();
+        mdi_->CascadeChildren();
         return true;
     case frame_id::kTileHorz:
+        mdi_->TileChildren(MdiTile::Horizontal);
+        return true;
     case frame_id::kTileVert:
-        mdi_->tileSubWindows();
+        mdi_->TileChildren(MdiTile::Vertical);
+        return true;
+    case frame_id::kWindowList:
+        ShowWindowList();
         return true;
     case frame_id::kAppExit:
         QTimer::singleShot(0, this, [this] { CloseFrame(); });
@@ -433,6 +423,7 @@ void CMainFrame::UpdateCommand(gui::CmdUI& ui) {
         return;
     case frame_id::kNextWindow:
     case frame_id::kPreviousWindow:
+    case frame_id::kWindowList:
     case frame_id::kCascade:
     case frame_id::kTileHorz:
     case frame_id::kTileVert:
@@ -441,6 +432,11 @@ void CMainFrame::UpdateCommand(gui::CmdUI& ui) {
     default:
         return;
     }
+}
+
+void CMainFrame::ShowWindowList() {
+    CWindowDlg dialog(*mdi_, this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnTimer(std::uintptr_t id) {

@@ -1,6 +1,6 @@
 #pragma once
 // CMainFrame: the program's main window. A top-level Window around a QMainWindow whose
-// central widget is the MDI area (the profile windows); around it the five toolbars, the
+// central widget is the MDI area (CMDIClient: the profile windows and the Window menu); around it the five toolbars, the
 // status bar with its panes, the project window at the left and the log window at the
 // bottom (both sizing bars), and the icon in the notification area.
 //
@@ -41,19 +41,17 @@
 
 class QLabel;
 class QMainWindow;
-class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QSessionManager;
 class QStatusBar;
 class QToolBar;
+class CLogCtrlBar;
+class CMDIClient;
 class CProjCtrlBar;
 class RegistryProfile;
 class TrayIcon;
-namespace sizing_bar {
-class CSizingControlBar;
-}
 
 // Private messages of the main frame.
 inline constexpr gui::UINT WM_AUTOSYNC_STATE = gui::WM_USER + 107;  // w: 1 shows the AutoSync pane, 0 clears it
@@ -115,9 +113,9 @@ public:
     CString BaseTitle() const { return baseTitle_; }
 
     QMainWindow* MainWindow() const { return main_; }
-    QMdiArea* MdiArea() const { return mdi_; }
+    CMDIClient* MdiArea() const { return mdi_; }
     CProjCtrlBar* ProjectBar() const { return projectBar_.get(); }
-    sizing_bar::CSizingControlBar* LogBar() const { return logBar_.get(); }
+    CLogCtrlBar* LogBar() const { return logBar_.get(); }
     QToolBar* ToolbarAt(int row) const { return toolbars_[static_cast<std::size_t>(row)]; }
     QStatusBar* StatusBar() const { return statusBar_; }
     QLabel* StatusPane(Pane pane) const { return panes_[static_cast<std::size_t>(pane)]; }
@@ -184,6 +182,7 @@ private:
     void BuildMenuBar(std::uint32_t menuId);
     void InstallAccelerators();
     void ConnectMenu(QMenu* menu);
+    void ShowWindowList();
     void UpdateMenuStates(QMenu* menu);
     void ToggleToolbar(int row);
     void ToggleBar(QWidget* bar);
@@ -200,14 +199,14 @@ private:
     MainFrameOwner* owner_ = nullptr;
     gui::CommandTarget* appTarget_ = nullptr;
     QMainWindow* main_ = nullptr;
-    QMdiArea* mdi_ = nullptr;
+    CMDIClient* mdi_ = nullptr;
     CString baseTitle_;
     CString projectTitle_;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, kPaneCount> panes_{};
     std::array<QToolBar*, 5> toolbars_{};
     std::unique_ptr<CProjCtrlBar> projectBar_;
-    std::unique_ptr<sizing_bar::CSizingControlBar> logBar_;
+    std::unique_ptr<CLogCtrlBar> logBar_;
     std::uint32_t menuId_ = 0;
     bool created_ = false;
     bool closing_ = false;

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
@@ -19,6 +18,8 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/main_frame.h"
+#include "ui/log_ctrl_bar.h"
+#include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
 
 namespace {

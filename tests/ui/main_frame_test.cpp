@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QElapsedTimer>
@@ -23,11 +24,14 @@
 #include "engine/log/captions.h"
 #include "platform/gui/dialog.h"
 #include "platform/core/settings_store.h"
+#include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/stand_in_tray.h"
+#include "ui/log_ctrl_bar.h"
 #include "ui/main_frame.h"
+#include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
 
 namespace {
@@ -108,6 +112,33 @@ TEST_F(MainFrameTest, ToolbarAndBarCommandsToggleAndTheirChecksFollow) {
     EXPECT_TRUE(frame->ProjectBar()->isVisible());
     EXPECT_TRUE(frame->RouteCommand(59398));
     EXPECT_TRUE(frame->LogBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, TheWindowMenuListsTheWindowsAndItsLastEntryOpensTheWindowList) {
+    auto frame = MakeFrame();
+    frame->show();
+    EXPECT_FALSE(frame->QueryCommand(33040).enabled);
+    auto* view = new gui::Window;
+    QMdiSubWindow* child = frame->MdiArea()->addSubWindow(view);
+    child->setWindowTitle("sample.kem");
+    child->show();
+    frame->MdiArea()->setActiveSubWindow(child);
+    ASSERT_EQ(frame->CurrentMenuId(), 129u);
+    QMenu* window = frame->MdiArea()->WindowMenu();
+    ASSERT_NE(window, nullptr);
+    frame->MdiArea()->RefreshWindowMenu();
+    ASSERT_FALSE(window->actions().isEmpty());
+    EXPECT_EQ(gui::MenuCommand(window->actions().back()), 33040u);
+    EXPECT_TRUE(frame->QueryCommand(33040).enabled);
+    gui::ScriptedPromptRunner prompts;
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(frame->RouteCommand(33040));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_EQ(prompts.Requests()[0].dialogId, 188u);
+    // The log window's own Hide goes through the frame's Log Window command.
+    EXPECT_TRUE(frame->LogBar()->OnCommand(33172));
+    EXPECT_FALSE(frame->LogBar()->isVisible());
+    EXPECT_FALSE(frame->QueryCommand(33170).checked);
 }
 
 TEST_F(MainFrameTest, TheTitleNamesTheProjectInFrontOfTheBaseTitle) {
