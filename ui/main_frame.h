@@ -19,7 +19,7 @@
 // Settings: "BarState" holds the bars' names ("Bars"), the main window's state bytes
 // ("State") and each sizing bar's six values ("BarState-SCBar-<id>"); they are restored
 // only when the stored names are exactly the bars there are. "Appearance\MainWnd"
-// "WindowPos" holds the placement, applied only when it lies on an available screen.
+// "WindowPos" holds the placement, fitted onto a screen there is now.
 //
 // Closing: bar state and placement are saved first, then the owner is asked to save every
 // document; only when it agrees are the documents closed and the window goes. The end of a

@@ -12,13 +12,13 @@
 #include "app/command_line.h"
 #include "app/message_inserts.h"
 #include "app/registry_profile.h"
-#include "app/window_placement.h"
 #include "controls/sizing_bar/sizing_control_bar.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/window_pos.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
-#include "ui/main_frame.h"
 #include "ui/log_ctrl_bar.h"
+#include "ui/main_frame.h"
 #include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
 
@@ -28,7 +28,6 @@ constexpr char16_t kBarStateSection[] = u"BarState";
 constexpr char16_t kBarNamesValue[] = u"Bars";
 constexpr char16_t kBarStateValue[] = u"State";
 constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
-constexpr char16_t kPlacementValue[] = u"WindowPos";
 // Room around a pane's text: its border and the gap the status bar keeps.
 constexpr int kPanePadding = 8;
 
@@ -142,38 +141,13 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::SavePlacement() {
-    if (!settings_) return;
-    WindowPlacement placement;
-    placement.showCommand = isMaximized() ? SW_SHOWMAXIMIZED : isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-    QRect normal = normalGeometry();
-    if (!normal.isValid()) normal = geometry();
-    placement.left = normal.left();
-    placement.top = normal.top();
-    placement.right = normal.left() + normal.width();
-    placement.bottom = normal.top() + normal.height();
-    settings_->WriteProfileString(kPlacementSection, kPlacementValue, FormatWindowPlacement(placement).view());
+    if (settings_) gui::SaveWindowPos(*this, *settings_, kPlacementSection);
 }
 
 void CMainFrame::ShowWithPlacement(int showCommand) {
-    bool placed = false;
-    if (settings_) {
-        WindowPlacement placement;
-        const CString text = settings_->GetProfileString(kPlacementSection, kPlacementValue);
-        if (ParseWindowPlacement(text.view(), placement)) {
-            const QRect rect(placement.left, placement.top, placement.right - placement.left,
-                             placement.bottom - placement.top);
-            // Only a rectangle on a screen there is now (a screen taken away leaves the
-            // window where nobody can reach it).
-            for (QScreen* screen : QGuiApplication::screens()) {
-                if (rect.width() > 0 && rect.height() > 0 && screen->availableGeometry().contains(rect.center())) {
-                    setGeometry(rect);
-                    placed = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!placed) {
+    // A placement is fitted onto a screen there is now (a screen taken away would leave the
+    // window where nobody can reach it); without one the window takes a middle place.
+    if (!settings_ || !gui::RestoreWindowPos(*this, *settings_, kPlacementSection)) {
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRect(0, 0, 1024, 768);
         const QSize size(std::min(1000, screen.width()), std::min(720, screen.height()));
