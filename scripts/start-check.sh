@@ -39,7 +39,8 @@ if [ -z "$window" ]; then
   exit 1
 fi
 sleep 1.5
-"$build/tests/screen-grab" "$shots/main-window.png"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+"$build/tests/screen-grab" "$shots/main-window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 echo "start-check: screenshot $shots/main-window.png"
 # File > Exit as a user types it.
 xdotool windowfocus --sync "$window"
