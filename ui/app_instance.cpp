@@ -20,7 +20,11 @@
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "controls/msgbox/answer_memo.h"
 #include "ui/about_dlg.h"
+#include "ui/app_doc.h"
+#include "ui/app_doc_template.h"
+#include "ui/mdi_client.h"
 #include "ui/message_box.h"
 #include "ui/prompt_file_name.h"
 #include "ui/tray_icon.h"
@@ -88,6 +92,9 @@ CAppInstance::CAppInstance() = default;
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);
     CApp& app = GetApp();
+    // The documents go before the frame whose MDI area holds their windows.
+    documents_.reset();
+    profiles_.reset();
     if (frame_ && app.TrayHost() == frame_.get()) app.SetTrayHost(nullptr);
     frame_.reset();
     if (settings_ && app.Settings() == settings_.get()) app.SetSettings(nullptr);
@@ -116,6 +123,12 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     frame_ = std::make_unique<CMainFrame>(settings_.get(), std::move(tray_));
     if (!frame_->Create()) return false;
     frame_->SetFrameOwner(this);
+    // The profile documents: one template, its windows in the frame's MDI area.
+    documents_ = std::make_unique<CAppDocManager>();
+    if (makeView_) {
+        profiles_ = std::make_unique<CAppDocTemplate>(frame_->MdiArea(), makeView_);
+        documents_->AddDocTemplate(profiles_.get());
+    }
     frame_->SetAppTarget(this);
     app.SetTrayHost(frame_.get());
     connect(frame_.get(), &CMainFrame::FrameClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -164,13 +177,25 @@ bool CAppInstance::OpenDocumentFile(const CString& path) {
         ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
         return false;
     }
-    ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
-    return false;
+    if (!profiles_) {
+        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        return false;
+    }
+    CAppDoc* document = documents_->OpenDocumentFile(name);
+    if (!document) return false;
+    GetApp().RecentFiles().Add(name);
+    return true;
 }
 
-bool CAppInstance::SaveAllModified() { return true; }
+std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
 
-void CAppInstance::CloseAllDocuments() {}
+bool CAppInstance::SaveAllModified() {
+    // With several documents one "Save all" or "Discard all" answers every question.
+    CAnswerMemoScope memo(DocumentCount() > 1);
+    return documents_->SaveAllModified();
+}
+
+void CAppInstance::CloseAllDocuments() { documents_->CloseAllDocuments(); }
 
 bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags) {
     const std::uint32_t titleId = profile ? (open ? IDS_LOAD_PROFILE_TITLE : IDS_SAVE_PROFILE_TITLE)
@@ -256,7 +281,14 @@ bool CAppInstance::OnCmdMsg(int id) {
         OnFileOpen();
         break;
     case cmd::kSaveAll:
-        SaveAllModified();
+        // Every document saved in order, stopping at the first that fails.
+        if (profiles_)
+            for (CAppDoc* document : profiles_->Documents())
+                if (!document->DoFileSave()) break;
+        break;
+    case cmd::kFileNew:
+        if (!profiles_) return false;
+        profiles_->OpenDocumentFile(CString());
         break;
     default:
         if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
@@ -296,8 +328,10 @@ void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
         ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
         return;
     case cmd::kSaveAll:
-        // Enabled while a document is open: none can be yet.
-        ui.Enable(false);
+        ui.Enable(DocumentCount() > 0);
+        return;
+    case cmd::kFileNew:
+        ui.Enable(profiles_ != nullptr);
         return;
     // Their windows are not built yet.
     case cmd::kQuickstart:
@@ -306,7 +340,6 @@ void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
     case cmd::kProjectClose:
     case cmd::kPreferences:
     case cmd::kMaintenanceSettings:
-    case cmd::kFileNew:
         ui.Enable(false);
         return;
     default:

@@ -19,6 +19,7 @@
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@
 #include "ui/main_frame.h"
 #include "ui/tray_icon.h"
 
+class CAppDocManager;
+class CAppDocTemplate;
+class CDocView;
 class RegistryProfile;
 namespace plat {
 class SettingsStore;
@@ -44,6 +48,9 @@ public:
     // frame gets (null: the system's). Before InitInstance.
     void UseSettingsStore(plat::SettingsStore* store) { externalStore_ = store; }
     void UseTrayIcon(std::unique_ptr<TrayIcon> tray) { tray_ = std::move(tray); }
+    // The view each profile window gets (null: none can be opened).
+    void UseViewFactory(std::function<CDocView*()> makeView) { makeView_ = std::move(makeView); }
+    CAppDocTemplate* ProfileTemplate() const { return profiles_.get(); }
 
     // args: the command line after the program's name. False when the start failed.
     bool InitInstance(const std::vector<CString>& args);
@@ -60,6 +67,7 @@ public:
     // Opens a profile (or, by its extension, a project); false when it failed.
     bool OpenDocumentFile(const CString& path);
     bool SaveAllModified() override;
+    std::size_t DocumentCount() const;
     void CloseAllDocuments() override;
     // The open or save file dialog of a profile (profile true) or project; true with the
     // chosen path in fileName.
@@ -82,6 +90,9 @@ private:
     std::unique_ptr<RegistryProfile> settings_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<CMainFrame> frame_;
+    std::function<CDocView*()> makeView_;
+    std::unique_ptr<CAppDocTemplate> profiles_;
+    std::unique_ptr<CAppDocManager> documents_;
     CAppCmdLineInfo commandLine_;
     StartupPlan plan_;
 };
