@@ -1,0 +1,82 @@
+// The application object with real profile documents: several documents share one answer
+// to "save changes?", opened files join the recent list, and closing the main window with an
+// unsaved profile can be cancelled with the layout already kept.
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/registry_profile.h"
+#include "platform/core/settings_store.h"
+#include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/stand_in_tray.h"
+#include "ui/app_doc.h"
+#include "ui/app_doc_template.h"
+#include "ui/app_instance.h"
+
+using namespace doc_test;
+
+namespace {
+
+constexpr std::uint32_t kScanDialog = 135;
+constexpr int kSaveAll = 4102;
+
+class AppInstanceDocsTest : public DocFixture {
+public:
+    AppInstanceDocsTest() : store(plat::SettingsStore::OpenInMemory()) {
+        for (const char* name : {"a.kem", "b.kem"}) {
+            auto doc = MakeProfile();
+            EXPECT_TRUE(doc->OnSaveDocument(Path(name)));
+        }
+        app.UseSettingsStore(store.get());
+        app.UseTrayIcon(std::make_unique<StandInTray>(tray));
+        app.UseViewFactory([] { return new RecordingView; });
+    }
+    ~AppInstanceDocsTest() override { GetApp().RecentFiles().ReadList(RegistryProfile(*store)); }
+
+    std::size_t SaveQuestions() const {
+        std::size_t n = 0;
+        for (const auto& r : prompts.Requests()) n += r.text.find(u"Save profile changes") != std::u16string::npos;
+        return n;
+    }
+
+    std::unique_ptr<plat::SettingsStore> store;
+    StandInTray::State tray;
+    CAppInstance app;
+};
+
+TEST_F(AppInstanceDocsTest, OneSaveAllAnswersEveryDocumentAndOpenedFilesAreRecent) {
+    ASSERT_TRUE(app.InitInstance({}));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("b.kem")));
+    const std::vector<CAppDoc*> docs = app.ProfileTemplate()->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(GetApp().RecentFiles().Entries(), (std::vector<CString>{Path("b.kem"), Path("a.kem")}));
+    for (CAppDoc* doc : docs) doc->SetModifiedFlag(true);
+    prompts.Answer(kSaveAll);
+    EXPECT_TRUE(app.SaveAllModified());
+    EXPECT_EQ(SaveQuestions(), 1u);
+    for (CAppDoc* doc : docs) EXPECT_FALSE(doc->IsModified());
+    app.ExitInstance();
+}
+
+TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramWithTheLayoutSaved) {
+    ASSERT_TRUE(app.InitInstance({}));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(true);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_FALSE(app.MainFrame()->CloseFrame());
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.ProfileTemplate()->Documents().size(), 1u);
+    RegistryProfile settings(*store);
+    EXPECT_FALSE(settings.GetProfileString(u"Appearance\\MainWnd", u"WindowPos").IsEmpty());
+    EXPECT_FALSE(settings.GetProfileString(u"BarState", u"Bars").IsEmpty());
+    // Discarding lets it close.
+    prompts.Answer(gui::IDNO);
+    EXPECT_TRUE(app.MainFrame()->CloseFrame());
+    EXPECT_TRUE(app.ProfileTemplate()->Documents().empty());
+    app.ExitInstance();
+}
+
+}  // namespace
