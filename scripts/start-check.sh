@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The whole program once, as a user starts and ends it: on a virtual X server (xvfb-run)
-# the real wendelkast starts on a sample profile with settings of its own, the check waits
-# for the main window, takes a screenshot (BUILD_DIR/screenshots-xvfb/program/
-# main-window.png), closes the window through File > Exit with the keyboard and expects
-# the program to end by itself with exit code 0 (nothing worse than information logged).
+# the real wendelkast starts on a sample profile (scripts/sample-profile.sh) with settings
+# of its own, the check waits for the main window and the profile's window, takes a
+# screenshot (BUILD_DIR/screenshots-xvfb/program/main-window.png), closes the window through
+# File > Exit with the keyboard (the question whether to save the scanned profile answered
+# No) and expects the program to end by itself with exit code 1: the scan logged as a
+# warning that the plan has work to do, and nothing worse was logged.
 # Usage: scripts/start-check.sh BUILD_DIR
 set -euo pipefail
 for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh" >&2; exit 2; }
 done
+here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" != "--inside" ]; then
   build="$(cd "${1:-build}" && pwd)"
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$build"
@@ -23,7 +26,8 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 shots="$build/screenshots-xvfb/program"
 mkdir -p "$shots"
 
-"$build/wendelkast/wendelkast" >"$work/out.txt" 2>&1 &
+profile=$(bash "$here/sample-profile.sh" "$build" "$work/sample")
+"$build/wendelkast/wendelkast" "$profile" >"$work/out.txt" 2>&1 &
 pid=$!
 window=""
 for _ in $(seq 1 150); do
@@ -38,6 +42,11 @@ if [ -z "$window" ]; then
   kill "$pid" 2>/dev/null || true
   exit 1
 fi
+# The profile's window comes once its scan is done.
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "sample.kem" >/dev/null 2>&1 && break
+  sleep 0.2
+done
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 "$build/tests/screen-grab" "$shots/main-window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
@@ -47,6 +56,17 @@ xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key x
+# The scan changed the profile: its question is answered No, as a user keeping the file would.
+for _ in $(seq 1 25); do
+  box=$(xdotool search --onlyvisible --name "Save synchronization profile" 2>/dev/null | head -1 || true)
+  if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box"
+    xdotool key alt+n
+    break
+  fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
 rc=""
 for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -60,9 +80,10 @@ if [ -z "$rc" ]; then
   kill "$pid" 2>/dev/null || true
   exit 1
 fi
-if [ "$rc" -ne 0 ]; then
-  echo "start-check: exit code $rc, expected 0" >&2
+# The sample's plan has work to do, which the scan logs as a warning: exit code 1.
+if [ "$rc" -ne 1 ]; then
+  echo "start-check: exit code $rc, expected 1" >&2
   cat "$work/out.txt" >&2
   exit 1
 fi
-echo "start-check: the program started, showed its window and ended with exit code 0"
+echo "start-check: the program started on the sample profile, showed its plan and ended with exit code 1"

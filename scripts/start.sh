@@ -10,5 +10,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec bash "$(dirname "$0")/demo.sh" "$build"
 fi
 profile=$(bash "$(dirname "$0")/sample-profile.sh" "$build" "$build/sample")
-echo "Sample profile: $profile (the program cannot open profiles yet)"
-exec "$build/wendelkast/wendelkast"
+exec "$build/wendelkast/wendelkast" "$profile"

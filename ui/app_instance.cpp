@@ -24,6 +24,7 @@
 #include "ui/about_dlg.h"
 #include "ui/app_doc.h"
 #include "ui/app_doc_template.h"
+#include "ui/app_view.h"
 #include "ui/mdi_client.h"
 #include "ui/message_box.h"
 #include "ui/prompt_file_name.h"
@@ -87,7 +88,7 @@ CString NormalizeCommandPath(const CString& path) {
 
 }  // namespace
 
-CAppInstance::CAppInstance() = default;
+CAppInstance::CAppInstance() : makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
 
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);

@@ -48,7 +48,7 @@ public:
     // frame gets (null: the system's). Before InitInstance.
     void UseSettingsStore(plat::SettingsStore* store) { externalStore_ = store; }
     void UseTrayIcon(std::unique_ptr<TrayIcon> tray) { tray_ = std::move(tray); }
-    // The view each profile window gets (null: none can be opened).
+    // The view each profile window gets (the profile view unless a test gives another).
     void UseViewFactory(std::function<CDocView*()> makeView) { makeView_ = std::move(makeView); }
     CAppDocTemplate* ProfileTemplate() const { return profiles_.get(); }
 

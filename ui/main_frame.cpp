@@ -135,7 +135,8 @@ bool CMainFrame::Create() {
     RebuildToolTip();
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &CMainFrame::OnCommitData);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (child) PlaceNewChild(*child);
         UpdateMenuBar();
         UpdateStatusPanes();
     });
@@ -288,6 +289,18 @@ void CMainFrame::InstallAccelerators() {
         });
         addAction(action);
     }
+}
+
+void CMainFrame::PlaceNewChild(QMdiSubWindow& child) {
+    // A new profile window takes most of the area, each one a step further down and right,
+    // instead of the small size its view asks for.
+    static const char* const kPlaced = "wendelkastPlaced";
+    if (child.property(kPlaced).toBool() || child.isMaximized()) return;
+    child.setProperty(kPlaced, true);
+    const QRect area = mdi_->viewport()->rect();
+    const int step = 24 * static_cast<int>((mdi_->subWindowList().size() - 1) % 5);
+    const QSize size(std::max(area.width() * 9 / 10 - step, 200), std::max(area.height() * 9 / 10 - step, 150));
+    child.setGeometry(QRect(QPoint(step, step), size));
 }
 
 QMdiSubWindow* CMainFrame::ActiveChild() const { return mdi_ ? mdi_->activeSubWindow() : nullptr; }

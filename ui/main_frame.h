@@ -193,6 +193,7 @@ private:
     void EndBalloon();
     gui::CommandTarget* ActiveTarget() const;
     QMdiSubWindow* ActiveChild() const;
+    void PlaceNewChild(QMdiSubWindow& child);
     void OnCommitData(QSessionManager& manager);
 
     RegistryProfile* settings_;

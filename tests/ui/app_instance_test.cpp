@@ -140,7 +140,7 @@ TEST_F(AppInstanceTest, ARecentFileThatFailsToOpenLeavesTheList) {
     ASSERT_EQ(GetApp().RecentFiles().GetCount(), 2u);
     EXPECT_TRUE(app->MainFrame()->QueryCommand(57617).enabled);
     EXPECT_FALSE(app->MainFrame()->QueryCommand(57618).enabled);
-    prompts.Answer(gui::IDOK);  // the failure's message
+    prompts.Answer(gui::IDABORT);  // the load's failure
     EXPECT_TRUE(app->MainFrame()->RouteCommand(57617));
     EXPECT_EQ(GetApp().RecentFiles().Entries(), (std::vector<CString>{u"/gone/a.kem"}));
     app->ExitInstance();
