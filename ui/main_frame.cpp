@@ -104,6 +104,10 @@ CMainFrame::CMainFrame(RegistryProfile* settings, std::unique_ptr<TrayIcon> tray
 }
 
 CMainFrame::~CMainFrame() {
+    // Taking the widgets down activates and closes MDI children; nothing of that may reach
+    // this frame any more, whose own part is gone by then.
+    if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     KillTimer(kIdleTimer);
     KillTimer(1);
     if (tray_) tray_->Hide();
