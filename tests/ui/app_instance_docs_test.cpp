@@ -3,14 +3,22 @@
 // unsaved profile can be cancelled with the layout already kept.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
 #include "app/application.h"
 #include "app/registry_profile.h"
 #include "platform/core/settings_store.h"
+#include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/app_doc.h"
 #include "ui/app_doc_template.h"
 #include "ui/app_instance.h"
+#include "ui/app_view.h"
+#include "ui/log_ctrl_bar.h"
+#include "controls/tree/tree_ctrl_color_ex.h"
 
 using namespace doc_test;
 
@@ -57,6 +65,33 @@ TEST_F(AppInstanceDocsTest, OneSaveAllAnswersEveryDocumentAndOpenedFilesAreRecen
     EXPECT_TRUE(app.SaveAllModified());
     EXPECT_EQ(SaveQuestions(), 1u);
     for (CAppDoc* doc : docs) EXPECT_FALSE(doc->IsModified());
+    app.ExitInstance();
+}
+
+TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) {
+    dir.WriteFile("left/docs/notes.txt", "first draft");
+    dir.WriteFile("left/photos/beach.jpg", "holiday");
+    dir.WriteFile("right/docs/budget.ods", "budget");
+    app.UseViewFactory([] { return static_cast<CDocView*>(new CAppView); });  // the program's own view
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->resize(1000, 700);
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    QApplication::processEvents();
+    app.MainFrame()->UpdateStatusPanes();
+    EXPECT_EQ(app.MainFrame()->StatusPane(CMainFrame::kPaneLeft)->text(), " Folders: 2, Files: 2 ");
+    EXPECT_EQ(app.MainFrame()->StatusPane(CMainFrame::kPaneRight)->text(), " Folders: 1, Files: 1 ");
+    EXPECT_GT(app.MainFrame()->StatusPane(CMainFrame::kPaneSelected)->width(), 0);
+    // The log window holds the scan's lines below its own three.
+    QTreeWidget* lines = app.MainFrame()->LogBar()->Tree().View();
+    ASSERT_GT(lines->topLevelItemCount(), 3);
+    bool scanLine = false;
+    for (int i = 0; i < lines->topLevelItemCount(); ++i)
+        scanLine = scanLine || lines->topLevelItem(i)->text(0).contains("Scan directories");
+    EXPECT_TRUE(scanLine);
+    app.MainFrame()->UpdateCommandStates();
+    EXPECT_TRUE(SaveScreenshot(*app.MainFrame(), "main_window_with_plan"));
+    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
     app.ExitInstance();
 }
 
