@@ -14,6 +14,7 @@
 #include "platform/gui/resource_images.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -53,22 +54,6 @@ GridImageList ImageListOf(std::uint32_t id, int width) {
     painter.end();
     return GridImageList(strip, width);
 }
-
-// The wait cursor for the life of the scope (nothing without an application).
-class WaitCursor {
-public:
-    WaitCursor() : on_(qApp != nullptr) {
-        if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (on_) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 }  // namespace
 
@@ -143,7 +128,7 @@ void CProfileGrid::Clear() {
 // (DEL_D) lies with its whole subtree outside the rows; a child of it that has a row (which
 // the decision never makes) hangs on the nearest ancestor that has one.
 void CProfileGrid::SetProxy(Proxy* proxy) {
-    const WaitCursor wait;
+    const CWaitCursor wait;
     proxy_ = nullptr;
     measured_.fill(-1);
     DeleteNonFixedRows();

@@ -1,12 +1,20 @@
 #pragma once
 // CWaitCursor: the wait cursor over the whole application for the scope's life (nested scopes
-// stack). User-interface thread only.
+// stack). Without an application object (a grid measured by a benchmark) it does nothing.
+// User-interface thread only.
 #include <QGuiApplication>
 
 class CWaitCursor {
 public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    CWaitCursor() : on_(qApp != nullptr) {
+        if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CWaitCursor() {
+        if (on_) QGuiApplication::restoreOverrideCursor();
+    }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool on_;
 };
