@@ -22,6 +22,11 @@ void CAppMDIChild::SetView(CDocView* view) {
 
 CAppDoc* CAppMDIChild::GetActiveDocument() const { return view_ ? view_->GetDocument() : nullptr; }
 
+bool CAppMDIChild::SaveModifiedDocument() {
+    CAppDoc* doc = GetActiveDocument();
+    return !doc || doc->SaveModified();
+}
+
 void CAppMDIChild::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle_ || !addToTitle) return;
     CString text;

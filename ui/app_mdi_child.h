@@ -11,11 +11,12 @@
 #include <cstdint>
 
 #include "platform/core/cstring.h"
+#include "ui/mdi_client.h"
 
 class CAppDoc;
 class CDocView;
 
-class CAppMDIChild : public QMdiSubWindow {
+class CAppMDIChild : public QMdiSubWindow, public MDIDocumentFrame {
 public:
     static constexpr std::uint32_t kIconId = 179;
 
@@ -39,6 +40,10 @@ public:
 
     // Makes the window text (see above) when the style and addToTitle are both set.
     void OnUpdateFrameTitle(bool addToTitle);
+
+    // The window list's Save: the view's document asks to save when it is modified; true
+    // without a document.
+    bool SaveModifiedDocument() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

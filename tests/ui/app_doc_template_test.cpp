@@ -159,3 +159,21 @@ TEST_F(AppDocTemplateTest, TheFrameShowsTheProfileIconTheProjectBracketsAndTheWi
 }
 
 }  // namespace
+
+TEST_F(AppDocTemplateTest, TheWindowListsSaveAsksOnlyAModifiedProfileAndSavesIt) {
+    ExpectProgressDialog(kScanDialog);
+    CAppDoc* doc = manager.OpenDocumentFile(Path("work.kem"));
+    ASSERT_NE(doc, nullptr);
+    auto* frame = dynamic_cast<MDIDocumentFrame*>(area.subWindowList().front());
+    ASSERT_NE(frame, nullptr) << "a profile window is a document frame for the window list";
+    doc->SetModifiedFlag(false);
+    const std::size_t asked = prompts.Requests().size();
+    EXPECT_TRUE(frame->SaveModifiedDocument());
+    EXPECT_EQ(prompts.Requests().size(), asked) << "an unchanged profile asks nothing";
+    doc->SetModifiedFlag(true);
+    prompts.Answer(gui::IDYES);
+    EXPECT_TRUE(frame->SaveModifiedDocument());
+    ASSERT_EQ(prompts.Requests().size(), asked + 1);
+    EXPECT_EQ(CString(prompts.Requests().back().text), CString(u"Save profile changes to work.kem?"));
+    EXPECT_FALSE(doc->IsModified());
+}
