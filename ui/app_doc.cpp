@@ -12,6 +12,7 @@
 #include "ui/app_doc_template.h"
 #include "ui/app_mdi_child.h"
 #include "ui/message_box.h"
+#include "ui/profile_grid.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ void CAppDoc::SetColumnWidth(int index, int width) {
     if (index < 0 || index >= CGridOutline::kColumns) return;
     outline_.widths[std::size_t(index)] = width;
     SetModifiedFlag(true);
+}
+
+bool CAppDoc::HasUnmeasuredColumnWidths() const {
+    for (int col = PGC_LEFT_DATE; col < CGridOutline::kColumns; ++col) {
+        if (outline_.widths[std::size_t(col)] == -1) return true;
+    }
+    return false;
 }
 
 bool CAppDoc::SendColumnWidths() {

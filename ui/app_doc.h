@@ -106,6 +106,8 @@ public:
     void SetColumnWidth(int index, int width);
     // The stored widths to the first view (WM_SET_COLUMN_WIDTHS); false without a view.
     bool SendColumnWidths();
+    // True while a column the view sizes from its contents (2-12) still has width -1.
+    bool HasUnmeasuredColumnWidths() const;
     // Brings the first view's frame to the top, with restore a frame that is not maximised
     // restored; false without a view or frame.
     bool ActivateView(bool restore);

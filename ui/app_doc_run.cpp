@@ -65,6 +65,8 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
     if (!path.IsEmpty()) {
         SendColumnWidths();
         lastScanResult_ = RunScan(false);
+        // Widths the profile left to be measured are measured over the plan the scan made.
+        if (HasUnmeasuredColumnWidths()) SendColumnWidths();
     } else {
         lastScanResult_ = RunScan(binary_ != 0);
         SendColumnWidths();

@@ -203,13 +203,17 @@ gui::LRESULT CAppView::OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) {
         case WM_SET_COLUMN_WIDTHS: {
             auto* outline = reinterpret_cast<const CGridOutline*>(l);
             if (!outline) return 0;
+            // An opened profile gets its widths before its first scan. A width still to be
+            // measured is shown as wide as its title then, but the profile keeps it unmeasured
+            // (and unmodified) until a plan gives the column something to measure.
+            const bool hasRows = grid_.GetRowCount() > grid_.GetFixedRowCount();
             grid_.SetRedraw(false);
             for (int col = PGC_LEFT_DATE; col <= kLastNonFillerColumn; ++col) {
                 const int width = outline->widths[std::size_t(col)];
                 if (width == -1) {
                     grid_.SetColumnWidth(col, 1);
                     grid_.AutoSizeColumn(col, 0, false);
-                    if (doc) doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
+                    if (doc && hasRows) doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
                 } else {
                     grid_.SetColumnWidth(col, width);
                 }

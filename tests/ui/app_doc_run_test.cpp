@@ -259,6 +259,7 @@ TEST_F(AppDocRunTest, TheDaylightSavingQuestionIsAskedUnlessTheUnattendedRunIgno
 
 TEST_F(AppDocRunTest, TheAfterOpenStepGivesAnOpenedProfileItsWidthsBeforeTheScanAndANewOneAfterIt) {
     dir.WriteFile("left/a.txt", "a");
+    doc->Outline().widths.fill(40);  // every width stored: nothing is left to measure after the scan
     ExpectProgressDialog(kScanDialog);
     TakeLog();
     EXPECT_TRUE(doc->Rescan(Path("work.kem"), true));

@@ -434,6 +434,26 @@ TEST_F(AppViewTest, TheKeyboardsContextMenuOpensBelowTheFocusRowsFirstCell) {
     EXPECT_EQ(view->ContextMenu(), nullptr);
 }
 
+TEST_F(AppViewTest, WidthsLeftToMeasureAreMeasuredOverTheFirstPlanOfAnOpenedProfile) {
+    // The fixture sent the default widths to a view without a plan: the dates got their
+    // title's width, and the profile keeps them unmeasured and unchanged.
+    const int titleWidth = view->Grid().GetColumnWidth(PGC_LEFT_DATE);
+    EXPECT_TRUE(doc->HasUnmeasuredColumnWidths());
+    EXPECT_FALSE(doc->IsModified());
+    MakePlan();
+    ASSERT_TRUE(doc->OnSaveDocument(Path("work.kem")));
+    // Opened again, the profile is scanned and its dates are as wide as a date.
+    QMdiArea area;
+    CAppDocTemplate profiles(&area, [] { return new CAppView; });
+    ExpectProgressDialog(135);
+    CAppDoc* shown = profiles.OpenDocumentFile(Path("work.kem"));
+    ASSERT_NE(shown, nullptr);
+    CProfileGrid& grid = static_cast<CAppView*>(shown->GetFirstView())->Grid();
+    EXPECT_GT(grid.GetColumnWidth(PGC_LEFT_DATE), titleWidth);
+    EXPECT_EQ(shown->Outline().widths[PGC_LEFT_DATE], grid.GetColumnWidth(PGC_LEFT_DATE));
+    EXPECT_FALSE(shown->HasUnmeasuredColumnWidths());
+}
+
 TEST_F(AppViewTest, AProfileWindowWithAPlanAndTheContextMenuOfAFile) {
     MakePlan();
     // The widths measured over the plan are what the profile file keeps.
