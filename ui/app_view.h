@@ -4,7 +4,7 @@
 // it; turns the document's update hints into grid changes; answers the document's private
 // messages (doc_view.h) and the progress a synchronisation hands on; owns the view's commands
 // (column pairs, selection, expanding, previous and next selected entry, opening, viewing,
-// comparing an entry's files and their properties) and their enabling with that of the
+// comparing an entry's files and their properties, printing) and their enabling with that of the
 // document's commands; and shows the context menu of an entry.
 //
 // An entry's path on a side is the side's root followed by the record's path in the real
@@ -22,6 +22,8 @@
 #include "platform/gui/command_target.h"
 #include "ui/doc_view.h"
 #include "ui/profile_grid.h"
+
+class QPrinter;
 
 // A command's state for the menus and toolbars.
 struct CommandState {
@@ -79,6 +81,12 @@ public:
 
     // The side's path of the focus row's entry; empty without one or without a stamp there.
     CString EntryPath(bool left) const;
+
+    // Prints the grid, every page, on the printer: after the print dialog over it (run through
+    // the prompt runner; Cancel prints nothing) or straight away. A printer in grey-scale mode
+    // prints as a two-colour device. The pages printed; 0 when nothing was. The print
+    // commands use a printer of their own (the default one).
+    int Print(QPrinter& printer, bool withDialog);
 
 protected:
     gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;

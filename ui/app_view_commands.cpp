@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QScreen>
 
 #include "app/application.h"
@@ -56,6 +57,9 @@ enum ViewCommand : std::uint32_t {
     ID_PROPERTIES_LEFT = 32941,
     ID_REPORT = 33152,
     ID_HIDE_UNSELECTED = 33160,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
 };
 
 constexpr std::uint32_t kEntryMenu = 171;
@@ -129,7 +133,13 @@ bool CAppView::GetCommandState(std::uint32_t id, CommandState& state) const {
         case ID_VIEW_RESTORE_ALL:
         case ID_OPEN_LEFT:
         case ID_OPEN_RIGHT:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT:
             state.enabled = true;
+            return true;
+        case ID_FILE_PRINT_PREVIEW:
+            // No preview: Qt's preview window would start its own print dialog outside the
+            // prompt runner; printing to a PDF file serves instead.
             return true;
         case ID_ADDITIVE_SELECTION:
             state = {true, additiveSelection_};
@@ -248,6 +258,14 @@ bool CAppView::RunCommand(std::uint32_t id) {
             return true;
         case ID_COMPARE:
             CompareEntry();
+            return true;
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT: {
+            QPrinter printer(QPrinter::HighResolution);
+            Print(printer, id == ID_FILE_PRINT);
+            return true;
+        }
+        case ID_FILE_PRINT_PREVIEW:
             return true;
         default:
             return false;

@@ -1,7 +1,8 @@
 // The profile view over real plans of two temporary trees: the document's hints, previous and
 // next selected row, the keys, the column commands, the Execution column, the private
 // messages, the context menu of a file, a folder and a one-sided entry, and what the entry
-// commands hand to the launcher for awkward names and templates.
+// commands hand to the launcher for awkward names and templates; printing through the print
+// dialog.
 #include "ui/app_view.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,20 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <filesystem>
 
 #include "app/application.h"
 #include "engine/tree/fs_tree.h"
 #include "engine/tree/sync_record.h"
 #include "engine/watcher.h"
 #include "platform/gui/testing/recording_launcher.h"
+#include "platform/gui/testing/scripted_prompt_runner.h"
+#include "platform/gui/window_messages.h"
 #include "resources/resource_set.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
@@ -492,6 +501,110 @@ TEST_F(AppViewTest, AProfileWindowWithAPlanAndTheContextMenuOfAFile) {
     painter.end();
     EXPECT_TRUE(SaveScreenshot(picture, "profile_window_context_menu"));
     menu->close();
+}
+
+// The page count pdfinfo reads from the file; -1 without the tool.
+int PdfPages(const QString& file) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;
+    QProcess process;
+    process.start("pdfinfo", {file});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return 0;
+    const QRegularExpressionMatch pages = QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption)
+                                              .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+TEST_F(AppViewTest, PrintingAsksThePrintDialogAndPrintsEveryPageOnlyWhenItIsAccepted) {
+    MakePlan();
+    // Enough rows for more than one page.
+    for (int row = 1; row < Grid().GetRowCount(); ++row) Grid().SetRowHeight(row, 400);
+    const QString file = QString::fromStdString(dir.Path("plan.pdf").string());
+    auto pdfPrinter = [&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return printer;
+    };
+    struct Case {
+        const char* name;
+        bool showDialog;  // the dialog is shown and its button pressed, else answered unseen
+        int button;
+    };
+    const Case cases[] = {{"cancelled unseen", false, gui::IDCANCEL},
+                          {"cancelled in the dialog", true, gui::IDCANCEL},
+                          {"accepted", true, gui::IDOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file.toStdString());
+        auto printer = pdfPrinter();
+        gui::ScriptedPromptRunner prompts;
+        if (c.showDialog) {
+            prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+                auto* dialog = qobject_cast<QPrintDialog*>(host.Widget());
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->printer(), printer.get());
+                if (c.button == gui::IDOK) {
+                    EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), "profile_print_dialog"));
+                }
+                host.EndModal(c.button);
+            });
+        } else {
+            prompts.Answer(c.button);
+        }
+        const int pages = view->Print(*printer, true);
+        printer.reset();  // the file is complete once its printer is gone
+        ASSERT_EQ(prompts.Requests().size(), 1u);
+        EXPECT_EQ(prompts.Requests()[0].kind, gui::PromptKind::Dialog);
+        if (c.button != gui::IDOK) {
+            EXPECT_EQ(pages, 0);
+            EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
+            continue;
+        }
+        EXPECT_GT(pages, 1);
+        ASSERT_TRUE(std::filesystem::exists(file.toStdString()));
+        EXPECT_GT(std::filesystem::file_size(file.toStdString()), 0u);
+        const int counted = PdfPages(file);
+        if (counted >= 0) {
+            EXPECT_EQ(counted, pages);
+        }
+        if (!QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
+            const QString prefix = QString::fromStdString(dir.Path("page").string());
+            const QStringList arguments = {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", file, prefix};
+            EXPECT_EQ(QProcess::execute("pdftoppm", arguments), 0);
+            EXPECT_TRUE(SaveScreenshot(QImage(prefix + ".png"), "profile_print_page1"));
+        }
+    }
+    // Straight away: no dialog is asked (the runner has no step), and a grey-scale printer
+    // prints as well.
+    std::filesystem::remove(file.toStdString());
+    gui::ScriptedPromptRunner prompts;
+    auto printer = pdfPrinter();
+    printer->setColorMode(QPrinter::GrayScale);
+    const int pages = view->Print(*printer, false);
+    printer.reset();
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(prompts.Requests().empty());
+    const int counted = PdfPages(file);
+    if (counted >= 0) {
+        EXPECT_EQ(counted, pages);
+    }
+}
+
+TEST_F(AppViewTest, PrintAndPrintDirectAreAlwaysOnAndThereIsNoPreview) {
+    gui::ScriptedPromptRunner prompts;  // no step: a prompt fails the test
+    for (const bool withPlan : {false, true}) {
+        SCOPED_TRACE(withPlan ? "a plan" : "an empty grid");
+        if (withPlan) MakePlan();
+        CommandState state;
+        ASSERT_TRUE(view->GetCommandState(57607, state));
+        EXPECT_TRUE(state.enabled);
+        ASSERT_TRUE(view->GetCommandState(57608, state));
+        EXPECT_TRUE(state.enabled);
+        ASSERT_TRUE(view->GetCommandState(57609, state));
+        EXPECT_FALSE(state.enabled);
+        EXPECT_TRUE(view->RunCommand(57609));
+    }
+    EXPECT_TRUE(prompts.Requests().empty());
 }
 
 }  // namespace
