@@ -110,7 +110,7 @@ void BM_CtrlEnd(benchmark::State& state) {
         plan.grid.OnHScroll(SB_LEFT);
         plan.grid.SetFocusCell(1, 2);
         state.ResumeTiming();
-        plan.grid.OnKeyDown(VK_END, true, false);
+        plan.grid.GetController().OnKeyDown(VK_END, true, false);
         benchmark::DoNotOptimize(plan.grid.GetFocusCell());
     }
     if (plan.grid.GetFocusCell().row != kRows - 1) state.SkipWithError("Ctrl+End did not reach the last row");
@@ -127,7 +127,7 @@ void BM_PageDown(benchmark::State& state) {
         const int top = plan.grid.GetTopleftNonFixedCell().row;
         plan.grid.SetFocusCell(top, 2);
         state.ResumeTiming();
-        plan.grid.OnKeyDown(VK_NEXT, false, false);
+        plan.grid.GetController().OnKeyDown(VK_NEXT, false, false);
         benchmark::DoNotOptimize(plan.grid.GetFocusCell());
     }
 }

@@ -39,7 +39,7 @@ CGridDefaultCell* CGridCellBase::GetDefaultCell() const {
 }
 
 bool CGridCellBase::OnSetCursor() {
-    if (CGridCtrl* grid = GetGrid()) grid->viewport()->setCursor(Qt::ArrowCursor);
+    if (CGridCtrl* grid = GetGrid()) grid->GetController().Effects().SetCursor(GridCursor::Arrow);
     return true;
 }
 

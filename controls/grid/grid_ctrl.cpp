@@ -39,6 +39,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 
 CGridCtrl::~CGridCtrl() {
     alive_.reset();
+    // What the grid does while it goes reaches no sink of another object's any more.
+    controller_.SetEffects(widgetEffects_);
     // An open editor goes first and quietly: it must not report to a grid being destroyed.
     for (CInPlaceEdit* editor : findChildren<CInPlaceEdit*>()) {
         editor->Abandon();

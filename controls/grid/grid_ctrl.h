@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "controls/grid/grid_cell.h"
+#include "controls/grid/grid_controller.h"
 #include "controls/grid/grid_geometry.h"
 #include "controls/grid/grid_merged_cells.h"
 #include "controls/grid/grid_pagination.h"
@@ -278,8 +279,6 @@ public:
     // ends and the title tip hides first. Lines step by the next shown column (row).
     void OnHScroll(int code, int trackPos = 0);
     void OnVScroll(int code, int trackPos = 0);
-    // A wheel turn (120 a notch): the wheel lines a notch, parts of a line kept for the next.
-    void OnMouseWheel(int delta);
     // Switching drawing on while it was off repaints; then the bars are reset when asked.
     void SetRedraw(bool allowDraw, bool resetScrollBars = false);
     bool GetRedraw() const { return allowDraw_; }
@@ -339,37 +338,15 @@ public:
     // the selection and the focus cell. False (nothing done) in virtual mode or for a bad column.
     virtual bool SortTextItems(int col, bool ascending);
 
-    // The keyboard (grid_ctrl_keys.cpp), keys as Windows key numbers. With a focus cell:
-    // Space notifies NM_CLICK; Ctrl+A selects all; Ctrl with an arrow or Page Up/Down scrolls;
-    // Delete empties an editable focus cell (GVN_BEGINLABELEDIT, then GVN_ENDLABELEDIT); F2
-    // edits it; the arrows, Tab (Shift+Tab), Page Up/Down, Home and End move the focus cell to
-    // the next shown cell, select it (Shift extends from the selection start) and bring it
-    // into view. False when the key is not the grid's.
-    virtual bool OnKeyDown(std::uint32_t vk, bool ctrl, bool shift);
-    // A typed character edits the focus cell with it (Tab passes while the grid wants Tab;
-    // Escape and Ctrl characters do nothing). True when the character went to an editable
-    // focus cell; anything else (Enter or Escape in a read-only grid) goes on to the parent,
-    // so a dialog's default button and Escape work while the grid has the focus.
-    bool OnChar(char16_t ch, bool ctrl);
-
-    // The mouse (grid_ctrl_mouse.cpp), points in client coordinates. A press selects, starts a
-    // drag selection with the auto-scroll timer, clicks a header or grabs a divider of the fixed
-    // rows (columns); moves extend the selection, move the sizing line or, with no button,
-    // pick the divider cursor (off them the cell under the mouse sets it) and show title tips;
-    // the release edits, sizes or clicks; a double click auto-sizes at a divider or edits the
-    // cell. Each returns at once when an owner's handler destroyed the grid.
-    virtual void OnLButtonDown(gui::Point point, bool ctrl, bool shift);
-    virtual void OnMouseMove(gui::Point point, bool leftDown);
-    virtual void OnLButtonUp(gui::Point point);
-    virtual void OnLButtonDblClk(gui::Point point);
-    virtual void OnRButtonUp(gui::Point point);
-    // One tick of the auto-scroll timer: with the mouse above, below, left or right of the
-    // cells the grid steps that way and selects up to the edge.
-    void OnAutoScrollTimer();
-    bool IsAutoScrolling() const { return autoScrollTimer_.isActive(); }
-    // The client x (for a column) or y (for a row) of the sizing line while a divider is
-    // dragged, else -1.
-    int GetSizingLine() const { return mouseMode_ == MOUSE_SIZING_COL || mouseMode_ == MOUSE_SIZING_ROW ? sizingLine_ : -1; }
+    // The input (GridController, grid_controller.h): the mouse, the wheel, the keyboard and
+    // the auto-scroll timer as a state machine over this grid. The widget maps Qt's events
+    // onto it and carries out its effects (cursor, capture, timer, sizing line, repaints,
+    // focus); SetEffects hands them to another sink (a test's recorder), null to the widget's.
+    GridController& GetController() { return controller_; }
+    const GridController& GetController() const { return controller_; }
+    void SetEffects(GridEffects* effects);
+    // The client area's size (the viewport's).
+    gui::Size GetClientSize() const;
     // Whether a divider press may pick a hidden column (row), and whether a sizing drag may
     // end at width (height) 0.
     void SetHiddenColumnGrab(bool on) { hiddenColGrab_ = on; }
@@ -460,11 +437,32 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class CGridCell;
     friend class CGridTreeCell;
+    // The input half of the grid works on its model as the grid's own code does.
+    friend class GridController;
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
+
+    // The effects of the input carried out on the widget (grid_ctrl_input.cpp).
+    class WidgetEffects : public GridEffects {
+    public:
+        explicit WidgetEffects(CGridCtrl& grid) : grid_(grid) {}
+        void SetCursor(GridCursor cursor) override;
+        void SetCapture(bool on) override;
+        void SetAutoScrollTimer(bool on) override;
+        void SetSizingLine(GridSizingLine line) override;
+        void Invalidate(const gui::Rect* area) override;
+        void TakeFocus() override;
+        GridSizingLine Line() const { return line_; }
+
+    private:
+        CGridCtrl& grid_;
+        GridSizingLine line_;
+    };
 
     // GridSelectorHost.
     bool GetVisibleRange(int* minRow, int* minCol, int* maxRow, int* maxCol) const override;
@@ -480,14 +478,6 @@ private:
     void DrawCellEdges(gui::Canvas& dc, const gui::Rect& rect);
     bool PrintBlock(gui::Canvas& dc, GridBand rows, std::initializer_list<GridBand> colBands);
     int LastReachableColumn() const;
-    int FirstShownColumn() const;
-    int LastShownColumn() const;
-    void MoveOnAfterEdit(std::uint32_t lastKey);
-    int ColumnDividerAt(gui::Point point) const;
-    int RowDividerAt(gui::Point point) const;
-    bool UpdateDividerMode(gui::Point point);
-    void ShowTitleTip(gui::Point point);
-    void SetCellCursor(gui::Point point);
     int DefaultRowHeight() const;
     int DefaultColumnWidth() const;
     void SetFixedBits(int row, int col);
@@ -550,20 +540,16 @@ private:
     bool attaching_ = false;  // guards Create against re-entry
     int mouseMode_ = MOUSE_NOTHING;
     GridCellId selectionStart_;
-    bool leftDown_ = false;
-    gui::Point downPoint_, lastMousePoint_;
-    GridCellId downCell_;     // the cell under the left press
-    int sizingIndex_ = -1;    // the column (row) a divider drag sizes
-    int sizingLine_ = -1;
-    QBasicTimer autoScrollTimer_;  // the design's timer 513
+    QBasicTimer autoScrollTimer_;  // the input's timer 513
     bool hiddenColGrab_ = true, hiddenRowGrab_ = true, colHiding_ = true, rowHiding_ = true;
     bool resettingBars_ = false;
     int hRange_ = 0, vRange_ = 0;  // the last scroll positions
     int scrollBarState_ = 0;
-    std::int64_t wheelRemainder_ = 0;  // wheel turn not yet scrolled, in 1/120 lines
     // The one cell and record of this grid's virtual mode, refilled by every GetCell.
     mutable CGridCell virtualCell_;
     mutable GridDispInfo dispInfo_;
     // Dropped by the destructor: a notification checks it to learn whether the grid survived.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    WidgetEffects widgetEffects_{*this};
+    GridController controller_{*this, widgetEffects_};
 };

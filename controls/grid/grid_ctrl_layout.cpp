@@ -44,7 +44,7 @@ GridCellId CGridCtrl::GetCellFromPt(gui::Point point, bool allowFixed) const {
 }
 
 void CGridCtrl::Refresh() {
-    if (allowDraw_) viewport()->update();
+    if (allowDraw_) controller_.Effects().Invalidate(nullptr);
 }
 
 void CGridCtrl::resizeEvent(QResizeEvent* event) {
@@ -55,5 +55,5 @@ void CGridCtrl::resizeEvent(QResizeEvent* event) {
 
 void CGridCtrl::scrollContentsBy(int, int) {
     titleTip_.Hide();
-    viewport()->update();
+    controller_.Effects().Invalidate(nullptr);
 }

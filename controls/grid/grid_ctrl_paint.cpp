@@ -19,11 +19,9 @@ void CGridCtrl::paintEvent(QPaintEvent* event) {
         OnDraw(canvas);
     }
     // The sizing line of a divider drag lies over the cells, two pixels wide.
-    if (const int line = GetSizingLine(); line >= 0) {
-        const bool cols = mouseMode_ == MOUSE_SIZING_COL;
-        const int w = viewport()->width(), h = viewport()->height();
-        canvas.FillRect(cols ? gui::Rect(line - 1, 0, line + 1, h) : gui::Rect(0, line - 1, w, line + 1),
-                        windowText_);
+    if (const GridSizingLine line = widgetEffects_.Line(); line.position >= 0) {
+        const int p = line.position, w = viewport()->width(), h = viewport()->height();
+        canvas.FillRect(line.column ? gui::Rect(p - 1, 0, p + 1, h) : gui::Rect(0, p - 1, w, p + 1), windowText_);
     }
 }
 
@@ -187,7 +185,7 @@ bool CGridCtrl::RedrawCell(int row, int col, gui::Canvas* dc) {
     gui::Rect rect;
     if (!GetCellRect(row, col, &rect)) return false;
     if (!dc) {
-        viewport()->update(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);
+        controller_.Effects().Invalidate(&rect);
         return true;
     }
     GridCellRange block;

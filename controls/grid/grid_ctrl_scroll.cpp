@@ -1,7 +1,6 @@
 // Scroll bars, scroll requests, the wheel and the drawing switch.
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <algorithm>
 
 #include "controls/grid/grid_ctrl.h"
@@ -222,22 +221,6 @@ void CGridCtrl::SetRedraw(bool allowDraw, bool resetScrollBars) {
     allowDraw_ = allowDraw;
     if (allowDraw && wasOff) Refresh();
     if (allowDraw && resetScrollBars) ResetScrollBars();
-}
-
-// Wheel deltas are kept per grid in units of 1/120 line, so small steps of a touchpad add up
-// to lines instead of being lost; a turn the other way drops what was kept.
-void CGridCtrl::OnMouseWheel(int delta) {
-    if (delta == 0) return;
-    if ((delta > 0) != (wheelRemainder_ > 0) && wheelRemainder_ != 0) wheelRemainder_ = 0;
-    wheelRemainder_ += std::int64_t{delta} * wheelLines_;
-    const std::int64_t lines = wheelRemainder_ / 120;
-    wheelRemainder_ -= lines * 120;
-    for (std::int64_t i = 0; i < std::abs(lines); ++i) OnVScroll(lines > 0 ? SB_LINEUP : SB_LINEDOWN);
-}
-
-void CGridCtrl::wheelEvent(QWheelEvent* event) {
-    OnMouseWheel(event->angleDelta().y());
-    event->accept();
 }
 
 void CGridCtrl::EnsureVisible(int row, int col) {

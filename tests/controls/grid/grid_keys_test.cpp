@@ -45,7 +45,7 @@ TEST_F(KeyFixture, KeysMoveTheFocusOverShownCells) {
         SCOPED_TRACE(c.what);
         grid->SetFocusCell(c.from);
         grid->EnsureVisible(c.from.row, c.from.col);
-        grid->OnKeyDown(c.vk, c.ctrl, c.shift);
+        grid->GetController().OnKeyDown(c.vk, c.ctrl, c.shift);
         EXPECT_EQ(grid->GetFocusCell(), c.want) << grid->GetFocusCell().row << "," << grid->GetFocusCell().col;
         if (!(c.want == c.from)) {
             EXPECT_TRUE(grid->IsCellSelected(c.want.row, c.want.col));
@@ -57,10 +57,10 @@ TEST_F(KeyFixture, KeysMoveTheFocusOverShownCells) {
 TEST_F(KeyFixture, MergedBlockIsCrossedInOneStep) {
     ASSERT_TRUE(grid->MergeCells(GridCellRange(2, 1, 3, 2)));
     grid->SetFocusCell(2, 1);
-    grid->OnKeyDown(VK_DOWN, false, false);
+    grid->GetController().OnKeyDown(VK_DOWN, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(4, 1));  // from the block's last row
     grid->SetFocusCell(2, 1);
-    grid->OnKeyDown(VK_RIGHT, false, false);
+    grid->GetController().OnKeyDown(VK_RIGHT, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 4));  // from its last column
 }
 
@@ -91,7 +91,7 @@ TEST_F(KeyFixture, KeysCrossMergedBlocksAndHiddenRowsTogether) {
         SCOPED_TRACE(c.what);
         grid->SetFocusCell(c.from);
         grid->EnsureVisible(c.from.row, c.from.col);
-        grid->OnKeyDown(c.vk, false, c.shift);
+        grid->GetController().OnKeyDown(c.vk, false, c.shift);
         EXPECT_EQ(grid->GetFocusCell(), c.want) << grid->GetFocusCell().row << "," << grid->GetFocusCell().col;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(KeyFixture, WheelStepsAreShownRowsAcrossHiddenOnes) {
         SCOPED_TRACE(c.what);
         grid->OnVScroll(SB_THUMBPOSITION, ClampToInt(grid->GetRowHeights().Position(c.top) - grid->GetFixedRowHeight()));
         ASSERT_EQ(grid->GetTopleftNonFixedCell().row, c.top);
-        for (int d : c.deltas) grid->OnMouseWheel(d);
+        for (int d : c.deltas) grid->GetController().OnMouseWheel(d);
         EXPECT_EQ(grid->GetTopleftNonFixedCell().row, c.want);
     }
 }
@@ -123,7 +123,7 @@ TEST_F(KeyFixture, WheelStepsAreShownRowsAcrossHiddenOnes) {
 TEST_F(KeyFixture, PagesMoveTheFocusAsFarAsTheView) {
     grid->SetFocusCell(2, 2);
     const int topBefore = grid->GetTopleftNonFixedCell().row;
-    grid->OnKeyDown(VK_NEXT, false, false);
+    grid->GetController().OnKeyDown(VK_NEXT, false, false);
     const int topAfter = grid->GetTopleftNonFixedCell().row;
     ASSERT_GT(topAfter, topBefore);
     // As many shown rows as the top row moved.
@@ -134,47 +134,47 @@ TEST_F(KeyFixture, PagesMoveTheFocusAsFarAsTheView) {
     };
     EXPECT_EQ(shownBetween(2, grid->GetFocusCell().row), shownBetween(topBefore, topAfter));
     EXPECT_GT(grid->GetFocusCell().row, 5);  // across the hidden row
-    grid->OnKeyDown(VK_END, true, false);
+    grid->GetController().OnKeyDown(VK_END, true, false);
     grid->SetFocusCell(27, 2);
-    grid->OnKeyDown(VK_NEXT, false, false);  // the view cannot move: the last row
+    grid->GetController().OnKeyDown(VK_NEXT, false, false);  // the view cannot move: the last row
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(29, 2));
-    grid->OnKeyDown(VK_HOME, true, false);
+    grid->GetController().OnKeyDown(VK_HOME, true, false);
     grid->SetFocusCell(3, 2);
-    grid->OnKeyDown(VK_PRIOR, false, false);
+    grid->GetController().OnKeyDown(VK_PRIOR, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(1, 2));
 }
 
 TEST_F(KeyFixture, FillerColumnNeverTakesTheFocus) {
     grid->SetLastColumnFiller(true);
     grid->SetFocusCell(2, 4);
-    grid->OnKeyDown(VK_RIGHT, false, false);
+    grid->GetController().OnKeyDown(VK_RIGHT, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 4));
-    grid->OnKeyDown(VK_END, false, false);
+    grid->GetController().OnKeyDown(VK_END, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 4));
-    grid->OnKeyDown(VK_TAB, false, false);
+    grid->GetController().OnKeyDown(VK_TAB, false, false);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(3, 1));
-    grid->OnKeyDown(VK_TAB, false, true);
+    grid->GetController().OnKeyDown(VK_TAB, false, true);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 4));
 }
 
 TEST_F(KeyFixture, ShiftExtendsTheSelectionFromItsStart) {
     grid->SetFocusCell(2, 1);
     grid->SetSelectionStartCell({2, 1});
-    grid->OnKeyDown(VK_DOWN, false, true);
-    grid->OnKeyDown(VK_RIGHT, false, true);
+    grid->GetController().OnKeyDown(VK_DOWN, false, true);
+    grid->GetController().OnKeyDown(VK_RIGHT, false, true);
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(3, 2));
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 4);
-    grid->OnKeyDown(VK_DOWN, false, false);  // without Shift the selection starts again
+    grid->GetController().OnKeyDown(VK_DOWN, false, false);  // without Shift the selection starts again
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 1);
 }
 
 TEST_F(KeyFixture, SpaceDeleteF2AndCtrlA) {
     grid->SetFocusCell(2, 2);
     owner.heard.clear();
-    grid->OnKeyDown(VK_SPACE, false, false);
+    grid->GetController().OnKeyDown(VK_SPACE, false, false);
     ASSERT_EQ(owner.heard.size(), 1u);
     EXPECT_EQ(owner.heard[0].code, GVN_CLICK);
-    grid->OnKeyDown(VK_DELETE, false, false);
+    grid->GetController().OnKeyDown(VK_DELETE, false, false);
     EXPECT_EQ(grid->GetItemText(2, 2), u"");
     EXPECT_TRUE(grid->GetCell(2, 2)->IsModified());
     ASSERT_EQ(owner.heard.size(), 3u);
@@ -183,16 +183,16 @@ TEST_F(KeyFixture, SpaceDeleteF2AndCtrlA) {
     EXPECT_EQ(std::pair(owner.heard[2].row, owner.heard[2].col), std::pair(2, 2));
     grid->SetItemState(2, 4, grid->GetItemState(2, 4) | GVIS_READONLY);
     grid->SetFocusCell(2, 4);
-    grid->OnKeyDown(VK_DELETE, false, false);
+    grid->GetController().OnKeyDown(VK_DELETE, false, false);
     EXPECT_EQ(grid->GetItemText(2, 4), u"2,4");  // read-only: kept
     grid->SetFocusCell(3, 4);
-    grid->OnKeyDown(VK_F2, false, false);
+    grid->GetController().OnKeyDown(VK_F2, false, false);
     CInPlaceEdit* editor = grid->findChild<CInPlaceEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "3,4");
     QTest::keyClick(editor, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    grid->OnKeyDown(VK_A, true, false);
+    grid->GetController().OnKeyDown(VK_A, true, false);
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 29 * 5);
 }
 

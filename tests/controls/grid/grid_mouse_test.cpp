@@ -76,7 +76,7 @@ TEST_F(MouseFixture, ShiftExtendsCtrlDeselectsAndAListModeRowGoesWhole) {
 
 TEST_F(MouseFixture, ADragSelectsAndTheTimerScrollsOnWhileTheMouseIsBelow) {
     Press({60, 30});  // (1, 1)
-    EXPECT_TRUE(grid->IsAutoScrolling());
+    EXPECT_TRUE(grid->GetController().IsAutoScrolling());
     Move({140, 110});  // (5, 3)
     EXPECT_EQ(grid->GetFocusCell(), GridCellId(5, 3));
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 5 * 3);
@@ -89,7 +89,7 @@ TEST_F(MouseFixture, ADragSelectsAndTheTimerScrollsOnWhileTheMouseIsBelow) {
     EXPECT_TRUE(grid->IsCellSelected(last, 3));
     EXPECT_TRUE(grid->IsCellSelected(1, 1));
     Release({140, 260});
-    EXPECT_FALSE(grid->IsAutoScrolling());
+    EXPECT_FALSE(grid->GetController().IsAutoScrolling());
     QTest::qWait(60);
     EXPECT_EQ(grid->GetFocusCell().row, last);  // no more steps after the release
 }
@@ -125,13 +125,13 @@ TEST_F(MouseFixture, DividerDragsSizeColumnsAndRows) {
         Press(c.press);
         EXPECT_EQ(grid->GetMouseMode(), c.column ? MOUSE_SIZING_COL : MOUSE_SIZING_ROW);
         Move(c.release);
-        EXPECT_EQ(grid->GetSizingLine(), c.column ? c.release.x() : c.release.y());
+        EXPECT_EQ(grid->GetController().GetSizingLine(), c.column ? c.release.x() : c.release.y());
         Release(c.release);
         EXPECT_EQ(c.column ? grid->GetColumnWidth(2) : grid->GetRowHeight(2), c.want);
         EXPECT_EQ(owner.Count(GVN_COLUMNRESIZED), c.resized);
         EXPECT_EQ(owner.Count(GVN_CLICK), 0);
         EXPECT_EQ(grid->GetFocusCell(), focus);  // a divider press moves no focus
-        EXPECT_EQ(grid->GetSizingLine(), -1);
+        EXPECT_EQ(grid->GetController().GetSizingLine(), -1);
         Move({150, 100});  // off the dividers: the arrow again
         EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
         EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
@@ -187,17 +187,17 @@ TEST_F(MouseFixture, AHiddenColumnIsGrabbedOnlyWithHiddenGrabbing) {
 
 TEST_F(MouseFixture, ADoubleClickOnADividerAutoSizesAndOnACellEdits) {
     grid->SetItemText(3, 2, u"a much longer text");
-    grid->OnLButtonDblClk({118, 10});
+    grid->GetController().OnLButtonDblClk({118, 10});
     EXPECT_GT(grid->GetColumnWidth(2), 7 * 18);
     EXPECT_EQ(owner.Count(GVN_COLUMNRESIZED), 1);
-    grid->OnLButtonDblClk({20, 58});  // a row divider: sized, no notification
+    grid->GetController().OnLButtonDblClk({20, 58});  // a row divider: sized, no notification
     EXPECT_NE(grid->GetRowHeight(2), 20);
     EXPECT_EQ(owner.Count(GVN_COLUMNRESIZED), 1);
 
     grid->SetColumnWidth(2, 40);
     grid->SetRowHeight(2, 20);
     Click({140, 70});  // (3, 3)
-    grid->OnLButtonDblClk({140, 70});
+    grid->GetController().OnLButtonDblClk({140, 70});
     CInPlaceEdit* editor = grid->findChild<CInPlaceEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(std::pair(editor->GetRow(), editor->GetCol()), std::pair(3, 3));

@@ -205,7 +205,7 @@ TEST_F(ScrollFixture, WheelTurnsAddUpToLines) {
         EXPECT_EQ(grid->GetMouseScrollLines(), c.lines);
         Shape(std::vector<int>(100, 20), {50, 50}, 1, 0);
         grid->OnVScroll(SB_THUMBPOSITION, 400);
-        for (int d : c.deltas) grid->OnMouseWheel(d);
+        for (int d : c.deltas) grid->GetController().OnMouseWheel(d);
         EXPECT_EQ((400 - Pos(SB_VERT)) / 20, c.linesUp);
     }
     QApplication::setWheelScrollLines(3);

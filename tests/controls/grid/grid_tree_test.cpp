@@ -480,9 +480,9 @@ TEST(TreeOneColumn, TabAndShiftTabStayOnTheOnlyColumn) {
     ASSERT_TRUE(tree.TreeSetup(grid, 0, 3, 1, levels, 3));
     owner.show();
     grid->SetFocusCell(2, 0);
-    grid->OnKeyDown(VK_TAB, false, true);
+    grid->GetController().OnKeyDown(VK_TAB, false, true);
     EXPECT_EQ(grid->GetFocusCell().col, 0);
-    grid->OnKeyDown(VK_TAB, false, false);
+    grid->GetController().OnKeyDown(VK_TAB, false, false);
     EXPECT_EQ(grid->GetFocusCell().col, 0);
 }
 
