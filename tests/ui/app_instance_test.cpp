@@ -15,8 +15,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
-#include <fstream>
-#include <sstream>
 
 #include "app/application.h"
 #include "app/registry_profile.h"
@@ -56,13 +54,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
     QDeadlineTimer deadline(5000);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // The menu of the menu bar that holds the command, null without one.
@@ -272,7 +263,7 @@ TEST_F(AppInstanceTest, AnUnattendedStartShowsNoWindowLogsWhyAndEndsByItselfWith
         EXPECT_FALSE(GetApp().IsAutoSyncRunning());
         ASSERT_EQ(log_.CountMessages(IDS_AUTOSYNC_NOT_AVAILABLE, LOG_KIND_ERROR), 1);
         EXPECT_EQ(app->ExitInstance(), 2);
-        const std::string file = ReadFile(dir.Path("autosync.log").string());
+        const std::string file = dir.ReadFile("autosync.log");
         EXPECT_NE(file.find("\"/data/a.kem\", AutoSync is not available in this build"), std::string::npos) << file;
         std::filesystem::remove(dir.Path("autosync.log"));
     }
