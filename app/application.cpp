@@ -120,7 +120,9 @@ void CApp::HideToTray() {
 bool CApp::IsInTray() const { return tray_ && tray_->IsInTray(); }
 
 void CApp::RestoreFromTray() {
-    if (tray_) tray_->RestoreFromTray();
+    if (!tray_) return;
+    tray_->RestoreFromTray();
+    tray_->UpdateActiveFrameTitle();
 }
 
 void CApp::SetTrayTipText(std::uintptr_t key, const CString& text) {

@@ -32,6 +32,8 @@ public:
     virtual bool IsInTray() const = 0;
     // Shows the main window again.
     virtual void RestoreFromTray() = 0;
+    // The active child window's title made again (nothing without one).
+    virtual void UpdateActiveFrameTitle() {}
     // Replaces the line of key or appends it; the tooltip is built again.
     virtual bool SetTrayTipText(std::uintptr_t key, const CString& text) = 0;
     // False when no line has the key.
@@ -104,6 +106,7 @@ public:
     CTrayHost* TrayHost() const { return tray_; }
     void HideToTray();
     bool IsInTray() const;
+    // Shows the main window again and lets its active child window make its title again.
     void RestoreFromTray();
     // Sets (empty: removes) the line of key.
     void SetTrayTipText(std::uintptr_t key, const CString& text);

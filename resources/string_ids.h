@@ -91,6 +91,8 @@ enum AppStringId : std::uint32_t {
     IDS_BACKGROUND_IGNORED = 1303,
     IDS_FILE_LOGGING_LEVEL_0 = 1310,
     IDS_USER_LEVEL = 1317,
+    // An unattended start while unattended runs are not built.
+    IDS_AUTOSYNC_NOT_AVAILABLE = 1490,
     IDS_PANE_AUTOSYNC = 34003,      // the status panes: " AutoSync "
     IDS_PANE_LEFT_COUNTS = 34000,   // " Folders: %1!u!, Files: %2!u! "
     IDS_PANE_RIGHT_COUNTS = 34001,

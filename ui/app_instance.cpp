@@ -4,23 +4,25 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "app/registry_profile.h"
+#include "controls/msgbox/answer_memo.h"
+#include "controls/text_progress_ctrl.h"
 #include "engine/log/captions.h"
 #include "engine/log/message_type.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
+#include "platform/gui/help_hook.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/locale_numbers.h"
 #include "platform/gui/qt_convert.h"
-#include "controls/text_progress_ctrl.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
-#include "controls/msgbox/answer_memo.h"
 #include "ui/about_dlg.h"
 #include "ui/app_doc.h"
 #include "ui/app_doc_template.h"
@@ -92,6 +94,10 @@ CAppInstance::CAppInstance() : makeView_([] { return static_cast<CDocView*>(new 
 
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);
+    if (hooksInstalled_) {
+        gui::SetHelpHook(nullptr);
+        CEcxMsgBox::SetBringToFrontHook(nullptr);
+    }
     CApp& app = GetApp();
     // The documents go before the frame whose MDI area holds their windows.
     documents_.reset();
@@ -134,6 +140,11 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     app.SetTrayHost(frame_.get());
     connect(frame_.get(), &CMainFrame::FrameClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     qApp->installEventFilter(this);
+    // Help asked in any window (F1) opens the application's help; a message box first brings
+    // the main window back from the notification area.
+    gui::SetHelpHook([this](std::uint32_t context) { WinHelp(context); });
+    CEcxMsgBox::SetBringToFrontHook([] { GetApp().RestoreFromTray(); });
+    hooksInstalled_ = true;
 
     app.ConfigureFileLogging();
     app.Logger().LogStart(IDS_APP_TITLE);
@@ -143,21 +154,19 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
     if (plan_.backgroundIgnored) app.Logger().LogInfo(IDS_BACKGROUND_IGNORED);
 
-    frame_->ShowWithPlacement(plan_.showCommand);
-
-    if (!plan_.autoSync) {
-        if (plan_.refusal == AutoSyncRefusal::Level)
-            ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
-        else if (plan_.refusal == AutoSyncRefusal::Disabled)
-            ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
-        if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
-        app.RestoreFromTray();
-    } else {
-        // The unattended run comes with its own window; until then the file is opened as
-        // a normal start would.
-        if (plan_.showCommand == SW_HIDE) app.HideToTray();
-        if (!OpenDocumentFile(commandLine_.fileName)) return false;
+    if (plan_.autoSync) {
+        // Nobody may be there to answer: no window shows. The run ends the program unless
+        // it asks to stay (exit is posted as a command to the frame).
+        if (!RunAutoSync(commandLine_.fileName, true)) frame_->RouteCommand(frame_id::kAppExit);
+        return true;
     }
+    frame_->ShowWithPlacement(plan_.showCommand);
+    if (plan_.refusal == AutoSyncRefusal::Level)
+        ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
+    else if (plan_.refusal == AutoSyncRefusal::Disabled)
+        ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
+    if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
+    app.RestoreFromTray();
     if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(cmd::kQuickstart);
     return true;
 }
@@ -189,6 +198,25 @@ bool CAppInstance::OpenDocumentFile(const CString& path) {
 }
 
 std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+
+bool CAppInstance::HasModifiedDocuments() const {
+    if (!profiles_) return false;
+    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsModified(); });
+}
+
+// The unattended run is not built yet. Until it is, a run opens nothing and waits for nobody:
+// it says in the log (and in a log file kept for unattended runs only) that it cannot run,
+// which makes the exit code that of an error, and lets a start from the command line end.
+bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
+    CApp& app = GetApp();
+    app.SetAutoSyncRunning(true);
+    app.ConfigureFileLogging();
+    app.Logger().LogError(IDS_AUTOSYNC_NOT_AVAILABLE, path);
+    app.SetAutoSyncRunning(false);
+    app.ConfigureFileLogging();
+    return !closeAfter;
+}
 
 bool CAppInstance::SaveAllModified() {
     // With several documents one "Save all" or "Discard all" answers every question.
@@ -225,7 +253,9 @@ bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, 
     return ok;
 }
 
-void CAppInstance::WinHelp() {
+void CAppInstance::WinHelp(std::uint32_t context) {
+    // One help page for every context until the help files come with topics of their own.
+    static_cast<void>(context);
     CApp& app = GetApp();
     if (app.IsHelpInProgress()) return;
     app.SetHelpInProgress(true);

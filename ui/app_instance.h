@@ -8,8 +8,13 @@
 // start), file logging, the start's log lines, the show command (Background, AutoSync
 // refused at the normal level or when it is off), the placement, the window shown; then
 // the refusal's message, the file named on the command line opened, and without a file
-// the Quickstart command. ExitInstance saves the settings and returns the worst severity
-// logged.
+// the Quickstart command. An unattended start (AutoSync accepted) shows no window and runs
+// RunAutoSync, which is not built yet: it logs an error and the program ends by itself
+// with that error's exit code. ExitInstance saves the settings and returns the worst
+// severity logged.
+//
+// It installs the help hook (F1 in any window: WinHelp) and the message box's hook that
+// brings the main window back from the notification area; both go with it.
 //
 // Commands it takes (after the active window and the frame): Save all (33030), the user
 // levels (33163, 33165), the maintenance key sequence (33153), New and Open profile (57600,
@@ -67,14 +72,18 @@ public:
     // Opens a profile (or, by its extension, a project); false when it failed.
     bool OpenDocumentFile(const CString& path);
     bool SaveAllModified() override;
+    bool HasModifiedDocuments() const override;
     std::size_t DocumentCount() const;
     void CloseAllDocuments() override;
     // The open or save file dialog of a profile (profile true) or project; true with the
     // chosen path in fileName.
     bool DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags);
-    // Opens the "HelpFile" page; the help-in-progress flag is set meanwhile and cleared on
-    // every way out.
-    void WinHelp();
+    // Opens the "HelpFile" page for a help context (0: none); the help-in-progress flag is
+    // set meanwhile and cleared on every way out.
+    void WinHelp(std::uint32_t context = 0);
+    // The unattended run of a file (see above): true when the program stays, false when the
+    // caller ends it.
+    bool RunAutoSync(const CString& path, bool closeAfter);
     // A key down for the maintenance key sequence (virtual key, Alt held); true when it
     // completed the sequence (the maintenance menu shows).
     bool PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey);
@@ -95,4 +104,5 @@ private:
     std::unique_ptr<CAppDocManager> documents_;
     CAppCmdLineInfo commandLine_;
     StartupPlan plan_;
+    bool hooksInstalled_ = false;
 };

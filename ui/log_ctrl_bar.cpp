@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include "platform/core/text_convert.h"
 #include "platform/core/win_error.h"
 #include "platform/core/win_time.h"
+#include "platform/gui/help_hook.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
@@ -347,4 +349,14 @@ void CLogCtrlBar::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Shown without a modal loop of its own: the commands arrive through triggered.
     menu->popup(at);
+}
+
+void CLogCtrlBar::keyPressEvent(QKeyEvent* event) {
+    // The tree leaves F1 to its parents: help on the log window itself.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        gui::AskHelp(kHelpContext);
+        return;
+    }
+    CSizingControlBarG::keyPressEvent(event);
 }

@@ -14,7 +14,8 @@
 // Commands (OnCommand; the context menu 202 sends them): 33171 docks a floating bar or floats
 // a docked one, 33172 hands 33170 to the main frame (which toggles the bar off), 33173 saves
 // the lines as UTF-8 text, 33174 deletes every line, 33175 puts the selected lines on the
-// clipboard (enabled with a selection).
+// clipboard (enabled with a selection). F1 anywhere in the window asks help (help_hook.h) for
+// its help context, the tree's id + 0x50000.
 //
 // Threads: Receive and SetUTC may be called on any thread, also while the user-interface
 // thread runs a modal box or removes the window; they never wait for the user-interface
@@ -116,6 +117,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct QueuedLine {

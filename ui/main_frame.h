@@ -1,8 +1,8 @@
 #pragma once
 // CMainFrame: the program's main window. A top-level Window around a QMainWindow whose
-// central widget is the MDI area (CMDIClient: the profile windows and the Window menu); around it the five toolbars, the
-// status bar with its panes, the project window at the left and the log window at the
-// bottom (both sizing bars), and the icon in the notification area.
+// central widget is the MDI area (CMDIClient: the profile windows and the Window menu);
+// around it the five toolbars, the status bar with its panes, the project window at the left
+// and the log window at the bottom (both sizing bars), and the icon in the notification area.
 //
 // Menus and commands: the menu bar is menu 128, or 129 while a profile window is active;
 // accelerator table 128. A command goes to the active profile window (a CommandTarget), then
@@ -23,7 +23,11 @@
 //
 // Closing: bar state and placement are saved first, then the owner is asked to save every
 // document; only when it agrees are the documents closed and the window goes. The end of a
-// desktop session is refused while a dialog of the program is open (message 1231 over it).
+// desktop session is refused while a dialog of the program is open, the layer's or a Qt
+// dialog (file, folder, print) alike, with message 1231 over the one that takes input; then
+// the documents are asked to save. When the session manager gives no leave to interact,
+// nothing is shown or asked: the end is refused while a dialog is open or a document holds
+// unsaved changes, so no change is saved or dropped unasked.
 //
 // User-interface thread only. The frame owns its bars, its tray icon and its menus; the
 // owner and the application target are not owned.
@@ -67,6 +71,8 @@ public:
     // Asks every document to save; false when the user cancelled.
     virtual bool SaveAllModified() = 0;
     virtual void CloseAllDocuments() = 0;
+    // Whether a document holds changes not saved yet (asks nothing).
+    virtual bool HasModifiedDocuments() const = 0;
 };
 
 namespace frame_id {
@@ -139,6 +145,7 @@ public:
     // The notification area (see the header).
     void HideToTray() override;
     void RestoreFromTray() override;
+    void UpdateActiveFrameTitle() override;
     bool IsInTray() const override { return inTray_; }
     bool SetTrayTipText(std::uintptr_t key, const CString& text) override;
     bool RemoveTrayTipText(std::uintptr_t key) override;
@@ -159,8 +166,9 @@ public:
     void SavePlacement();
     // Applies "WindowPos" with the show command (a SW_ number) and shows the window.
     void ShowWithPlacement(int showCommand);
-    // The end of a desktop session: false when it must not end now.
-    bool QueryEndSession();
+    // The end of a desktop session: false when it must not end now. interactive false: the
+    // session manager gave no leave to interact, so nothing is shown or asked.
+    bool QueryEndSession(bool interactive = true);
 
 signals:
     // The window was closed (the documents agreed); the application ends its loop.
@@ -195,6 +203,8 @@ private:
     QMdiSubWindow* ActiveChild() const;
     void PlaceNewChild(QMdiSubWindow& child);
     void OnCommitData(QSessionManager& manager);
+    // The first open dialog that takes input (null when none does); busy: any dialog is open.
+    QWidget* FindOpenDialog(bool& busy) const;
 
     RegistryProfile* settings_;
     MainFrameOwner* owner_ = nullptr;

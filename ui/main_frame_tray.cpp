@@ -12,6 +12,7 @@
 #include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "ui/app_mdi_child.h"
 #include "ui/main_frame.h"
 #include "ui/tray_icon.h"
 
@@ -55,6 +56,10 @@ void CMainFrame::RestoreFromTray() {
     activateWindow();
     tray_->Hide();
     if (endWait_) endWait_();
+}
+
+void CMainFrame::UpdateActiveFrameTitle() {
+    if (auto* child = dynamic_cast<CAppMDIChild*>(ActiveChild())) child->OnUpdateFrameTitle(true);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/gui/help_hook.h"
 #include "platform/gui/qt_convert.h"
 
 namespace gui {
@@ -21,16 +22,9 @@ Dialog::TemplateBuilder& Builder() {
     return builder;
 }
 
-Dialog::HelpHook& Help() {
-    static Dialog::HelpHook hook;
-    return hook;
-}
-
 }  // namespace
 
 void Dialog::SetTemplateBuilder(TemplateBuilder builder) { Builder() = std::move(builder); }
-
-void Dialog::SetHelpHook(HelpHook hook) { Help() = std::move(hook); }
 
 Dialog::Dialog(Window* owner, std::uint32_t templateId)
     : Window(nullptr, Qt::Dialog), templateId_(templateId), owner_(owner), font_(QApplication::font()) {
@@ -77,8 +71,8 @@ void Dialog::BindControl(QWidget* control, int id) {
 void Dialog::CenterWindow() {
     QRect frame = frameGeometry();
     QRect area;
-    if (owner_ && owner_->window()->isVisible()) {
-        area = owner_->window()->frameGeometry();
+    if (QWidget* ownerWindow = OwnerWindow(); ownerWindow && ownerWindow->isVisible()) {
+        area = ownerWindow->frameGeometry();
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
@@ -87,6 +81,11 @@ void Dialog::CenterWindow() {
         move(frame.topLeft());
     }
     placed_ = true;
+}
+
+QWidget* Dialog::OwnerWindow() const {
+    if (owner_) return owner_->window();
+    return ownerWidget_ ? ownerWidget_->window() : nullptr;
 }
 
 void Dialog::PlaceWindow(Point topLeft) {
@@ -106,11 +105,11 @@ bool Dialog::CreateDialogWindow() {
         adjustSize();
         CenterWindow();
     }
-    if (owner_) {
+    if (QWidget* ownerWindow = OwnerWindow()) {
         // Stays above its owner without being its child (a disabled parent would disable it).
         create();
-        if (QWindow* mine = windowHandle(); mine && owner_->window()->windowHandle())
-            mine->setTransientParent(owner_->window()->windowHandle());
+        if (QWindow* mine = windowHandle(); mine && ownerWindow->windowHandle())
+            mine->setTransientParent(ownerWindow->windowHandle());
     }
     return true;
 }
@@ -120,7 +119,7 @@ int Dialog::RunModal() {
     result_ = -1;
     if (!CreateDialogWindow()) return -1;
     running_ = true;
-    QPointer<QWidget> ownerWindow = owner_ ? owner_->window() : nullptr;
+    QPointer<QWidget> ownerWindow = OwnerWindow();
     const bool disableOwner = ownerWindow && ownerWindow->isEnabled();
     if (disableOwner) ownerWindow->setEnabled(false);
     if (!ending_) {
@@ -200,7 +199,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
             return;
         }
         case Qt::Key_F1:
-            if (helpId_ != 0 && Help()) Help()(helpId_);
+            if (helpId_ != 0) AskHelp(helpId_);
             return;
         default: break;
     }

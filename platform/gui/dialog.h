@@ -15,7 +15,7 @@
 // Keys and closing, as the dialog manager of the Windows design does it: Escape sends
 // WM_COMMAND IDCANCEL; Enter sends the id of the focused push button, else the default
 // button's (SetDefID, IDOK unless set); closing the window (the close button, Alt+F4) calls
-// OnClose, which sends IDCANCEL; F1 calls the help hook with the dialog's help id when it
+// OnClose, which sends IDCANCEL; F1 asks help (help_hook.h) for the dialog's help id when it
 // has one. IDOK and IDCANCEL reach OnOK and OnCancel, which end the dialog with that id.
 //
 // Dialog units: MapDialogRect converts with the dialog font (horizontal: the average width
@@ -54,6 +54,10 @@ public:
 
     std::uint32_t TemplateId() const { return templateId_; }
     Window* DialogOwner() const { return owner_; }
+    // An owner that is not one of this layer's windows (a Qt dialog such as the file dialog),
+    // in place of the owner Window: the dialog stays above its window, centres on it and
+    // disables it while it runs, as it does with an owner Window. Before the window is made.
+    void SetOwnerWidget(QWidget* owner) { ownerWidget_ = owner; }
 
     void SetDefID(int id);
     int GetDefID() const { return defId_; }
@@ -76,9 +80,6 @@ public:
     // or cannot be built. None installed: every dialog with a template fails to build.
     using TemplateBuilder = std::function<bool(Dialog& dialog, std::uint32_t templateId)>;
     static void SetTemplateBuilder(TemplateBuilder builder);
-    // Called with the help id when F1 is pressed in a dialog that has one.
-    using HelpHook = std::function<void(std::uint32_t helpId)>;
-    static void SetHelpHook(HelpHook hook);
 
     // PromptHost.
     int RunModal() override;
@@ -103,7 +104,11 @@ protected:
 
 private:
     std::uint32_t templateId_;
+    // The owner's top-level window (owner_'s, else ownerWidget_'s), null without one.
+    QWidget* OwnerWindow() const;
+
     QPointer<Window> owner_;
+    QPointer<QWidget> ownerWidget_;
     QFont font_;
     int defId_ = IDOK;
     std::uint32_t helpId_ = 0;

@@ -29,6 +29,13 @@ TEST(CommandLine, SwitchesAreOnlyAutoSyncAndBackgroundAfterASlashOrDashInAnyCase
         {{u"-file.kem"}, u"-file.kem", false, false},
         // A name with blanks is one parameter; the last name counts.
         {{u"/tmp/my profile.kem"}, u"/tmp/my profile.kem", false, false},
+        // A quoted name stays whole, quotes and all; opening the file takes them off.
+        {{u"\"/tmp/my profile.kem\""}, u"\"/tmp/my profile.kem\"", false, false},
+        {{u"/AutoSync", u"\"/tmp/my profile.kem\""}, u"\"/tmp/my profile.kem\"", true, false},
+        {{u"\"/AutoSync\"", u"a.kem"}, u"a.kem", false, false},
+        // Absolute paths that start like a switch are files.
+        {{u"/autosync.kem"}, u"/autosync.kem", false, false},
+        {{u"/AutoSync", u"/Background.kem"}, u"/Background.kem", true, false},
         {{u"a.kem", u"b.kem"}, u"b.kem", false, false},
         {{u"/AutoSyncs", u"a.kem"}, u"a.kem", false, false},
     };

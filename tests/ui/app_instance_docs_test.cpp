@@ -1,14 +1,20 @@
 // The application object with real profile documents: several documents share one answer
-// to "save changes?", opened files join the recent list, and closing the main window with an
-// unsaved profile can be cancelled with the layout already kept.
+// to "save changes?", Save all stops at the first save that fails, the Open command opens
+// the chosen profile, opened files join the recent list, coming back from the notification
+// area makes the active window's title again, and closing the main window with an unsaved
+// profile can be cancelled with the layout already kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "app/application.h"
 #include "app/registry_profile.h"
+#include "controls/tree/tree_ctrl_color_ex.h"
 #include "platform/core/settings_store.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
@@ -18,7 +24,7 @@
 #include "ui/app_instance.h"
 #include "ui/app_view.h"
 #include "ui/log_ctrl_bar.h"
-#include "controls/tree/tree_ctrl_color_ex.h"
+#include "ui/mdi_client.h"
 
 using namespace doc_test;
 
@@ -111,6 +117,68 @@ TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramW
     prompts.Answer(gui::IDNO);
     EXPECT_TRUE(app.MainFrame()->CloseFrame());
     EXPECT_TRUE(app.ProfileTemplate()->Documents().empty());
+    app.ExitInstance();
+}
+
+// Save all (33030) saves every document in order and stops at the first save that fails:
+// the documents after it keep their changes, unsaved and unasked.
+TEST_F(AppInstanceDocsTest, SaveAllStopsAtTheFirstSaveThatFails) {
+    ASSERT_TRUE(app.InitInstance({}));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("b.kem")));
+    const std::vector<CAppDoc*> docs = app.ProfileTemplate()->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    for (CAppDoc* doc : docs) doc->SetModifiedFlag(true);
+    // A directory where the first profile's file was: its new file cannot take that place.
+    std::filesystem::remove(dir.Path("a.kem"));
+    std::filesystem::create_directory(dir.Path("a.kem"));
+    const auto bBefore = std::filesystem::last_write_time(dir.Path("b.kem"));
+    EXPECT_TRUE(app.MainFrame()->QueryCommand(33030).enabled);
+    prompts.Answer(gui::IDABORT);  // the first save's error
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(33030));
+    ASSERT_EQ(prompts.Requests().size(), 3u);  // two scans and the one error
+    EXPECT_EQ(prompts.Requests()[2].title, u"Wendelkast 8.00 - Save synchronization profile");
+    EXPECT_TRUE(docs[0]->IsModified());
+    EXPECT_TRUE(docs[1]->IsModified());
+    EXPECT_EQ(std::filesystem::last_write_time(dir.Path("b.kem")), bBefore);
+    // Once the place is free again every document is saved.
+    std::filesystem::remove(dir.Path("a.kem"));
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(33030));
+    EXPECT_FALSE(docs[0]->IsModified());
+    EXPECT_FALSE(docs[1]->IsModified());
+    app.ExitInstance();
+}
+
+// Open (57601) asks for a profile and opens it: its window, its scan, the recent list.
+TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfile) {
+    ASSERT_TRUE(app.InitInstance({}));
+    prompts.Answer(gui::IDOK, Path("b.kem").str());
+    ExpectProgressDialog(kScanDialog);
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(57601));
+    ASSERT_EQ(app.DocumentCount(), 1u);
+    EXPECT_EQ(app.ProfileTemplate()->Documents().front()->GetPathName(), Path("b.kem"));
+    EXPECT_EQ(GetApp().RecentFiles().Entries(), (std::vector<CString>{Path("b.kem")}));
+    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
+// Coming back from the notification area the active profile window makes its title again.
+TEST_F(AppInstanceDocsTest, ComingBackFromTheTrayMakesTheActiveWindowsTitleAgain) {
+    ASSERT_TRUE(app.InitInstance({}));
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    QMdiSubWindow* child = app.MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(child, nullptr);
+    const QString title = child->windowTitle();
+    EXPECT_EQ(title, "a.kem");
+    child->setWindowTitle("stale");
+    GetApp().HideToTray();
+    GetApp().RestoreFromTray();
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(child->windowTitle(), title);
+    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
     app.ExitInstance();
 }
 

@@ -1,6 +1,6 @@
 // The log window: its own lines, how each kind of entry looks, the line limit, the time
 // setting, saving the lines (text, an empty window, a failed write that keeps the old file),
-// copying the selection and the context menu.
+// copying the selection, the context menu and help.
 #include "ui/log_ctrl_bar.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/core/testing/fault_file_system.h"
 #include "platform/core/win_error.h"
+#include "platform/gui/help_hook.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
@@ -370,6 +371,20 @@ TEST_F(LogBarTest, AKeyboardRequestOpensTheMenuAtTheTreesOriginAndAHiddenWindowO
     QContextMenuEvent hidden(QContextMenuEvent::Keyboard, QPoint(), QPoint(-1, -1));
     QCoreApplication::sendEvent(&bar, &hidden);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// F1 on a line of the log window asks help for the window's context; other keys do not.
+TEST_F(LogBarTest, HelpKeyOnTheLinesAsksHelpForTheLogWindowsContext) {
+    CLogCtrlBar& bar = MakeBar();
+    std::vector<std::uint32_t> help;
+    gui::SetHelpHook([&](std::uint32_t context) { help.push_back(context); });
+    QWidget* lines = bar.Tree().View();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_F1);
+    QTest::keyClick(lines, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(lines, Qt::Key_F2);
+    gui::SetHelpHook(nullptr);
+    EXPECT_EQ(help, (std::vector<std::uint32_t>{187 + 0x50000}));
 }
 
 }  // namespace

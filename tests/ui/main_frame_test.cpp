@@ -1,38 +1,40 @@
 // The main window: its toolbars, menus and status panes, the bars' layout and placement kept
 // in the settings, closing, the end of a desktop session and the AutoSync pane.
+#include "ui/main_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
-#include <QMdiSubWindow>
+#include <QWindow>
 #include <ctime>
 
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/registry_profile.h"
 #include "engine/log/captions.h"
-#include "platform/gui/dialog.h"
 #include "platform/core/settings_store.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/log_ctrl_bar.h"
-#include "ui/main_frame.h"
 #include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
+#include "ui/prompt_file_name.h"
 
 namespace {
 
@@ -211,9 +213,11 @@ TEST_F(MainFrameTest, CountPanesShowTheActiveViewsCountsAndTakeNoRoomWithout) {
 class StandInOwner : public MainFrameOwner {
 public:
     bool agree = true;
+    bool modified = false;
     int asked = 0;
     int closed = 0;
     std::function<void()> onAsk;
+    bool HasModifiedDocuments() const override { return modified; }
     bool SaveAllModified() override {
         ++asked;
         if (onAsk) onAsk();
@@ -310,6 +314,75 @@ TEST_F(MainFrameTest, TheEndOfASessionIsRefusedWhileADialogIsOpenWithTheMessageO
     EXPECT_EQ(owner.asked, 1);
     owner.agree = false;
     EXPECT_FALSE(frame->QueryEndSession());
+}
+
+// Qt's own dialogs (file, folder, print) are open dialogs of the program too: while one runs
+// the session must not end, and the message goes over it, the one window that takes input.
+TEST_F(MainFrameTest, TheEndOfASessionIsRefusedWhileAFileDialogRunsWithTheMessageOverIt) {
+    auto frame = MakeFrame();
+    StandInOwner owner;
+    frame->SetFrameOwner(&owner);
+    frame->show();
+    gui::ScriptedPromptRunner prompts;
+    bool refused = false;
+    QWindow* fileDialog = nullptr;  // the dialog's window while it runs
+    QWindow* messageAbove = nullptr;
+    prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+        fileDialog = host.Widget()->windowHandle();
+        refused = !frame->QueryEndSession();
+        host.EndModal(gui::IDCANCEL);
+    });
+    prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+        QWidget* box = host.Widget();
+        messageAbove = box && box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        host.EndModal(gui::IDOK);
+    });
+    CString name;
+    EXPECT_FALSE(PromptFileName(name, true, 1020, u"kem", u"", 0, u"", frame.get(), nullptr, u""));
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(prompts.Requests().size(), 2u);
+    EXPECT_EQ(prompts.Requests()[0].kind, gui::PromptKind::OpenFile);
+    EXPECT_EQ(prompts.Requests()[1].text,
+              u"Wendelkast is busy and cannot be closed automatically.\n Switch to Wendelkast and close application "
+              u"manually.");
+    ASSERT_NE(fileDialog, nullptr);
+    EXPECT_EQ(messageAbove, fileDialog);
+    EXPECT_EQ(owner.asked, 0);
+}
+
+// When the session manager gives no leave to interact, nothing is shown or asked: an open
+// dialog or an unsaved document refuses the end, and no document is saved or dropped.
+TEST_F(MainFrameTest, WithoutLeaveToInteractAnOpenDialogOrUnsavedChangesRefuseTheEndSilently) {
+    struct Case {
+        bool dialogOpen, modified, ends;
+    };
+    for (const Case& c :
+         {Case{false, false, true}, Case{false, true, false}, Case{true, false, false}, Case{true, true, false}}) {
+        auto frame = MakeFrame();
+        StandInOwner owner;
+        owner.modified = c.modified;
+        frame->SetFrameOwner(&owner);
+        frame->show();
+        frame->HideToTray();
+        gui::ScriptedPromptRunner prompts;  // any prompt but the dialog itself fails the test
+        bool ends = !c.ends;
+        if (c.dialogOpen) {
+            prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+                ends = frame->QueryEndSession(false);
+                host.EndModal(gui::IDCANCEL);
+            });
+            gui::Dialog preferences(frame.get());
+            preferences.setWindowTitle("Preferences");
+            preferences.DoModal();
+        } else {
+            ends = frame->QueryEndSession(false);
+        }
+        EXPECT_EQ(ends, c.ends) << c.dialogOpen << c.modified;
+        EXPECT_EQ(prompts.Requests().size(), c.dialogOpen ? 1u : 0u);
+        EXPECT_EQ(owner.asked, 0);
+        EXPECT_EQ(owner.closed, 0);
+        EXPECT_FALSE(frame->IsInTray());  // it leaves the tray first, as with leave to ask
+    }
 }
 
 TEST_F(MainFrameTest, TheSessionsEndBringsTheWindowBackFromTheTray) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "controls/msgbox/ecx_msg_box.h"
+#include "platform/gui/help_hook.h"
 #include "platform/gui/system_metrics.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
@@ -128,7 +129,7 @@ TEST(MsgBoxWindowTest, HelpKeySoundAndBringToFrontHooks) {
     std::vector<std::uint32_t> help, sounds;
     bool visibleAtFront = false;
     int fronts = 0;
-    gui::Dialog::SetHelpHook([&](std::uint32_t id) { help.push_back(id); });
+    gui::SetHelpHook([&](std::uint32_t id) { help.push_back(id); });
     CEcxMsgBox::SetBeepHook([&](std::uint32_t sound) { sounds.push_back(sound); });
     CEcxMsgBox* shown = nullptr;  // the box being run
     CEcxMsgBox::SetBringToFrontHook([&] {
@@ -159,7 +160,7 @@ TEST(MsgBoxWindowTest, HelpKeySoundAndBringToFrontHooks) {
     shown = nullptr;
     CEcxMsgBox::SetBringToFrontHook(nullptr);
     CEcxMsgBox::SetBeepHook(nullptr);
-    gui::Dialog::SetHelpHook(nullptr);
+    gui::SetHelpHook(nullptr);
     EXPECT_EQ(help, (std::vector<std::uint32_t>{0x10000 + 1104}));
     EXPECT_EQ(sounds, (std::vector<std::uint32_t>{0x30}));
     EXPECT_EQ(fronts, 2);

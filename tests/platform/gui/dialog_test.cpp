@@ -1,14 +1,18 @@
 // The dialog base's own modal loop: the owner is disabled meanwhile, a hidden dialog stays
 // modal and keeps its result, keys and closing end it as the dialog manager does, templates
 // are built through the builder hook, and dialog units follow the dialog font.
+#include "platform/gui/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
-#include "platform/gui/dialog.h"
+#include "platform/gui/help_hook.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 
@@ -76,6 +80,27 @@ TEST(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns) {
     Sample again(&owner);
     RunWith(again, [](Dialog& d) { d.EndDialog(IDCANCEL); });
     EXPECT_FALSE(owner.isEnabled());
+}
+
+// A Qt dialog as owner: the dialog stays above it (a Qt modal dialog lets only windows above
+// it take input) and disables it meanwhile, as it does with an owner Window.
+TEST(DialogTest, AQtDialogAsOwnerKeepsTheDialogAboveItAndIsDisabledMeanwhile) {
+    QDialog owner;
+    owner.resize(300, 200);
+    owner.show();
+    Sample dialog;
+    dialog.SetOwnerWidget(&owner);
+    bool ownerEnabledInside = true;
+    QWindow* transientParent = nullptr;
+    RunWith(dialog, [&](Dialog& d) {
+        ownerEnabledInside = owner.isEnabled();
+        transientParent = d.windowHandle() ? d.windowHandle()->transientParent() : nullptr;
+        d.EndDialog(IDOK);
+    });
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(owner.isEnabled());
+    ASSERT_NE(owner.windowHandle(), nullptr);
+    EXPECT_EQ(transientParent, owner.windowHandle());
 }
 
 TEST(DialogTest, AHiddenModalDialogKeepsItsLoopAndResult) {
@@ -174,7 +199,7 @@ TEST(DialogTest, DialogUnitsFollowTheDialogFont) {
 
 TEST(DialogTest, HelpKeyCallsTheHookWithTheHelpId) {
     std::vector<std::uint32_t> help;
-    Dialog::SetHelpHook([&](std::uint32_t id) { help.push_back(id); });
+    SetHelpHook([&](std::uint32_t id) { help.push_back(id); });
     Sample dialog;
     dialog.SetHelpID(0x10123);
     RunWith(dialog, [](Dialog& d) {
@@ -186,6 +211,6 @@ TEST(DialogTest, HelpKeyCallsTheHookWithTheHelpId) {
         QTest::keyClick(&d, Qt::Key_F1);
         d.EndDialog(IDOK);
     });
-    Dialog::SetHelpHook(nullptr);
+    SetHelpHook(nullptr);
     EXPECT_EQ(help, (std::vector<std::uint32_t>{0x10123}));
 }
