@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<int> g_startFailure{0};
+std::atomic<std::int64_t> g_endDelayMs{0};
 
 constexpr std::uint32_t kProgressEventLast = WATCHER_EVENT_END;
 constexpr std::u16string_view kEllipsis = u"...";
@@ -87,6 +88,8 @@ CString FitPathToWidth(const CString& path, int room, const std::function<int(st
 
 void SetWorkerStartFailureForTesting(int errnoValue) { g_startFailure.store(errnoValue); }
 
+void SetWorkerEndDelayForTesting(std::chrono::milliseconds delay) { g_endDelayMs.store(delay.count()); }
+
 namespace progress_detail {
 
 bool StartThread(std::thread& thread, std::function<void()> worker, std::uint32_t& win32Code) {
@@ -108,6 +111,10 @@ void LogStartFailure(CLogger* logger, std::uint32_t win32Code) {
     ErrorInfo error;
     error.Set(ERROR_CATEGORY_SYSTEM, win32Code, 0, nullptr);
     logger->LogRecord(error);
+}
+
+void DelayWorkerEnd() {
+    if (const std::int64_t ms = g_endDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace progress_detail
