@@ -42,6 +42,7 @@ protected:
 
     static QString Text(QWidget& dialog) { return static_cast<QLabel*>(Item(dialog, 1006))->text(); }
     static QWidget* Item(QWidget& dialog, int id) { return static_cast<gui::Window&>(dialog).GetDlgItem(id); }
+    static CTextProgressCtrl* Bar(QWidget& dialog) { return dynamic_cast<CTextProgressCtrl*>(Item(dialog, 1054)); }
     static gui::AnimationControl* Animation(QWidget& dialog) {
         return dynamic_cast<gui::AnimationControl*>(Item(dialog, 1005));
     }
@@ -77,15 +78,21 @@ TEST_F(ScanTreeDlgTest, APlainScanRunsTheAnimationNeverShowsTheBarAndBuildsThePl
 TEST_F(ScanTreeDlgTest, ABinaryScanShowsTheBarForTheComparisonAndTheAnimationAgainAfterIt) {
     profile.Write("left", "same.txt", "hello");
     profile.Write("right", "same.txt", "world");
+    profile.Write("left", "twin.txt", "01234");
+    profile.Write("right", "twin.txt", "56789");
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, true, u"docs.kem", nullptr);
     std::unique_ptr<ShowCounter> barShows;
-    profile.gate.Arm(plat::FsOp::OpenRead, u"/right/same.txt");
+    profile.gate.Arm(plat::FsOp::OpenRead, u"/right/twin.txt");
     EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
                   barShows = std::make_unique<ShowCounter>(Item(window, 1054));
                   ASSERT_TRUE(profile.gate.WaitReached());
                   ASSERT_TRUE(WaitUntil([&] { return dialog.IsComparingContents(); }));
                   EXPECT_EQ(Text(window), "Binary file comparison is running. Press Cancel to stop.");
                   EXPECT_TRUE(Item(window, 1054)->isVisible());
+                  // A tick while the second pair is compared: the first one's 5 bytes and its
+                  // weight of one of the 10 bytes in all.
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window)->GetPos() > 0; }));
+                  EXPECT_EQ(Bar(window)->GetPos(), 6 * 65535 / 10);
                   EXPECT_FALSE(Animation(window)->isVisible());
                   EXPECT_TRUE(window.windowTitle().endsWith("Binary Scan Directories - docs.kem"));
                   EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_comparing"));
