@@ -1,6 +1,7 @@
 #include "ui/progress_dialog.h"
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 
 #include "engine/log/logger.h"
@@ -10,7 +11,8 @@
 namespace {
 
 std::atomic<int> g_startFailure{0};
-std::atomic<std::int64_t> g_endDelayMs{0};
+std::mutex g_endHookMutex;
+std::function<void()> g_endHook;  // guarded by g_endHookMutex
 
 constexpr std::uint32_t kProgressEventLast = WATCHER_EVENT_END;
 constexpr std::u16string_view kEllipsis = u"...";
@@ -88,7 +90,10 @@ CString FitPathToWidth(const CString& path, int room, const std::function<int(st
 
 void SetWorkerStartFailureForTesting(int errnoValue) { g_startFailure.store(errnoValue); }
 
-void SetWorkerEndDelayForTesting(std::chrono::milliseconds delay) { g_endDelayMs.store(delay.count()); }
+void SetWorkerEndHookForTesting(std::function<void()> hook) {
+    std::lock_guard lock(g_endHookMutex);
+    g_endHook = std::move(hook);
+}
 
 namespace progress_detail {
 
@@ -113,8 +118,13 @@ void LogStartFailure(CLogger* logger, std::uint32_t win32Code) {
     logger->LogRecord(error);
 }
 
-void DelayWorkerEnd() {
-    if (const std::int64_t ms = g_endDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void RunWorkerEndHook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(g_endHookMutex);
+        hook = g_endHook;
+    }
+    if (hook) hook();
 }
 
 }  // namespace progress_detail

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -179,12 +180,14 @@ TEST_F(SyncExecuteDlgTest, AFiveGibItemMovesBothBarsIn64Bits) {
     profile.fs.FailWriteAfter(profile.dir.Root() + u"right/big.bin", 32 * kBlock);
     EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES}, [&](QWidget& window) {
                   ASSERT_TRUE(profile.gate.WaitReached());
-                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() > 0; }));  // a tick came
                   WatcherProgress progress;
                   dialog.GetWatcher().GetProgress().Snapshot(progress);
                   ASSERT_EQ(progress.itemBytesDone, 16 * kBlock);
                   ASSERT_EQ(progress.itemSizePlusOne, kSize + 1);
                   ASSERT_EQ(progress.overallTotal, kSize + 1);  // one copy and its bytes
+                  // A tick after the gate shows the bytes done there (an earlier one showed fewer).
+                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
                   EXPECT_EQ(Bar(window, 1008)->GetPos(), 204);  // 16 MiB x 65535 / (5 GiB + 1)
                   EXPECT_EQ(Bar(window, 1010)->GetPos(), 204);
                   static_cast<QPushButton*>(dialog.GetDlgItem(gui::IDCANCEL))->click();
@@ -206,15 +209,17 @@ TEST_F(SyncExecuteDlgTest, ARepeatedEventWithTheSameTextsLeavesTheLinesAndBarsAl
     profile.gate.Arm(plat::FsOp::FileWrite, u"", 4);
     EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
                   ASSERT_TRUE(profile.gate.WaitReached());
-                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() > 0; }));  // a tick came
+                  WatcherProgress progress;
+                  dialog.GetWatcher().GetProgress().Snapshot(progress);
+                  // A tick after the gate shows the bytes done there; nothing changes after it.
+                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
                   EXPECT_EQ(Line(window, 1011), "Copy ...");
                   EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin"));
                   const int marks[] = {1011, 1012, 1013};
                   for (int id : marks) static_cast<QLabel*>(dialog.GetDlgItem(id))->setText("mark");
                   Bar(window, 1008)->SetPos(11);
                   Bar(window, 1010)->SetPos(22);
-                  WatcherProgress progress;
-                  dialog.GetWatcher().GetProgress().Snapshot(progress);
                   dialog.SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, progress.itemValue);
                   ProcessEventsFor(600);  // and a tick
                   for (int id : marks) EXPECT_EQ(Line(window, id).toStdString(), "mark") << id;
@@ -393,14 +398,10 @@ class EndProbe : public SyncExecuteDlg {
 public:
     using SyncExecuteDlg::SyncExecuteDlg;
     bool rememberingAtEnd = true;
-    std::chrono::steady_clock::time_point endAt;
 
 protected:
     gui::LRESULT WindowProc(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override {
-        if (msg == WM_WORKER_FINISHED) {
-            rememberingAtEnd = AnswerMemo::IsRemembering();
-            endAt = std::chrono::steady_clock::now();
-        }
+        if (msg == WM_WORKER_FINISHED) rememberingAtEnd = AnswerMemo::IsRemembering();
         return SyncExecuteDlg::WindowProc(msg, w, l);
     }
 };
@@ -409,22 +410,23 @@ protected:
 // (and the dialog goes at once after; the sanitizers see no use of it), and the end finds the
 // answer memory of the run (an "I&gnore all") already closed, though the worker still lives.
 TEST_F(SyncExecuteDlgTest, AWorkerSlowAfterPostingItsEndIsJoinedAndHasClosedItsAnswerMemoryBefore) {
-    constexpr auto kDelay = std::chrono::milliseconds(300);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) profile.Write("left", name, name);
     profile.ScanNow();
     profile.fs.FailOn(plat::FsOp::CopyFile, profile.dir.Root() + u"left/", 5, plat::PathMatch::Prefix,
                       plat::Repeat::Always);
-    SetWorkerEndDelayForTesting(kDelay);
+    std::atomic<bool> returned{false};
+    SetWorkerEndHookForTesting([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        returned = true;
+    });
     auto dialog = std::make_unique<EndProbe>(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
-    const int id = RunDialog(prompts, *dialog, {kIgnoreAll});
-    const auto endedAt = std::chrono::steady_clock::now();
-    SetWorkerEndDelayForTesting(std::chrono::milliseconds(0));
-    EXPECT_EQ(id, gui::IDOK);
+    EXPECT_EQ(RunDialog(prompts, *dialog, {kIgnoreAll}), gui::IDOK);
+    EXPECT_TRUE(returned);
+    SetWorkerEndHookForTesting({});
     EXPECT_EQ(dialog->GetRunResult(), RUN_FINISHED_WITH_ERRORS);
     EXPECT_EQ(Boxes(), 1u);  // the memory answered the other two
     EXPECT_FALSE(dialog->rememberingAtEnd);
     EXPECT_FALSE(dialog->HasWorker());
-    EXPECT_GE(endedAt - dialog->endAt, kDelay - std::chrono::milliseconds(5));
     dialog.reset();
     EXPECT_FALSE(AnswerMemo::IsRemembering());
 }
