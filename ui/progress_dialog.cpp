@@ -1,6 +1,7 @@
 #include "ui/progress_dialog.h"
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 
 #include "engine/log/logger.h"
@@ -10,6 +11,8 @@
 namespace {
 
 std::atomic<int> g_startFailure{0};
+std::mutex g_endHookMutex;
+std::function<void()> g_endHook;  // guarded by g_endHookMutex
 
 constexpr std::uint32_t kProgressEventLast = WATCHER_EVENT_END;
 constexpr std::u16string_view kEllipsis = u"...";
@@ -87,6 +90,11 @@ CString FitPathToWidth(const CString& path, int room, const std::function<int(st
 
 void SetWorkerStartFailureForTesting(int errnoValue) { g_startFailure.store(errnoValue); }
 
+void SetWorkerEndHookForTesting(std::function<void()> hook) {
+    std::lock_guard lock(g_endHookMutex);
+    g_endHook = std::move(hook);
+}
+
 namespace progress_detail {
 
 bool StartThread(std::thread& thread, std::function<void()> worker, std::uint32_t& win32Code) {
@@ -108,6 +116,15 @@ void LogStartFailure(CLogger* logger, std::uint32_t win32Code) {
     ErrorInfo error;
     error.Set(ERROR_CATEGORY_SYSTEM, win32Code, 0, nullptr);
     logger->LogRecord(error);
+}
+
+void RunWorkerEndHook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(g_endHookMutex);
+        hook = g_endHook;
+    }
+    if (hook) hook();
 }
 
 }  // namespace progress_detail

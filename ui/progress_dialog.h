@@ -74,12 +74,17 @@ CString FitPathToWidth(const CString& path, int room, const std::function<int(st
 // Tests only: makes every later worker start fail as if the system had no thread to give,
 // with this errno value (0: starts work again).
 void SetWorkerStartFailureForTesting(int errnoValue);
+// Tests only: every later worker calls hook (on its thread) between posting its end and
+// returning, to be as slow there as a worker the system does not schedule (empty: none).
+void SetWorkerEndHookForTesting(std::function<void()> hook);
 
 namespace progress_detail {
 // Starts worker on a new thread; false with the Win32 code of the failure otherwise.
 bool StartThread(std::thread& thread, std::function<void()> worker, std::uint32_t& win32Code);
 // Logs the failed start (category 1, the code) to logger, which may be null.
 void LogStartFailure(CLogger* logger, std::uint32_t win32Code);
+// Calls the hook SetWorkerEndHookForTesting set (worker thread, after its end is posted).
+void RunWorkerEndHook();
 }  // namespace progress_detail
 
 // Base is gui::Dialog or a dialog derived from it.
@@ -218,6 +223,7 @@ private:
                 result_ = result;
                 while (!gui::PostMessage(this->Handle(), WM_WORKER_FINISHED) && gui::IsWindow(this->Handle()))
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                progress_detail::RunWorkerEndHook();
                 workerReturned_.store(true);
             },
             code);

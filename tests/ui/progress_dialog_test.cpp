@@ -1,8 +1,16 @@
-// What both progress dialogs share: the bars' positions, the batch line and fitting a path into
-// its line.
+// What both progress dialogs share: the bars' positions, the batch line, fitting a path into
+// its line, and the caption as the dialog's own line of the tray tip.
 #include "ui/progress_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/preferences.h"
+#include "tests/ui/support/progress_fixture.h"
+#include "ui/scan_tree_dlg.h"
+#include "ui/sync_execute_dlg.h"
 
 namespace {
 
@@ -69,6 +77,50 @@ TEST(ProgressPathFitting, NeverCutsASurrogatePairInHalf) {
     EXPECT_EQ(shown.view().substr(0, 3), u"...");
     EXPECT_FALSE(shown.view()[3] >= 0xDC00 && shown.view()[3] <= 0xDFFF);
     EXPECT_EQ(shown, CString(u"...\U0001F600"));
+}
+
+// The tray host keeps the lines by their keys: the dialog's caption is its own line while the
+// dialog exists, the line of another window stays, and the dialog's line goes with it.
+TEST(ProgressDialogTrayTip, TheCaptionIsTheDialogsOwnTipLineUntilTheDialogGoes) {
+    using namespace progress_test;
+    PrepareDialogs();
+    MainWindowTray tray;
+    const gui::HWND otherKey = tray.view->Handle();
+    GetApp().SetTrayTipText(otherKey, u"Wendelkast");
+    CProfilePreferences preferences;
+    using Make = std::function<std::unique_ptr<gui::Dialog>(Profile&)>;
+    const struct {
+        const char* caption;
+        Make make;
+    } cases[] = {
+        {"Scan directories - docs.kem",
+         [&](Profile& p) {
+             return std::make_unique<CScanTreeDlg>(tray.view, p.db, &p.proxy, false, u"docs.kem", nullptr);
+         }},
+        {"Synchronize - docs.kem",
+         [&](Profile& p) {
+             return std::make_unique<SyncExecuteDlg>(tray.view, p.db, p.proxy, preferences, u"docs.kem", nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Profile profile;
+        profile.ScanNow();
+        std::unique_ptr<gui::Dialog> dialog = c.make(profile);
+        const gui::HWND key = dialog->Handle();
+        gui::ScriptedPromptRunner prompts;
+        EXPECT_EQ(RunDialog(prompts, *dialog, {}, [&](QWidget& window) {
+                      EXPECT_EQ(tray.tips.size(), 2u);
+                      EXPECT_EQ(tray.tips[key], window.windowTitle().toStdU16String());
+                      EXPECT_TRUE(tray.tips[key].ToUtf8().ends_with(c.caption)) << tray.tips[key].ToUtf8();
+                  }),
+                  gui::IDOK);
+        EXPECT_EQ(tray.tips.count(key), 1u);  // the ended dialog still exists
+        dialog.reset();
+        EXPECT_EQ(tray.tips.count(key), 0u);
+        EXPECT_EQ(tray.tips.size(), 1u);
+        EXPECT_EQ(tray.tips[otherKey], u"Wendelkast");
+    }
 }
 
 }  // namespace

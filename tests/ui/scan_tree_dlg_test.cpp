@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
+#include <fstream>
 
 #include "controls/text_progress_ctrl.h"
 #include "platform/gui/animation_control.h"
@@ -33,9 +35,14 @@ protected:
 class ScanTreeDlgTest : public testing::Test {
 protected:
     void SetUp() override { PrepareDialogs(); }
+    void TearDown() override {
+        GetApp().SetAutoSyncRunning(false);
+        GetApp().SetAutoSyncOnError(0);
+    }
 
     static QString Text(QWidget& dialog) { return static_cast<QLabel*>(Item(dialog, 1006))->text(); }
     static QWidget* Item(QWidget& dialog, int id) { return static_cast<gui::Window&>(dialog).GetDlgItem(id); }
+    static CTextProgressCtrl* Bar(QWidget& dialog) { return dynamic_cast<CTextProgressCtrl*>(Item(dialog, 1054)); }
     static gui::AnimationControl* Animation(QWidget& dialog) {
         return dynamic_cast<gui::AnimationControl*>(Item(dialog, 1005));
     }
@@ -71,15 +78,21 @@ TEST_F(ScanTreeDlgTest, APlainScanRunsTheAnimationNeverShowsTheBarAndBuildsThePl
 TEST_F(ScanTreeDlgTest, ABinaryScanShowsTheBarForTheComparisonAndTheAnimationAgainAfterIt) {
     profile.Write("left", "same.txt", "hello");
     profile.Write("right", "same.txt", "world");
+    profile.Write("left", "twin.txt", "01234");
+    profile.Write("right", "twin.txt", "56789");
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, true, u"docs.kem", nullptr);
     std::unique_ptr<ShowCounter> barShows;
-    profile.gate.Arm(plat::FsOp::OpenRead, u"/right/same.txt");
+    profile.gate.Arm(plat::FsOp::OpenRead, u"/right/twin.txt");
     EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
                   barShows = std::make_unique<ShowCounter>(Item(window, 1054));
                   ASSERT_TRUE(profile.gate.WaitReached());
                   ASSERT_TRUE(WaitUntil([&] { return dialog.IsComparingContents(); }));
                   EXPECT_EQ(Text(window), "Binary file comparison is running. Press Cancel to stop.");
                   EXPECT_TRUE(Item(window, 1054)->isVisible());
+                  // A tick while the second pair is compared: the first one's 5 bytes and its
+                  // weight of one of the 10 bytes in all.
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window)->GetPos() > 0; }));
+                  EXPECT_EQ(Bar(window)->GetPos(), 6 * 65535 / 10);
                   EXPECT_FALSE(Animation(window)->isVisible());
                   EXPECT_TRUE(window.windowTitle().endsWith("Binary Scan Directories - docs.kem"));
                   EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_comparing"));
@@ -184,6 +197,86 @@ TEST_F(ScanTreeDlgTest, AMissingRootIsTheScansOwnErrorAskedAndLoggedAndAbortClea
         if (e.GetText() && std::u16string_view(e.GetText()).find(u"/right") != std::u16string_view::npos) named = true;
     }
     EXPECT_TRUE(named);
+}
+
+// A root that is a file, or one that goes while the other side is walked: the scan asks
+// about its own error (or the preferences answer it), logs it, and the run ends.
+TEST_F(ScanTreeDlgTest, ARootThatIsAFileOrVanishesIsTheScansOwnErrorLoggedAndTheRunEnds) {
+    struct Case {
+        const char* what;
+        const char* root;
+        bool vanishes;    // removed while the worker waits to list it; else a file from the start
+        bool unattended;  // an unattended run with AutoSyncOnError 1: no box
+        int answer;
+        RunResult result;
+    };
+    const Case cases[] = {
+        {"the left root is a file, ignored", "left", false, false, gui::IDIGNORE, RUN_CANCELLED},
+        {"the right root is a file, aborted", "right", false, false, gui::IDABORT, RUN_CANCELLED},
+        {"the right root vanishes, ignored", "right", true, false, gui::IDIGNORE, RUN_CANCELLED},
+        {"the right root vanishes in an unattended run", "right", true, true, 0, RUN_CANCELLED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile fresh;
+        fresh.Write("left", "a.txt", "left");
+        fresh.Write("right", "b.txt", "right");
+        const auto root = fresh.dir.Path(c.root);
+        const std::u16string slashName(CString::FromUtf8(std::string("/") + c.root).view());
+        if (c.vanishes) {
+            fresh.gate.Arm(plat::FsOp::ListDirectory, slashName);
+        } else {
+            std::filesystem::remove_all(root);
+            std::ofstream(root) << "a file where the root was";
+        }
+        GetApp().SetAutoSyncRunning(c.unattended);
+        GetApp().SetAutoSyncOnError(c.unattended ? 1 : 0);
+        gui::ScriptedPromptRunner runner;
+        CScanTreeDlg dialog(nullptr, fresh.db, &fresh.proxy, false, u"docs.kem", nullptr);
+        std::vector<int> answers;
+        if (!c.unattended) answers.push_back(c.answer);
+        EXPECT_EQ(RunDialog(runner, dialog, answers, [&](QWidget&) {
+                      if (!c.vanishes) return;
+                      ASSERT_TRUE(fresh.gate.WaitReached());
+                      std::filesystem::remove_all(root);
+                      fresh.gate.Release();
+                  }),
+                  gui::IDOK);
+        EXPECT_EQ(dialog.GetRunResult(), c.result);
+        EXPECT_FALSE(dialog.HasWorker());
+        ASSERT_EQ(runner.Requests().size(), c.unattended ? 1u : 2u);
+        if (!c.unattended) {
+            EXPECT_NE(runner.Requests()[1].text.find(slashName), std::u16string::npos)
+                << CString(runner.Requests()[1].text).ToUtf8();
+        }
+        EXPECT_TRUE(fresh.log.Names(fresh.dir.CPath(c.root).view()));
+        EXPECT_EQ(fresh.proxy.GetCount(), 0u);  // nothing half seen is planned
+    }
+}
+
+TEST_F(ScanTreeDlgTest, TheAnimationStandsStillWhileABoxIsOpenAndRunsAgainAfterIt) {
+    profile.Write("left", "a/x.txt", "1");
+    profile.Write("right", "a/y.txt", "2");
+    CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
+    profile.gate.Arm(plat::FsOp::ListDirectory, u"/left/a");
+    bool playingUnderTheBox = true;
+    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
+                  ASSERT_TRUE(profile.gate.WaitReached());
+                  EXPECT_TRUE(Animation(window)->IsPlaying());
+                  prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+                      playingUnderTheBox = Animation(window)->IsPlaying();
+                      host.EndModal(gui::IDNO);
+                  });
+                  static_cast<QPushButton*>(Item(window, gui::IDCANCEL))->click();
+                  profile.gate.ReleaseAndArm(plat::FsOp::ListDirectory, u"/right/a");
+                  ASSERT_TRUE(profile.gate.WaitReached());  // past the question, answered No
+                  EXPECT_EQ(prompts.Requests().size(), 2u);
+                  EXPECT_TRUE(Animation(window)->IsPlaying());
+                  profile.gate.Release();
+              }),
+              gui::IDOK);
+    EXPECT_FALSE(playingUnderTheBox);
+    EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/text_helpers.h"
 #include "app/window_placement.h"
 #include "controls/grid/grid_ctrl.h"
+#include "engine/log/captions.h"
 #include "engine/execute/sync_statistics.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
@@ -307,6 +308,28 @@ TEST_F(SyncConfirmDlgTest, ThePlacementIsKeptForTheNextConfirmation) {
         // The controls are where that size puts them.
         EXPECT_EQ(shown.width() - (shown.Grid()->geometry().right() + 1), 10);
     });
+}
+
+// Without a profile the start runs all the same: the program's caption, the placement the
+// last confirmation left (written back unchanged), and an empty grid.
+TEST_F(SyncConfirmDlgTest, AnEmptyListStartsAtTheKeptPlacementWithTheProgramsCaption) {
+    QRect placed;
+    {
+        CSyncConfirmDlg first(nullptr);
+        first.Summaries() = {Summary("a", Pending(1, 0, 0, 0, 0, 0, 1))};
+        Run(first, [&](CSyncConfirmDlg& shown) {
+            shown.setGeometry(shown.x() + 13, shown.y() + 11, shown.width() + 60, shown.height() + 40);
+            placed = shown.geometry();
+        });
+    }
+    const CString stored = settings.GetProfileString(u"Appearance\\SyncConfirmDlg", u"WindowPos");
+    CSyncConfirmDlg empty(nullptr);
+    Run(empty, [&](CSyncConfirmDlg& shown) {
+        EXPECT_EQ(shown.windowTitle().toStdU16String(), std::u16string((ApplicationTitle() + u" - Synchronize").view()));
+        EXPECT_EQ(shown.geometry(), placed);
+        EXPECT_EQ(shown.Grid()->GetRowCount(), 0);
+    });
+    EXPECT_EQ(settings.GetProfileString(u"Appearance\\SyncConfirmDlg", u"WindowPos"), stored);
 }
 
 TEST_F(SyncConfirmDlgTest, TheApplicationComesBackFromTheNotificationAreaBeforeTheDialogShows) {

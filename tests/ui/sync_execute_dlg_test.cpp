@@ -7,6 +7,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "app/preference_keys.h"
 #include "app/preferences.h"
@@ -28,8 +32,12 @@ constexpr int kIgnoreAll = 4101;
 // hold a copy halfway.
 class OwnCopyPreferences : public Core::Preferences {
 public:
+    explicit OwnCopyPreferences(int bufferSize = 65536) : bufferSize_(bufferSize) {}
     bool GetCopyTraditional() const override { return true; }
-    int GetCopyBufferSize() const override { return 65536; }
+    int GetCopyBufferSize() const override { return bufferSize_; }
+
+private:
+    int bufferSize_;
 };
 
 class SyncExecuteDlgTest : public testing::Test {
@@ -94,7 +102,7 @@ TEST_F(SyncExecuteDlgTest, MidCopyItShowsActionPathsBarsAndRateAndHandsCopiesAnd
                   EXPECT_LT(Bar(window, 1008)->GetPos(), 65535);
                   EXPECT_GT(Bar(window, 1010)->GetPos(), 0);
                   EXPECT_TRUE(window.windowTitle().endsWith("Synchronize - docs.kem"));
-                  EXPECT_EQ(tray.tip, window.windowTitle().toStdU16String());
+                  EXPECT_EQ(tray.tips[dialog.Handle()], window.windowTitle().toStdU16String());
                   EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_copying"));
                   profile.gate.Release();
               }),
@@ -146,10 +154,137 @@ TEST_F(SyncExecuteDlgTest, ADeleteShowsItsPathWithoutPrefixAndSkippedEntriesLeav
 
 TEST_F(SyncExecuteDlgTest, AnEmptyPlanEndsWithBothBarsAtZero) {
     profile.ScanNow();
-    EXPECT_EQ(Run({}), RUN_FINISHED);
+    SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
+    EXPECT_EQ(RunDialog(prompts, dialog), gui::IDOK);
+    EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     std::vector<std::uint32_t> kinds;
     for (const auto& [event, value] : tray.view->events) kinds.push_back(event);
     EXPECT_EQ(kinds, (std::vector<std::uint32_t>{4, 5}));
+    EXPECT_EQ(Bar(dialog, 1008)->GetPos(), 0);
+    EXPECT_EQ(Bar(dialog, 1010)->GetPos(), 0);
+}
+
+// A sparse file of 5 GiB held after its first 16 MiB: both bars stand where 64-bit
+// arithmetic puts them (with the size cut to 32 bits they would stand five times as far).
+TEST_F(SyncExecuteDlgTest, AFiveGibItemMovesBothBarsIn64Bits) {
+    constexpr std::uint64_t kSize = 5ull << 30;
+    constexpr std::uint64_t kBlock = 1 << 20;
+    OwnCopyPreferences own(static_cast<int>(kBlock));
+    profile.db.SetPreferences(&own);
+    std::ofstream(profile.dir.Path("left/big.bin")).close();
+    std::filesystem::resize_file(profile.dir.Path("left/big.bin"), kSize);  // sparse: no disk taken
+    profile.ScanNow();
+    SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
+    profile.gate.Arm(plat::FsOp::FileWrite, u"", 17);
+    // Never more than 32 MiB on the disk, should the gate not hold the copy.
+    profile.fs.FailWriteAfter(profile.dir.Root() + u"right/big.bin", 32 * kBlock);
+    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES}, [&](QWidget& window) {
+                  ASSERT_TRUE(profile.gate.WaitReached());
+                  WatcherProgress progress;
+                  dialog.GetWatcher().GetProgress().Snapshot(progress);
+                  ASSERT_EQ(progress.itemBytesDone, 16 * kBlock);
+                  ASSERT_EQ(progress.itemSizePlusOne, kSize + 1);
+                  ASSERT_EQ(progress.overallTotal, kSize + 1);  // one copy and its bytes
+                  // A tick after the gate shows the bytes done there (an earlier one showed fewer).
+                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
+                  EXPECT_EQ(Bar(window, 1008)->GetPos(), 204);  // 16 MiB x 65535 / (5 GiB + 1)
+                  EXPECT_EQ(Bar(window, 1010)->GetPos(), 204);
+                  static_cast<QPushButton*>(dialog.GetDlgItem(gui::IDCANCEL))->click();
+                  profile.gate.Release();
+              }),
+              gui::IDOK);
+    EXPECT_EQ(dialog.GetRunResult(), RUN_CANCELLED);
+    EXPECT_FALSE(profile.Exists("right", "big.bin"));
+}
+
+// An item start that finds the same texts and bar positions as shown sets nothing: the
+// test's own marks in the lines and the bars survive it and the ticks that follow.
+TEST_F(SyncExecuteDlgTest, ARepeatedEventWithTheSameTextsLeavesTheLinesAndBarsAlone) {
+    OwnCopyPreferences own;
+    profile.db.SetPreferences(&own);
+    profile.Write("left", "big.bin", std::string(1 << 20, 'x'));
+    profile.ScanNow();
+    SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
+    profile.gate.Arm(plat::FsOp::FileWrite, u"", 4);
+    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
+                  ASSERT_TRUE(profile.gate.WaitReached());
+                  WatcherProgress progress;
+                  dialog.GetWatcher().GetProgress().Snapshot(progress);
+                  // A tick after the gate shows the bytes done there; nothing changes after it.
+                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
+                  EXPECT_EQ(Line(window, 1011), "Copy ...");
+                  EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin"));
+                  const int marks[] = {1011, 1012, 1013};
+                  for (int id : marks) static_cast<QLabel*>(dialog.GetDlgItem(id))->setText("mark");
+                  Bar(window, 1008)->SetPos(11);
+                  Bar(window, 1010)->SetPos(22);
+                  dialog.SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, progress.itemValue);
+                  ProcessEventsFor(600);  // and a tick
+                  for (int id : marks) EXPECT_EQ(Line(window, id).toStdString(), "mark") << id;
+                  EXPECT_EQ(Bar(window, 1008)->GetPos(), 11);
+                  EXPECT_EQ(Bar(window, 1010)->GetPos(), 22);
+                  profile.gate.Release();
+              }),
+              gui::IDOK);
+    EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
+    // The item's end moves both bars again.
+    EXPECT_EQ(Bar(dialog, 1008)->GetPos(), 65535);
+    EXPECT_EQ(Bar(dialog, 1010)->GetPos(), 65535);
+}
+
+// A root missing from the start or gone while a copy waits: each item fails with the
+// execution's own error, asked or answered by the preferences, logged; nothing recreates
+// the root and the run ends.
+TEST_F(SyncExecuteDlgTest, AMissingOrVanishingRootFailsItsItemsWithTheExecutionsOwnErrorsLogged) {
+    struct Case {
+        const char* what;
+        const char* root;
+        bool vanishes;    // removed while the first copy waits; else gone before the run
+        bool unattended;  // an unattended run with AutoSyncOnError 1: no box
+        int answer;
+        RunResult result;
+    };
+    const Case cases[] = {
+        {"the right root missing, ignored for all", "right", false, false, kIgnoreAll, RUN_FINISHED_WITH_ERRORS},
+        {"the right root vanishes, aborted", "right", true, false, gui::IDABORT, RUN_CANCELLED},
+        {"the left root vanishes in an unattended run", "left", true, true, 0, RUN_FINISHED_WITH_ERRORS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile fresh;
+        fresh.Write("left", "a.txt", "a");
+        fresh.Write("left", "b.txt", "b");
+        fresh.ScanNow();
+        const auto root = fresh.dir.Path(c.root);
+        if (c.vanishes)
+            fresh.gate.Arm(plat::FsOp::CopyFile, u"");
+        else
+            std::filesystem::remove_all(root);
+        GetApp().SetAutoSyncRunning(c.unattended);
+        GetApp().SetAutoSyncOnError(c.unattended ? 1 : 0);
+        gui::ScriptedPromptRunner runner;
+        SyncExecuteDlg dialog(tray.view, fresh.db, fresh.proxy, preferences, u"docs.kem", nullptr);
+        std::vector<int> answers;
+        if (!c.unattended) answers.push_back(c.answer);
+        EXPECT_EQ(RunDialog(runner, dialog, answers, [&](QWidget&) {
+                      if (!c.vanishes) return;
+                      ASSERT_TRUE(fresh.gate.WaitReached());
+                      std::filesystem::remove_all(root);
+                      fresh.gate.Release();
+                  }),
+                  gui::IDOK);
+        EXPECT_EQ(dialog.GetRunResult(), c.result);
+        EXPECT_FALSE(dialog.HasWorker());
+        EXPECT_EQ(runner.Requests().size(), c.unattended ? 1u : 2u);
+        EXPECT_TRUE(fresh.log.Names(fresh.dir.CPath(c.root).view()));
+        EXPECT_FALSE(fresh.Exists("right", "a.txt"));
+        EXPECT_FALSE(fresh.Exists("right", "b.txt"));
+        if (std::string(c.root) == "right") {
+            EXPECT_FALSE(std::filesystem::exists(root));
+        }
+    }
 }
 
 // Each error answer against one copy that fails once (and copies on a retry).
@@ -256,6 +391,44 @@ TEST_F(SyncExecuteDlgTest, AWorkerThatCannotStartEndsTheDialogWithErrorsLogged) 
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().category, ERROR_CATEGORY_SYSTEM);
     EXPECT_NE(entries.back().code, 0u);
+}
+
+// Looks at the answer memory when the worker's end arrives.
+class EndProbe : public SyncExecuteDlg {
+public:
+    using SyncExecuteDlg::SyncExecuteDlg;
+    bool rememberingAtEnd = true;
+
+protected:
+    gui::LRESULT WindowProc(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override {
+        if (msg == WM_WORKER_FINISHED) rememberingAtEnd = AnswerMemo::IsRemembering();
+        return SyncExecuteDlg::WindowProc(msg, w, l);
+    }
+};
+
+// The worker stays a while after posting its end: the dialog ends only once it has returned
+// (and the dialog goes at once after; the sanitizers see no use of it), and the end finds the
+// answer memory of the run (an "I&gnore all") already closed, though the worker still lives.
+TEST_F(SyncExecuteDlgTest, AWorkerSlowAfterPostingItsEndIsJoinedAndHasClosedItsAnswerMemoryBefore) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) profile.Write("left", name, name);
+    profile.ScanNow();
+    profile.fs.FailOn(plat::FsOp::CopyFile, profile.dir.Root() + u"left/", 5, plat::PathMatch::Prefix,
+                      plat::Repeat::Always);
+    std::atomic<bool> returned{false};
+    SetWorkerEndHookForTesting([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        returned = true;
+    });
+    auto dialog = std::make_unique<EndProbe>(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
+    EXPECT_EQ(RunDialog(prompts, *dialog, {kIgnoreAll}), gui::IDOK);
+    EXPECT_TRUE(returned);
+    SetWorkerEndHookForTesting({});
+    EXPECT_EQ(dialog->GetRunResult(), RUN_FINISHED_WITH_ERRORS);
+    EXPECT_EQ(Boxes(), 1u);  // the memory answered the other two
+    EXPECT_FALSE(dialog->rememberingAtEnd);
+    EXPECT_FALSE(dialog->HasWorker());
+    dialog.reset();
+    EXPECT_FALSE(AnswerMemo::IsRemembering());
 }
 
 TEST_F(SyncExecuteDlgTest, ADialogDestroyedWhileItsWorkerRunsCancelsAndJoinsIt) {

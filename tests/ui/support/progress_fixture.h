@@ -10,9 +10,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
     void Receive(CLogger*, const ErrorInfo& entry) override;
     void SetUTC(bool) override {}
     std::vector<ErrorInfo> Entries() const;
+    // Whether an entry's text contains part (the path of a failure).
+    bool Names(std::u16string_view part) const;
 
 private:
     mutable std::mutex mutex_;
@@ -100,7 +104,8 @@ protected:
     gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;
 };
 
-// A main window with the view inside, and the tray host that hides and shows it.
+// A main window with the view inside, and the tray host that hides and shows it and keeps
+// the tip lines by their keys.
 class MainWindowTray : public CTrayHost {
 public:
     MainWindowTray();
@@ -108,19 +113,16 @@ public:
     void HideToTray() override;
     bool IsInTray() const override { return inTray_; }
     void RestoreFromTray() override;
-    bool SetTrayTipText(std::uintptr_t, const CString& text) override {
-        tip = text;
+    bool SetTrayTipText(std::uintptr_t key, const CString& text) override {
+        tips[key] = text;
         return true;
     }
-    bool RemoveTrayTipText(std::uintptr_t) override {
-        tip.Empty();
-        return true;
-    }
+    bool RemoveTrayTipText(std::uintptr_t key) override { return tips.erase(key) > 0; }
     void NotifyFromTray(const CString&, bool) override {}
 
     QWidget main;
     RecordingView* view;
-    CString tip;
+    std::map<std::uintptr_t, CString> tips;
 
 private:
     bool inTray_ = false;
