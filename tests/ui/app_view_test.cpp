@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/application.h"
@@ -118,7 +118,8 @@ public:
     void Focus(int row) { Grid().SetFocusCell(row, PGC_ACTION); }
     static std::vector<std::string> Texts(const std::vector<ContextMenuItem>& items) {
         std::vector<std::string> texts;
-        for (const ContextMenuItem& item : items) texts.push_back(item.id == 0 && item.items.empty() ? "-" : item.text.ToUtf8());
+        for (const ContextMenuItem& item : items)
+            texts.push_back(item.id == 0 && item.items.empty() ? "-" : item.text.ToUtf8());
         return texts;
     }
 
@@ -277,7 +278,7 @@ TEST_F(AppViewTest, ASynchronisationShowsTheExecutionColumnAndTheHeaderImageThat
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, 0);
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_END, 0);
     ViewCounts counts;
-    EXPECT_EQ(view->SendMessage(WM_VIEW_GET_COUNTS, 0, reinterpret_cast<gui::LPARAM>(&counts)), 1);
+    EXPECT_TRUE(view->GetCounts(counts));
     EXPECT_EQ(counts.executionShown, 1);
     EXPECT_EQ(counts.leftFiles, 4u);
     EXPECT_EQ(counts.selected, 1u);
@@ -292,17 +293,17 @@ TEST_F(AppViewTest, TheSelectionIsHandedToTheDocumentButNeverFromAGridWithOnlyIt
     Grid().SetSelectedRange(-1, -1, -1, -1);
     Grid().SelectRow(a, true);
     CProxy& proxy = doc->Selection();
-    view->SendMessage(WM_VIEW_GET_SELECTION, 0, reinterpret_cast<gui::LPARAM>(&proxy));
+    view->GetSelection(proxy);
     EXPECT_EQ(EntryOf(u"DOCS\\A.TXT").marked, 1);
     EXPECT_EQ(EntryOf(u"SAME.TXT").marked, 0);
     proxy.MarkAll(false);
     Grid().Clear();
     EntryOf(u"SAME.TXT").marked = 1;
-    view->SendMessage(WM_VIEW_GET_SELECTION, 0, reinterpret_cast<gui::LPARAM>(&proxy));
+    view->GetSelection(proxy);
     EXPECT_EQ(EntryOf(u"SAME.TXT").marked, 1);
     EXPECT_EQ(EntryOf(u"DOCS\\A.TXT").marked, 0);
     CGridOutline outline;
-    view->SendMessage(WM_VIEW_GET_COLUMNS, 0, reinterpret_cast<gui::LPARAM>(&outline));
+    view->GetColumnWidths(outline);
     EXPECT_EQ(outline.widths[PGC_ACTION], Grid().GetColumnWidth(PGC_ACTION));
 }
 
@@ -313,11 +314,24 @@ TEST_F(AppViewTest, TheContextMenuOffersEachSidesPathCompareOnlyForTwoFilesAndTh
         const char16_t* entry;
         std::vector<std::string> texts;
     };
-    const std::vector<std::string> copied{"-", "Best Choice", "-", "Skip", "Inverse Skip", "Delete Left",
-                                          "Delete Right", "Copy Left >> Right", "Copy Left << Right", "-",
-                                          "Dominate Left >> Right", "Dominate Left << Right", "-",
-                                          "Activate Protection", "Exclude from Protection", "Remove Protection",
-                                          "-", "Report..."};
+    const std::vector<std::string> copied{"-",
+                                          "Best Choice",
+                                          "-",
+                                          "Skip",
+                                          "Inverse Skip",
+                                          "Delete Left",
+                                          "Delete Right",
+                                          "Copy Left >> Right",
+                                          "Copy Left << Right",
+                                          "-",
+                                          "Dominate Left >> Right",
+                                          "Dominate Left << Right",
+                                          "-",
+                                          "Activate Protection",
+                                          "Exclude from Protection",
+                                          "Remove Protection",
+                                          "-",
+                                          "Report..."};
     auto with = [&](std::vector<std::string> head) {
         head.insert(head.end(), copied.begin(), copied.end());
         return head;
@@ -380,10 +394,8 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
         std::vector<CString> args;
     };
     const Case cases[] = {
-        {u"%l %r", {leftPath, rightPath}},
-        {u"--diff \"%l\" %r", {u"--diff", leftPath, rightPath}},
-        {u"100%% %l", {u"100%", leftPath}},
-        {u"%r trailing%", {rightPath, u"trailing%"}},
+        {u"%l %r", {leftPath, rightPath}},  {u"--diff \"%l\" %r", {u"--diff", leftPath, rightPath}},
+        {u"100%% %l", {u"100%", leftPath}}, {u"%r trailing%", {rightPath, u"trailing%"}},
         {u"only %l", {u"only", leftPath}},
     };
     app.Preferences().SetText(PREF_DIFF_VIEWER, u"/usr/bin/compare tool");

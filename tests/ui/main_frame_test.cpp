@@ -1,36 +1,36 @@
 // The main window: its toolbars, menus and status panes, the bars' layout and placement kept
 // in the settings, closing, the end of a desktop session and the AutoSync pane.
+#include "ui/main_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
-#include <QMdiSubWindow>
 #include <ctime>
 
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/registry_profile.h"
 #include "engine/log/captions.h"
-#include "platform/gui/dialog.h"
 #include "platform/core/settings_store.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/log_ctrl_bar.h"
-#include "ui/main_frame.h"
 #include "ui/mdi_client.h"
 #include "ui/proj_ctrl_bar.h"
 
@@ -97,10 +97,10 @@ TEST_F(MainFrameTest, ToolbarAndBarCommandsToggleAndTheirChecksFollow) {
         int command;
         QWidget* bar;
     };
-    for (const Case& c : {Case{32912, frame->ToolbarAt(0)}, Case{32916, frame->ToolbarAt(1)},
-                          Case{32915, frame->ToolbarAt(2)}, Case{32913, frame->ToolbarAt(3)},
-                          Case{32914, frame->ToolbarAt(4)}, Case{33148, frame->ProjectBar()},
-                          Case{33170, frame->LogBar()}}) {
+    for (const Case& c :
+         {Case{32912, frame->ToolbarAt(0)}, Case{32916, frame->ToolbarAt(1)}, Case{32915, frame->ToolbarAt(2)},
+          Case{32913, frame->ToolbarAt(3)}, Case{32914, frame->ToolbarAt(4)}, Case{33148, frame->ProjectBar()},
+          Case{33170, frame->LogBar()}}) {
         EXPECT_TRUE(frame->QueryCommand(c.command).checked) << c.command;
         EXPECT_TRUE(frame->RouteCommand(c.command));
         EXPECT_FALSE(c.bar->isVisible()) << c.command;
@@ -150,17 +150,15 @@ TEST_F(MainFrameTest, TheTitleNamesTheProjectInFrontOfTheBaseTitle) {
 }
 
 // A profile window's view as the panes ask it: counts, or none.
-class CountingView : public gui::Window {
+class CountingView : public CDocView {
 public:
     bool answers = true;
     ViewCounts counts;
 
-protected:
-    gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override {
-        if (msg != WM_VIEW_GET_COUNTS) return gui::Window::OnMessage(msg, w, l);
-        if (!answers) return 0;
-        *reinterpret_cast<ViewCounts*>(l) = counts;
-        return 1;
+    void OnUpdate(CDocView*, std::int32_t, CProxy*) override {}
+    bool GetCounts(ViewCounts& out) const override {
+        if (answers) out = counts;
+        return answers;
     }
 };
 
@@ -169,7 +167,8 @@ TEST_F(MainFrameTest, CountPanesShowTheActiveViewsCountsAndTakeNoRoomWithout) {
     frame->resize(900, 500);
     frame->show();
     frame->UpdateStatusPanes();
-    for (auto pane : {CMainFrame::kPaneAutoSync, CMainFrame::kPaneLeft, CMainFrame::kPaneRight, CMainFrame::kPaneSelected})
+    for (auto pane :
+         {CMainFrame::kPaneAutoSync, CMainFrame::kPaneLeft, CMainFrame::kPaneRight, CMainFrame::kPaneSelected})
         EXPECT_EQ(frame->StatusPane(pane)->width(), 0) << pane;
 
     auto* view = new CountingView;
@@ -302,7 +301,8 @@ TEST_F(MainFrameTest, TheEndOfASessionIsRefusedWhileADialogIsOpenWithTheMessageO
     EXPECT_TRUE(refused);
     ASSERT_EQ(prompts.Requests().size(), 2u);
     EXPECT_EQ(prompts.Requests()[1].text,
-              u"Wendelkast is busy and cannot be closed automatically.\n Switch to Wendelkast and close application manually.");
+              u"Wendelkast is busy and cannot be closed automatically.\n Switch to Wendelkast and close application "
+              u"manually.");
     EXPECT_EQ(prompts.Requests()[1].icon, 32516);
     EXPECT_EQ(owner.asked, 0);
     // Without a dialog the documents decide.
@@ -433,4 +433,3 @@ TEST_F(TrayTest, WithoutATrayTheWindowIsMinimisedOrOffscreenOnlyHidden) {
 }
 
 }  // namespace
-
