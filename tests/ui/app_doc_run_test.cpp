@@ -158,8 +158,18 @@ TEST_F(AppDocRunTest, APlanOfAGeneratedTestTreeIsNeverCarriedOut) {
     ASSERT_TRUE(doc->Database().IsTestPatternPlan());
     TakeLog();
     EXPECT_EQ(doc->RunSynchronization(), RUN_FINISHED_WITH_ERRORS);  // no dialog
-    const std::vector<std::string> lines = TakeLog({1001, 1418});
-    EXPECT_EQ(lines, (std::vector<std::string>{"1001 -2 " + P(), "1418 -4 " + P(), "1001 2 " + P()}));
+    // The refusal ends as every synchronisation does: the statistics (nothing finished) and
+    // the result.
+    const std::vector<std::string> lines = TakeLog({1001, 1418, 0});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "1001 -2 " + P());
+    EXPECT_EQ(lines[1], "1418 -4 " + P());
+    const std::string statistics = "0 -5 \"" + P() + "\", Sync: equal:";
+    ASSERT_EQ(lines[2].rfind(statistics, 0), 0u) << lines[2];
+    for (std::size_t slash = lines[2].find('/', statistics.size()); slash != std::string::npos;
+         slash = lines[2].find('/', slash + 1))
+        EXPECT_EQ(lines[2].substr(lines[2].rfind(':', slash), slash - lines[2].rfind(':', slash)), ":0") << lines[2];
+    EXPECT_EQ(lines[3], "1001 2 " + P());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("right")));
 }
 
