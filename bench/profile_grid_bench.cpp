@@ -1,10 +1,14 @@
 // The plan grid over a generated plan of 1,000,000 entries (folders up to 8 levels deep, 16
-// files and 5 folders to a folder, one entry in a hundred not equal), shown offscreen at
+// files and 6 folders to a folder, one entry in a hundred not equal), shown offscreen at
 // 1000 x 700: building the rows, all cells of a 50-row page at the top, middle and end, a
-// page painted,
-// expanding and collapsing everything, toggling a folder with 499,999 descendants, hiding
-// the equal entries as the view does, scrolling to row 900,000 and measuring a name column
-// above the auto-size threshold. The view's own memory a row is printed at the start.
+// page painted, expanding and collapsing everything, toggling a folder with 499,999
+// descendants, hiding the equal entries as the view does, scrolling to row 900,000 and
+// measuring a name column above the auto-size threshold. The view's own memory a row is
+// printed at the start.
+//
+// A second plan is a first synchronisation: the right side empty, one folder of 100,000
+// files on the left only; all cells of a 50-row page at its top and in its middle, where
+// every row's right name cell has no later sibling with a stamp on its side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,7 +43,8 @@ struct Generator {
     std::uint32_t made = 0;
     FileTime time = 133549796967891234ULL;
 
-    FSTreeNode* Add(FSTreeNode* parent, const std::string& name, bool folder) {
+    // An entry on both sides, or (leftOnly) on the left alone, to be copied.
+    FSTreeNode* Add(FSTreeNode* parent, const std::string& name, bool folder, bool leftOnly = false) {
         FSTreeNode* node = FSTree::FindOrInsertChild(parent, CString::FromUtf8(name).view());
         plat::FindData d;
         d.attributes = folder ? 0x10 : 0x20;
@@ -47,8 +52,8 @@ struct Generator {
         if (!folder) d.SetSize(made * 7919ULL % 50000000ULL);
         d.name = CString::FromUtf8(name);
         node->record.SetLeftStamp(d);
-        node->record.SetRightStamp(d);
-        node->record.PA = node->record.AC = made % 100 == 99 ? CP_M : EQUAL;
+        if (!leftOnly) node->record.SetRightStamp(d);
+        node->record.PA = node->record.AC = leftOnly || made % 100 == 99 ? CP_M : EQUAL;
         ++made;
         return node;
     }
@@ -116,7 +121,8 @@ void PageCells(benchmark::State& state, int first) {
     for (auto _ : state) {
         for (int r = first; r < first + 50; ++r)
             for (int c = 0; c < PGC_COUNT; ++c)
-                if (CGridCellBase* cell = b.grid.GetCell(r, c)) chars += std::char_traits<char16_t>::length(cell->GetText());
+                if (CGridCellBase* cell = b.grid.GetCell(r, c))
+                    chars += std::char_traits<char16_t>::length(cell->GetText());
     }
     benchmark::DoNotOptimize(chars);
 }
@@ -126,6 +132,54 @@ void BM_PageCellsEnd(benchmark::State& state) { PageCells(state, B().grid.GetRow
 BENCHMARK(BM_PageCellsTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCellsMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCellsEnd)->Unit(benchmark::kMillisecond);
+
+// The first synchronisation into an empty right side: "new" and its 100,000 files exist on
+// the left only.
+constexpr std::uint32_t kOneSidedFiles = 100000;
+
+struct OneSided {
+    FSTree tree;
+    CString left{u"/data/left/"}, right{u"/data/right/"};
+    Proxy proxy;
+    CProfileGrid grid;
+
+    OneSided() {
+        tree.Init();
+        Generator gen{tree};
+        FSTreeNode* folder = gen.Add(tree.GetRoot(), "new", true, true);
+        char name[32];
+        for (std::uint32_t i = 0; i < kOneSidedFiles; ++i) {
+            std::snprintf(name, sizeof name, "file-%07u.dat", i);
+            gen.Add(folder, name, false, true);
+        }
+        proxy.Build(tree, &left, &right, nullptr);
+        grid.Create(gui::Rect(0, 0, 1000, 700), nullptr, 1);
+        grid.show();
+        QApplication::processEvents();
+        grid.SetProxy(&proxy);
+    }
+};
+
+OneSided& S() {
+    static OneSided* plan = new OneSided;
+    return *plan;
+}
+
+void OneSidedPageCells(benchmark::State& state, int first) {
+    CProfileGrid& grid = S().grid;
+    std::size_t chars = 0;
+    for (auto _ : state) {
+        for (int r = first; r < first + 50; ++r)
+            for (int c = 0; c < PGC_COUNT; ++c)
+                if (CGridCellBase* cell = grid.GetCell(r, c))
+                    chars += std::char_traits<char16_t>::length(cell->GetText());
+    }
+    benchmark::DoNotOptimize(chars);
+}
+void BM_OneSidedPageCellsTop(benchmark::State& state) { OneSidedPageCells(state, 1); }
+void BM_OneSidedPageCellsMiddle(benchmark::State& state) { OneSidedPageCells(state, kOneSidedFiles / 2); }
+BENCHMARK(BM_OneSidedPageCellsTop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSidedPageCellsMiddle)->Unit(benchmark::kMillisecond);
 
 // The page in the middle painted as the grid paints itself, tree lines and images included.
 void BM_PaintPageMiddle(benchmark::State& state) {

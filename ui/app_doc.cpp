@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t kCloseProfile = 1049;     // "Close synchronization profile"
+constexpr std::uint32_t kCloseProfile = 1049;    // "Close synchronization profile"
 constexpr std::uint32_t kClosingUnsaved = 1318;  // "Closing unsaved document"
 constexpr std::uint32_t kPathsLine = 1300;
 // Abort/Retry/Ignore with "I&gnore all", remembered for the batch.
@@ -137,7 +137,7 @@ bool CAppDoc::HasUnmeasuredColumnWidths() const {
 bool CAppDoc::SendColumnWidths() {
     CDocView* view = GetFirstView();
     if (!view) return false;
-    view->SendMessage(WM_SET_COLUMN_WIDTHS, 0, reinterpret_cast<gui::LPARAM>(&outline_));
+    view->SetColumnWidths(outline_);
     return true;
 }
 

@@ -16,6 +16,9 @@
 // every other answer (Abort, Ignore, no answer) ends it: a load then leaves an empty document
 // and returns false, a save returns false.
 //
+// Its commands reach it from its views (CAppView::OnCmdMsg), as the next target of the main
+// window's command chain after the active profile window's view.
+//
 // Files are reached through the database's file system (tests put the fault injector there).
 // Ownership: a document with a template belongs to it (CAppDocTemplate) and is deleted by
 // OnCloseDocument; its views belong to their frames. User-interface thread only; nothing
@@ -29,6 +32,7 @@
 #include "engine/run_result.h"
 #include "engine/sync_database.h"
 #include "platform/core/cstring.h"
+#include "platform/gui/command_target.h"
 #include "ui/doc_view.h"
 #include "ui/grid_outline.h"
 
@@ -40,8 +44,11 @@ namespace gui {
 class Window;
 }
 
-class CAppDoc {
+class CAppDoc : public gui::CommandTarget {
 public:
+    // The commands the document carries out itself.
+    static constexpr int kChangeDirectoriesCommand = 32857;
+
     // The blob records the document keeps in the profile file besides the database.
     static constexpr std::int32_t kOutlineBlob = 2;
     static constexpr std::int32_t kPreferencesBlob = 3;
@@ -51,7 +58,7 @@ public:
     // The database reports to the application log and reads its settings through the
     // adaptor over the application's and this profile's preferences.
     CAppDoc();
-    virtual ~CAppDoc();
+    ~CAppDoc() override;
     CAppDoc(const CAppDoc&) = delete;
     CAppDoc& operator=(const CAppDoc&) = delete;
 
@@ -104,7 +111,7 @@ public:
     // Stores the width of a column 0 to 12 and marks the document modified; other indexes are
     // ignored.
     void SetColumnWidth(int index, int width);
-    // The stored widths to the first view (WM_SET_COLUMN_WIDTHS); false without a view.
+    // The stored widths to the first view (CDocView::SetColumnWidths); false without a view.
     bool SendColumnWidths();
     // True while a column the view sizes from its contents (2-12) still has width -1.
     bool HasUnmeasuredColumnWidths() const;
@@ -131,6 +138,11 @@ public:
     // Logs the record and asks abort/retry/ignore (Ignore without a box during an unattended
     // run with "AutoSyncOnError" 1); the standard id answered.
     int AskOnError(const ErrorInfo& record, std::uint32_t captionId);
+
+    // The document's commands as its views hand them on: Change Directories (32857), enabled
+    // while the database is loaded (a profile with its roots). False (not handled) for others.
+    bool OnCmdMsg(int id) override;
+    void UpdateCommand(gui::CmdUI& ui) override;
 
     // Commands this document's runs need.
     // Scan (binary: the binary scan): a finished scan takes the main window back from the

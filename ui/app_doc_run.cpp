@@ -96,9 +96,8 @@ void CAppDoc::CompensateDst() {
     if (!database_.IsDstShiftDetected()) return;
     CApp& app = GetApp();
     const bool unattended = app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1;
-    if (!unattended &&
-        ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories, title_.c_str()) !=
-            gui::IDYES)
+    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories,
+                                       title_.c_str()) != gui::IDYES)
         return;
     logger_->LogInfo(kDstCompensation, pathName_);
     if (database_.CompensateDstShift()) {
@@ -167,6 +166,27 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         if (resolve) OnGlobalBestChoice(true);
     }
     return RunSynchronization();
+}
+
+bool CAppDoc::OnCmdMsg(int id) {
+    switch (id) {
+        case kChangeDirectoriesCommand:
+            OnChangeDirectories();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CAppDoc::UpdateCommand(gui::CmdUI& ui) {
+    switch (ui.id) {
+        case kChangeDirectoriesCommand:
+            // It ends with a scan, which needs the roots of a loaded profile.
+            ui.Enable(database_.rootsValid != 0);
+            return;
+        default:
+            return;
+    }
 }
 
 void CAppDoc::OnScan(bool binary) {
@@ -263,8 +283,7 @@ void CAppDoc::LogSyncStatistics() {
     const auto pair = [&](ActionCode code) { return Count(s.finished, code); };
     const auto all = [&](ActionCode code) { return Count(s.all, code); };
     logger_->LogText(FormatStringId(kSyncLine, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
-                                    all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M),
-                                    all(CP_M), pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D),
-                                    all(UPDATE_D)));
+                                    all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M), all(CP_M),
+                                    pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D), all(UPDATE_D)));
     if (all(AMBIGUOUS) > 0) logger_->LogWarning(kAmbiguousSkipped, pathName_);
 }

@@ -1,5 +1,5 @@
-// The profile view: its grid, the document's hints, the private messages and the progress of a
-// synchronisation, the columns, previous and next selected entry.
+// The profile view: its grid, the document's hints, what it shows for the document and the main
+// window, the progress of a synchronisation, the columns, previous and next selected entry.
 #include "ui/app_view.h"
 
 #include <QGuiApplication>
@@ -172,58 +172,53 @@ gui::LRESULT CAppView::OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) {
             }
             return 0;
         }
-        case WM_VIEW_GET_SELECTION: {
-            auto* proxy = reinterpret_cast<CProxy*>(l);
-            if (!proxy || grid_.GetRowCount() < 2) return 0;
-            for (int row = 1; row < grid_.GetRowCount(); ++row) {
-                if (!IsRowSelected(row)) continue;
-                const int entry = grid_.GetEntryIndex(row);
-                if (entry >= 0 && std::uint32_t(entry) < proxy->GetCount()) (*proxy)[std::uint32_t(entry)].marked = 1;
-            }
-            return 0;
-        }
-        case WM_VIEW_GET_COUNTS: {
-            auto* counts = reinterpret_cast<ViewCounts*>(l);
-            if (!counts) return 0;
-            counts->leftFolders = grid_.GetLeftFolderCount();
-            counts->leftFiles = grid_.GetLeftFileCount();
-            counts->rightFolders = grid_.GetRightFolderCount();
-            counts->rightFiles = grid_.GetRightFileCount();
-            counts->selected = std::uint32_t(grid_.GetSelector().GetSelectedCount() / 12);
-            counts->executionShown = executionShown_ ? 1 : 0;
-            return 1;
-        }
-        case WM_VIEW_GET_COLUMNS: {
-            auto* outline = reinterpret_cast<CGridOutline*>(l);
-            if (!outline) return 0;
-            for (int col = 0; col < CGridOutline::kColumns; ++col)
-                outline->widths[std::size_t(col)] = grid_.GetColumnWidth(col);
-            return 1;
-        }
-        case WM_SET_COLUMN_WIDTHS: {
-            auto* outline = reinterpret_cast<const CGridOutline*>(l);
-            if (!outline) return 0;
-            // An opened profile gets its widths before its first scan. A width still to be
-            // measured is shown as wide as its title then, but the profile keeps it unmeasured
-            // (and unmodified) until a plan gives the column something to measure.
-            const bool hasRows = grid_.GetRowCount() > grid_.GetFixedRowCount();
-            grid_.SetRedraw(false);
-            for (int col = PGC_LEFT_DATE; col <= kLastNonFillerColumn; ++col) {
-                const int width = outline->widths[std::size_t(col)];
-                if (width == -1) {
-                    grid_.SetColumnWidth(col, 1);
-                    grid_.AutoSizeColumn(col, 0, false);
-                    if (doc && hasRows) doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
-                } else {
-                    grid_.SetColumnWidth(col, width);
-                }
-            }
-            grid_.SetRedraw(true, true);
-            return 1;
-        }
         default:
             return CDocView::OnMessage(msg, w, l);
     }
+}
+
+void CAppView::GetSelection(CProxy& proxy) const {
+    if (grid_.GetRowCount() < 2) return;
+    for (int row = 1; row < grid_.GetRowCount(); ++row) {
+        if (!IsRowSelected(row)) continue;
+        const int entry = grid_.GetEntryIndex(row);
+        if (entry >= 0 && std::uint32_t(entry) < proxy.GetCount()) proxy[std::uint32_t(entry)].marked = 1;
+    }
+}
+
+bool CAppView::GetCounts(ViewCounts& counts) const {
+    counts.leftFolders = grid_.GetLeftFolderCount();
+    counts.leftFiles = grid_.GetLeftFileCount();
+    counts.rightFolders = grid_.GetRightFolderCount();
+    counts.rightFiles = grid_.GetRightFileCount();
+    // The selected cells of the 12 non-fixed columns.
+    counts.selected = std::uint32_t(grid_.GetSelector().GetSelectedCount() / 12);
+    counts.executionShown = executionShown_ ? 1 : 0;
+    return true;
+}
+
+void CAppView::GetColumnWidths(CGridOutline& outline) const {
+    for (int col = 0; col < CGridOutline::kColumns; ++col) outline.widths[std::size_t(col)] = grid_.GetColumnWidth(col);
+}
+
+void CAppView::SetColumnWidths(const CGridOutline& outline) {
+    CAppDoc* doc = GetDocument();
+    // An opened profile gets its widths before its first scan. A width still to be measured
+    // is shown as wide as its title then, but the profile keeps it unmeasured (and
+    // unmodified) until a plan gives the column something to measure.
+    const bool hasRows = grid_.GetRowCount() > grid_.GetFixedRowCount();
+    grid_.SetRedraw(false);
+    for (int col = PGC_LEFT_DATE; col <= kLastNonFillerColumn; ++col) {
+        const int width = outline.widths[std::size_t(col)];
+        if (width == -1) {
+            grid_.SetColumnWidth(col, 1);
+            grid_.AutoSizeColumn(col, 0, false);
+            if (doc && hasRows) doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
+        } else {
+            grid_.SetColumnWidth(col, width);
+        }
+    }
+    grid_.SetRedraw(true, true);
 }
 
 void CAppView::ShowColumn(int col, bool show) {

@@ -1,11 +1,14 @@
 #pragma once
 // CAppView: the view of a profile window. It holds the plan grid (CProfileGrid, control id 1)
 // placed one edge outside the view on every side, so that the grid's own border lies outside
-// it; turns the document's update hints into grid changes; answers the document's private
-// messages (doc_view.h) and the progress a synchronisation hands on; owns the view's commands
-// (column pairs, selection, expanding, previous and next selected entry, opening, viewing,
-// comparing an entry's files and their properties, printing) and their enabling with that of the
-// document's commands; and shows the context menu of an entry.
+// it; turns the document's update hints into grid changes; gives the document and the main
+// window what the grid shows (the selection, the counts, the column widths; doc_view.h) and
+// sets the widths the document keeps; takes the progress a synchronisation hands on; owns the
+// view's commands (column pairs, selection, expanding, previous and next selected entry,
+// opening, viewing, comparing an entry's files and their properties, printing) and their
+// enabling with that of some of the document's commands, and hands the commands it does not
+// know to its document (the next target of the command chain); and shows the context menu of
+// an entry.
 //
 // An entry's path on a side is the side's root followed by the record's path in the real
 // names of that side (SyncExecutor::SidePath), never the upper-cased tree path. Programs and
@@ -53,6 +56,18 @@ public:
     void OnUpdate(CDocView* sender, std::int32_t hint, CProxy* hintObject) override;
     void OnInitialUpdate() override;
 
+    // With at least one data row: the marked byte of the entry of every row whose Action cell
+    // is selected set to 1.
+    void GetSelection(CProxy& proxy) const override;
+    // The grid's counts, the selected rows (selected cells / 12) and the Execution column.
+    bool GetCounts(ViewCounts& counts) const override;
+    // The widths of columns 0-12.
+    void GetColumnWidths(CGridOutline& outline) const override;
+    // With drawing off, columns 2-12: a width of -1 is measured (width 1, then auto-sized
+    // without resetting the scroll bars) and, once the grid has data rows, handed to the
+    // document (SetColumnWidth); any other width is set as it is (0 hides).
+    void SetColumnWidths(const CGridOutline& outline) override;
+
     // Shows (width 1, auto-sized, no wider than the room beside the fixed columns) or hides
     // (width 0) a column, then tells the document the width.
     void ShowColumn(int col, bool show);
@@ -67,8 +82,9 @@ public:
     bool GetCommandState(std::uint32_t id, CommandState& state) const;
     // Runs one of the view's commands; false for an id that is not the view's.
     bool RunCommand(std::uint32_t id);
-    // The same as the main frame's command chain asks them (the active profile window first).
-    bool OnCmdMsg(int id) override { return RunCommand(std::uint32_t(id)); }
+    // The same as the main frame's command chain asks them (the active profile window first):
+    // the view's own, then its document's (CAppDoc::OnCmdMsg, UpdateCommand).
+    bool OnCmdMsg(int id) override;
     void UpdateCommand(gui::CmdUI& ui) override;
 
     // The context menu for the focus row (see the class comment), as ShowContextMenu shows it.

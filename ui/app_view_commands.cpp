@@ -65,8 +65,8 @@ enum ViewCommand : std::uint32_t {
 constexpr std::uint32_t kEntryMenu = 171;
 constexpr std::uint32_t kProfileMenu = 129;
 // The items the context menu repeats from the profile window's menu; 0 a separator.
-constexpr std::uint32_t kCopiedItems[] = {32845, 0,     32846, 32847, 32848, 32849, 32850, 32851, 0,
-                                          32841, 32842, 0,     32852, 32853, 32855};
+constexpr std::uint32_t kCopiedItems[] = {32845, 0,     32846, 32847, 32848, 32849, 32850, 32851,
+                                          0,     32841, 32842, 0,     32852, 32853, 32855};
 
 bool IsSeparator(const ContextMenuItem& item) { return item.id == 0 && item.items.empty(); }
 
@@ -196,9 +196,18 @@ bool CAppView::GetCommandState(std::uint32_t id, CommandState& state) const {
 
 void CAppView::UpdateCommand(gui::CmdUI& ui) {
     CommandState state;
-    if (!GetCommandState(std::uint32_t(ui.id), state)) return;
+    if (!GetCommandState(std::uint32_t(ui.id), state)) {
+        if (CAppDoc* doc = GetDocument()) doc->UpdateCommand(ui);
+        return;
+    }
     ui.Enable(state.enabled);
     ui.SetCheck(state.checked);
+}
+
+bool CAppView::OnCmdMsg(int id) {
+    if (RunCommand(std::uint32_t(id))) return true;
+    CAppDoc* doc = GetDocument();
+    return doc && doc->OnCmdMsg(id);
 }
 
 bool CAppView::RunCommand(std::uint32_t id) {
@@ -273,7 +282,7 @@ bool CAppView::RunCommand(std::uint32_t id) {
 }
 
 bool CAppView::OnCommand(int id, int code, gui::HWND from) {
-    if (from == 0 && RunCommand(std::uint32_t(id))) return true;
+    if (from == 0 && OnCmdMsg(id)) return true;
     return CDocView::OnCommand(id, code, from);
 }
 
@@ -441,8 +450,8 @@ QMenu* CAppView::ShowContextMenu(int x, int y, bool bottomAlign) {
             const std::uint32_t id = item.id;
             QAction* action = into->addAction(gui::ToQString(item.text.view()));
             connect(action, &QAction::triggered, this, [this, id] {
-                if (RunCommand(id)) return;
-                // The document's commands go the way every menu command goes: to the main window.
+                if (OnCmdMsg(int(id))) return;
+                // The others go the way every menu command goes: to the main window.
                 if (auto* main = dynamic_cast<gui::Window*>(window()); main && main != this)
                     main->SendMessage(gui::WM_COMMAND, id);
             });

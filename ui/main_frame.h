@@ -59,10 +59,10 @@ class TrayIcon;
 
 // Private messages of the main frame.
 inline constexpr gui::UINT WM_AUTOSYNC_STATE = gui::WM_USER + 107;  // w: 1 shows the AutoSync pane, 0 clears it
-inline constexpr gui::UINT WM_TRAY_CALLBACK = gui::WM_APP + 1000;    // l: WM_LBUTTONDBLCLK restores
+inline constexpr gui::UINT WM_TRAY_CALLBACK = gui::WM_APP + 1000;   // l: WM_LBUTTONDBLCLK restores
 inline constexpr gui::LPARAM WM_LBUTTONDBLCLK = 0x203;
-// The question to the active view for the status panes, WM_VIEW_GET_COUNTS with its
-// ViewCounts record, is the profile view's (ui/doc_view.h).
+// The status panes ask the active profile window's view for its counts (CDocView::GetCounts,
+// ui/doc_view.h).
 
 // What the frame asks of the application when it closes (ui/app_instance.h; tests: a stand-in).
 class MainFrameOwner {

@@ -80,10 +80,12 @@ void CMainFrame::UpdateStatusPanes() {
     ViewCounts counts;
     bool have = false;
     if (QMdiSubWindow* child = ActiveChild()) {
-        // The active view: the child's own widget, or the first window inside it.
-        gui::Window* view = dynamic_cast<gui::Window*>(child->widget());
-        if (!view && child->widget()) view = child->widget()->findChild<gui::Window*>();
-        if (view) have = view->SendMessage(WM_VIEW_GET_COUNTS, 0, reinterpret_cast<gui::LPARAM>(&counts)) != 0;
+        // The active view: the child's own widget, or the first view inside it.
+        const CDocView* view = dynamic_cast<const CDocView*>(child->widget());
+        if (!view && child->widget())
+            for (const gui::Window* window : child->widget()->findChildren<gui::Window*>())
+                if ((view = dynamic_cast<const CDocView*>(window))) break;
+        if (view) have = view->GetCounts(counts);
     }
     if (!have) {
         ClearPane(kPaneLeft);
@@ -151,24 +153,24 @@ void CMainFrame::ShowWithPlacement(int showCommand) {
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRect(0, 0, 1024, 768);
         const QSize size(std::min(1000, screen.width()), std::min(720, screen.height()));
-        setGeometry(QRect(screen.topLeft() + QPoint((screen.width() - size.width()) / 2,
-                                                    (screen.height() - size.height()) / 2),
-                          size));
+        setGeometry(
+            QRect(screen.topLeft() + QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2),
+                  size));
     }
     switch (showCommand) {
-    case SW_HIDE:
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
-        showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        showMaximized();
-        break;
-    default:
-        show();
-        break;
+        case SW_HIDE:
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            showMaximized();
+            break;
+        default:
+            show();
+            break;
     }
 }

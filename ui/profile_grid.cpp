@@ -60,7 +60,8 @@ GridImageList ImageListOf(std::uint32_t id, int width) {
 CProfileGrid::CProfileGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {
     SplitLines(LoadString(IDS_PLAN_COLUMN_TITLES), titles_);
     SplitLines(LoadString(IDS_PLAN_STATUS_WORDS), statusWords_);
-    formats_ = {kLeft, kLeft, kLeft, kLeft, kRight, kCentre, kLeft, kCentre, kLeft, kCentre, kRight, kLeft, kLeft, kLeft};
+    formats_ = {kLeft,   kLeft, kLeft,   kLeft,  kRight, kCentre, kLeft,
+                kCentre, kLeft, kCentre, kRight, kLeft,  kLeft,   kLeft};
     measured_.fill(-1);
     ReloadPreferences();
     stateImages_ = ImageListOf(kStateImages, 24);
@@ -127,6 +128,11 @@ void CProfileGrid::Clear() {
 // the same depth or shallower comes, the end of the subtrees it closes. An entry without a row
 // (DEL_D) lies with its whole subtree outside the rows; a child of it that has a row (which
 // the decision never makes) hangs on the nearest ancestor that has one.
+//
+// The same pass keeps, for each open row and for the top, the run of its children of one
+// kind that is still open. A child of another kind, or the end of the parent's subtree, ends
+// the run: its rows, each found from the one before by its end, get the row that ended it as
+// their next sibling of another kind. Every row is passed once that way.
 void CProfileGrid::SetProxy(Proxy* proxy) {
     const CWaitCursor wait;
     proxy_ = nullptr;
@@ -145,7 +151,23 @@ void CProfileGrid::SetProxy(Proxy* proxy) {
         if (entry.node && entry.node->record.AC != DEL_D) ++n;
     rowInfo_.assign(static_cast<std::size_t>(kFixedRows) + n, RowInfo{});
 
-    std::vector<int> open;  // rows of the open ancestors, outermost first
+    struct Run {
+        int start = -1;  // the run's first row, -1 while there is none
+        int kind = 0;    // bit 0 a left stamp, bit 1 a right stamp, bit 2 not regular
+    };
+    std::vector<int> open;     // rows of the open ancestors, outermost first
+    std::vector<Run> runs(1);  // runs[0] the top rows', runs[k + 1] open[k]'s children's
+    auto endRun = [&](Run& run, int by) {
+        for (int r = run.start; r >= 0 && r < by; r = rowInfo_[static_cast<std::size_t>(r)].end)
+            rowInfo_[static_cast<std::size_t>(r)].nextKind = by;
+        run.start = -1;
+    };
+    auto closeInnermost = [&](int end) {
+        rowInfo_[static_cast<std::size_t>(open.back())].end = end;
+        open.pop_back();
+        endRun(runs.back(), end);
+        runs.pop_back();
+    };
     int row = kFixedRows;
     std::vector<ProxyEntry>& entries = proxy->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -163,19 +185,23 @@ void CProfileGrid::SetProxy(Proxy* proxy) {
         if (record.left) ++(record.left->IsDirectory() ? leftFolders_ : leftFiles_);
         if (record.right) ++(record.right->IsDirectory() ? rightFolders_ : rightFiles_);
         const int depth = static_cast<int>(std::min<std::uint32_t>(node->depth, 0x7FFFFFFF));
-        while (!open.empty() && rowInfo_[static_cast<std::size_t>(open.back())].depth >= depth) {
-            rowInfo_[static_cast<std::size_t>(open.back())].end = row;
-            open.pop_back();
-        }
+        while (!open.empty() && rowInfo_[static_cast<std::size_t>(open.back())].depth >= depth) closeInnermost(row);
         RowInfo& info = rowInfo_[static_cast<std::size_t>(row)];
         info.entry = static_cast<int>(i);
         info.depth = depth;
         info.parent = open.empty() ? -1 : open.back();
+        const int regularDepth = open.empty() ? 0 : rowInfo_[static_cast<std::size_t>(open.back())].depth + 1;
+        const int kind = (record.left ? 1 : 0) | (record.right ? 2 : 0) | (depth != regularDepth ? 4 : 0);
+        Run& run = runs.back();
+        if (run.start >= 0 && run.kind != kind) endRun(run, row);
+        if (run.start < 0) run = Run{row, kind};
         open.push_back(row);
+        runs.push_back(Run{});
         entry.gridRow = row;
         ++row;
     }
-    for (int r : open) rowInfo_[static_cast<std::size_t>(r)].end = row;
+    while (!open.empty()) closeInnermost(row);
+    endRun(runs.back(), row);
 
     proxy_ = proxy;
     SetColumnCount(PGC_COUNT);
@@ -216,7 +242,8 @@ void CProfileGrid::SetMeasuredWidth(int col, int width) {
 
 void CProfileGrid::SwapMirrorWidths() {
     static constexpr std::pair<int, int> kPairs[] = {{2, 12}, {3, 11}, {5, 9}, {4, 10}, {6, 8}};
-    for (const auto& [a, b] : kPairs) std::swap(measured_[static_cast<std::size_t>(a)], measured_[static_cast<std::size_t>(b)]);
+    for (const auto& [a, b] : kPairs)
+        std::swap(measured_[static_cast<std::size_t>(a)], measured_[static_cast<std::size_t>(b)]);
 }
 
 void CProfileGrid::SelectRow(int row, bool additive) {

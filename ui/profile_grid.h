@@ -9,10 +9,11 @@
 // Layout: 14 columns (ProfileGridColumns), one fixed row (the header), two fixed columns; the
 // last column is the filler. Pairs 2-12, 3-11, 4-10, 5-9 and 6-8 mirror each other.
 //
-// Per row the grid keeps the entry index, the depth, the parent row and the end of the row's
-// subtree, so that the walks over "the following rows" (glyph records, expanding, collapsing)
-// jump over whole subtrees and hidden runs (the heights' running sums find the next shown row)
-// instead of looking at every row below.
+// Per row the grid keeps the entry index, the depth, the parent row, the end of the row's
+// subtree and the next sibling of another kind (see RowInfo), so that the walks over "the
+// following rows" (glyph records, expanding, collapsing) jump over whole subtrees, hidden runs
+// (the heights' running sums find the next shown row) and runs of siblings without a stamp on
+// the side instead of looking at every row below.
 //
 // Ownership: the Proxy, the preferences and the image lists' bitmaps are not owned; the Proxy
 // (the document's) must outlive its use here until the next SetProxy or Clear. GetCell answers
@@ -166,11 +167,16 @@ public:
     int ShownRowHeight() const;
 
 private:
+    // Siblings are the rows with the same parent row (-1 for the top rows); they follow each
+    // other by `end`. A row's kind is whether it has a left stamp, a right stamp and hangs
+    // one level below its parent (depth 0 without one), as every row but the child of an
+    // entry without a row does.
     struct RowInfo {
         int entry = -1;    // index into the Proxy entries
         int depth = -1;    // the node's depth
         int parent = -1;   // the row of the parent node, -1 at depth 0
         int end = 0;       // the first row after the row's subtree
+        int nextKind = 0;  // the first later sibling of another kind; the siblings' end if none
     };
 
     const FSTreeNode* NodeOf(int row) const;
@@ -179,6 +185,13 @@ private:
     bool IsShown(int row) const { return GetRowHeight(row) > 0; }
     // The row's ancestor at `depth` (the row itself at its own depth).
     int AncestorAt(int row, int depth) const;
+    // The first row after the row's siblings (its parent's end; the row count at the top).
+    int SiblingsEnd(int row) const;
+    // Whether the row hangs one level below its parent row (at depth 0 without one).
+    bool IsRegular(int row) const;
+    // From the sibling `row` on (or siblingsEnd), the first sibling that has a stamp on the
+    // side or is not regular; siblingsEnd when none. Runs of one kind cost one step.
+    int StampedOrIrregularSibling(int row, int siblingsEnd, bool left) const;
     // Whether a shown row of depth exactly `depth`, with a stamp on the side, lies in [from,
     // to) outside the subtrees of deeper rows it starts in.
     bool ShownSiblingWithStamp(int from, int to, int depth, bool left) const;

@@ -2,9 +2,13 @@
 // height operations that expand, collapse, reveal and scroll.
 //
 // Every walk over "the following rows" steps from a row to the end of its subtree (kept per
-// row) and finds the next shown row through the heights' running sums, so it costs the depth
-// plus the siblings it looks at, never the rows below.
+// row), finds the next shown row through the heights' running sums and passes a run of
+// siblings without a stamp on the side in one step (the next sibling of another kind, kept
+// per row), so it costs the depth plus the siblings it looks at, never the rows below. A
+// folder that exists on one side only (the first synchronisation into an empty side) is such
+// a run: its rows' records on the empty side look at no sibling one by one.
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
@@ -22,6 +26,27 @@ int CProfileGrid::AncestorAt(int row, int depth) const {
     return row;
 }
 
+int CProfileGrid::SiblingsEnd(int row) const {
+    const int parent = rowInfo_[static_cast<std::size_t>(row)].parent;
+    return parent >= 0 ? rowInfo_[static_cast<std::size_t>(parent)].end : GetRowCount();
+}
+
+bool CProfileGrid::IsRegular(int row) const {
+    const RowInfo& info = rowInfo_[static_cast<std::size_t>(row)];
+    return info.depth == (info.parent >= 0 ? rowInfo_[static_cast<std::size_t>(info.parent)].depth + 1 : 0);
+}
+
+int CProfileGrid::StampedOrIrregularSibling(int row, int siblingsEnd, bool left) const {
+    // A regular row without the stamp starts a run of such rows up to its next kind.
+    while (row < siblingsEnd && IsRegular(row) && !HasStamp(row, left))
+        row = rowInfo_[static_cast<std::size_t>(row)].nextKind;
+    return std::min(row, siblingsEnd);
+}
+
+// The first shown row in the range decides about the sibling whose subtree holds it; past a
+// sibling that is not the one, the regular siblings without a stamp after it are passed at
+// once: none of them is the one, and none ends the search early (each is a row of `depth`
+// below the same parent, so the search would only step over it).
 bool CProfileGrid::ShownSiblingWithStamp(int from, int to, int depth, bool left) const {
     const GridSizes& heights = GetRowHeights();
     int p = from;
@@ -31,7 +56,8 @@ bool CProfileGrid::ShownSiblingWithStamp(int from, int to, int depth, bool left)
         const int sibling = AncestorAt(q, depth);
         if (sibling < p || rowInfo_[static_cast<std::size_t>(sibling)].depth != depth) return false;
         if (sibling == q && HasStamp(q, left)) return true;
-        p = rowInfo_[static_cast<std::size_t>(sibling)].end;
+        const int next = rowInfo_[static_cast<std::size_t>(sibling)].end;
+        p = IsRegular(sibling) ? StampedOrIrregularSibling(next, SiblingsEnd(sibling), left) : next;
     }
     return false;
 }
@@ -42,7 +68,9 @@ std::uint8_t CProfileGrid::ExpanderGlyph(int row, int col) const {
     if (!HasStamp(row, left)) return kGlyphNone;
     const RowInfo& info = rowInfo_[static_cast<std::size_t>(row)];
     if (ShownSiblingWithStamp(row + 1, info.end, info.depth + 1, left)) return kGlyphExpanded;
-    for (int child = row + 1; child < info.end; child = rowInfo_[static_cast<std::size_t>(child)].end)
+    // Any child with the stamp, shown or not.
+    for (int child = StampedOrIrregularSibling(row + 1, info.end, left); child < info.end;
+         child = StampedOrIrregularSibling(rowInfo_[static_cast<std::size_t>(child)].end, info.end, left))
         if (HasStamp(child, left)) return kGlyphCollapsed;
     return kGlyphNoBox;
 }

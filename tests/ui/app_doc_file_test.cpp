@@ -42,7 +42,9 @@ public:
     }
 
     // Writes bytes signed as a profile file is.
-    void WriteSigned(const std::string& bytes) { dir.WriteFile("work.kem", kit::ByteBuilder().Raw(bytes).Sign().str()); }
+    void WriteSigned(const std::string& bytes) {
+        dir.WriteFile("work.kem", kit::ByteBuilder().Raw(bytes).Sign().str());
+    }
 
     std::string sample;
 };
@@ -186,7 +188,10 @@ TEST_F(AppDocFileTest, OlderFormatsReadTheirWidthsFrom8BitTextAndRejectedTextsKe
         b.U32(3).U32(std::uint32_t(pref.size())).Raw(pref);
         return b.str();
     };
-    const std::string prefs("CopyBufferSize\0" "8192\0\0", 21);
+    const std::string prefs(
+        "CopyBufferSize\0"
+        "8192\0\0",
+        21);
     WriteSigned(version2("1,2,3,4,5,6,7,8,9,10,11,12,13", prefs));
     auto doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(Path("work.kem")));
@@ -200,6 +205,50 @@ TEST_F(AppDocFileTest, OlderFormatsReadTheirWidthsFrom8BitTextAndRejectedTextsKe
         auto other = MakeDoc();
         ASSERT_TRUE(other->OnOpenDocument(Path("work.kem")));
         for (int width : other->Outline().widths) EXPECT_EQ(width, -1);
+    }
+}
+
+TEST_F(AppDocFileTest, TheCurrentFormatReadsItsWidthsFromUtf16TextAndRejectedTextsKeepTheDefaults) {
+    // A format-3 profile holding only the widths' record, whose bytes are given.
+    auto version3 = [](const std::string& record) {
+        kit::ByteBuilder b;
+        b.Header("obn database", 3, 0, 0, 0).Wide(u"/l/").Wide(u"/r/");
+        b.U32(0).U32(0).U32(0);  // no entries, no protection or selection rules
+        b.U32(1).U32(2).U32(std::uint32_t(record.size())).Raw(record);
+        return b.str();
+    };
+    auto utf16 = [](std::u16string_view text) {
+        std::string bytes;
+        for (char16_t c : text) bytes += {char(c & 0xFF), char(c >> 8)};
+        return bytes + std::string(2, '\0');
+    };
+    WriteSigned(version3(utf16(u"1,2,3,4,5,6,7,8,9,10,11,12,13")));
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(Path("work.kem")));
+    EXPECT_EQ(doc->Outline().widths[0], 1);
+    EXPECT_EQ(doc->Outline().widths[12], 13);
+
+    struct Case {
+        const char* name;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"empty text", utf16(u"")},
+        {"no bytes at all", ""},
+        {"too few", utf16(u"1,2,3")},
+        {"too many", utf16(u"1,2,3,4,5,6,7,8,9,10,11,12,13,14")},
+        {"a blank", utf16(u"1, 2,3,4,5,6,7,8,9,10,11,12,13")},
+        {"a letter", utf16(u"1,2,3,4,5,6,7,8,9,10,11,12,x")},
+        {"beyond int", utf16(u"1,2,3,4,5,6,7,8,9,10,11,12,99999999999")},
+        {"8-bit text", std::string("1,2,3,4,5,6,7,8,9,10,11,12,13") + '\0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSigned(version3(c.record));
+        auto other = MakeDoc();
+        ASSERT_TRUE(other->OnOpenDocument(Path("work.kem")));
+        for (int width : other->Outline().widths) EXPECT_EQ(width, -1);
+        EXPECT_FALSE(other->IsModified());
     }
 }
 
@@ -344,7 +393,7 @@ TEST_F(AppDocSaveTest, OneSaveAllAnswersEveryModifiedDocumentOfTheBatchAndNoOthe
     EXPECT_TRUE(dir.Exists("b.kem"));
 }
 
-TEST_F(AppDocSaveTest, SavingAnUntitledProfileProposesItsTitleAndTakesTheChosenName) {
+TEST_F(AppDocSaveTest, SavingProposesTheProfilesFileOrElseItsTitleAndTakesTheChosenName) {
     auto doc = MakeProfile();
     doc->SetTitle(u"Profile3 copy");
     doc->SetModifiedFlag(true);
@@ -361,6 +410,16 @@ TEST_F(AppDocSaveTest, SavingAnUntitledProfileProposesItsTitleAndTakesTheChosenN
     auto cancelled = MakeProfile();
     prompts.Answer(gui::IDCANCEL);
     EXPECT_FALSE(cancelled->DoSave(CString()));
+
+    // A profile with a file proposes that file, whatever its title says.
+    auto named = MakeProfile();
+    named->SetPathName(Path("kept name.kem"));
+    named->SetTitle(u"Other title");
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_FALSE(named->DoSave(CString()));
+    EXPECT_EQ(prompts.Requests().back().kind, gui::PromptKind::SaveFile);
+    EXPECT_EQ(CString(prompts.Requests().back().text), Path("kept name.kem"));
+    EXPECT_FALSE(dir.Exists("kept name.kem"));
 }
 
 TEST_F(AppDocSaveTest, ColumnWidthsOutsideTheThirteenColumnsAreIgnored) {

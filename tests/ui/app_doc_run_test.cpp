@@ -1,7 +1,8 @@
 // The profile document's roads over real temporary trees: the statistics lines, a scan without
 // a valid tree, the synchronisation with nothing, something and a generated plan, the
 // unattended profile run by its ambiguity answer and with a stale plan, the daylight-saving
-// question, the order of the after-open step, Hide Harmless, Change Directories.
+// question, the order of the after-open step, Hide Harmless, Change Directories and its way
+// from the profile view to the document.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "engine/tree/sync_record.h"
 #include "platform/gui/qt_convert.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "ui/app_view.h"
 #include "ui/file_new_dlg.h"
 
 using namespace doc_test;
@@ -123,11 +125,10 @@ TEST_F(AppDocRunTest, SynchronisingNothingOpensNoDialogAndSaysSo) {
     ScanNow(*doc);
     TakeLog();
     EXPECT_EQ(doc->RunSynchronization(), RUN_FINISHED);  // a dialog would find no script
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{
-                  "1001 -2 " + P(), "1315 -2 " + P(),
-                  "0 -5 \"" + P() +
-                      "\", Sync: equal:1, ambiguous:0/0, skip:0/0, delL:0/0, delR:0/0, cp>:0/0, cp<:0/0 delDB:0/0, setDB:0/0"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"1001 -2 " + P(), "1315 -2 " + P(),
+                                                   "0 -5 \"" + P() +
+                                                       "\", Sync: equal:1, ambiguous:0/0, skip:0/0, delL:0/0, "
+                                                       "delR:0/0, cp>:0/0, cp<:0/0 delDB:0/0, setDB:0/0"}));
 }
 
 TEST_F(AppDocRunTest, SynchronisingAPendingPlanRunsTheDialogAndMarksTheProfileModified) {
@@ -145,7 +146,9 @@ TEST_F(AppDocRunTest, SynchronisingAPendingPlanRunsTheDialogAndMarksTheProfileMo
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "1001 -2 " + P());
     bool counted = false;
-    for (const std::string& line : lines) counted |= line.find("Sync: equal:0, ambiguous:0/0, skip:0/0, delL:0/0, delR:0/0, cp>:1/1,") != std::string::npos;
+    for (const std::string& line : lines)
+        counted |=
+            line.find("Sync: equal:0, ambiguous:0/0, skip:0/0, delL:0/0, delR:0/0, cp>:1/1,") != std::string::npos;
     EXPECT_TRUE(counted);
 }
 
@@ -155,8 +158,18 @@ TEST_F(AppDocRunTest, APlanOfAGeneratedTestTreeIsNeverCarriedOut) {
     ASSERT_TRUE(doc->Database().IsTestPatternPlan());
     TakeLog();
     EXPECT_EQ(doc->RunSynchronization(), RUN_FINISHED_WITH_ERRORS);  // no dialog
-    const std::vector<std::string> lines = TakeLog({1001, 1418});
-    EXPECT_EQ(lines, (std::vector<std::string>{"1001 -2 " + P(), "1418 -4 " + P(), "1001 2 " + P()}));
+    // The refusal ends as every synchronisation does: the statistics (nothing finished) and
+    // the result.
+    const std::vector<std::string> lines = TakeLog({1001, 1418, 0});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "1001 -2 " + P());
+    EXPECT_EQ(lines[1], "1418 -4 " + P());
+    const std::string statistics = "0 -5 \"" + P() + "\", Sync: equal:";
+    ASSERT_EQ(lines[2].rfind(statistics, 0), 0u) << lines[2];
+    for (std::size_t slash = lines[2].find('/', statistics.size()); slash != std::string::npos;
+         slash = lines[2].find('/', slash + 1))
+        EXPECT_EQ(lines[2].substr(lines[2].rfind(':', slash), slash - lines[2].rfind(':', slash)), ":0") << lines[2];
+    EXPECT_EQ(lines[3], "1001 2 " + P());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("right")));
 }
 
@@ -169,8 +182,10 @@ TEST_F(AppDocRunTest, TheUnattendedProfileRunSettlesAmbiguousEntriesByItsPrefere
         bool synchronised;
     };
     const Case cases[] = {
-        {0, gui::IDYES, RUN_FINISHED, true, true},     {0, gui::IDNO, RUN_FINISHED, false, true},
-        {0, gui::IDCANCEL, RUN_CANCELLED, false, false}, {1, 0, RUN_FINISHED, true, true},
+        {0, gui::IDYES, RUN_FINISHED, true, true},
+        {0, gui::IDNO, RUN_FINISHED, false, true},
+        {0, gui::IDCANCEL, RUN_CANCELLED, false, false},
+        {1, 0, RUN_FINISHED, true, true},
         {2, 0, RUN_FINISHED, false, true},
     };
     for (const Case& c : cases) {
@@ -266,8 +281,8 @@ TEST_F(AppDocRunTest, TheAfterOpenStepGivesAnOpenedProfileItsWidthsBeforeTheScan
     EXPECT_EQ(view.events, (std::vector<std::string>{"widths", "hint 5", "hint 1"}));
     const std::vector<std::string> lines = TakeLog();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "0 -5 \"" + P() + "\", Paths: [" + dir.Root().ToUtf8() + "left/] - [" + dir.Root().ToUtf8() +
-                            "right/]");
+    EXPECT_EQ(lines[0],
+              "0 -5 \"" + P() + "\", Paths: [" + dir.Root().ToUtf8() + "left/] - [" + dir.Root().ToUtf8() + "right/]");
 
     view.events.clear();
     ExpectProgressDialog(kScanDialog);
@@ -311,12 +326,15 @@ TEST_F(AppDocRunTest, ChangeDirectoriesAfterAFailingChangeOfRootsChangesNothingA
         EXPECT_EQ(request.dialogId, FileNewDlg::kDialogId);
         auto* dialog = qobject_cast<FileNewDlg*>(host.Widget());
         ASSERT_NE(dialog, nullptr);
-        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kLeftEdit))->setText(gui::ToQString(Path("left2").view()));
-        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kRightEdit))->setText(gui::ToQString(Path("right2").view()));
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kLeftEdit))
+            ->setText(gui::ToQString(Path("left2").view()));
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kRightEdit))
+            ->setText(gui::ToQString(Path("right2").view()));
         qobject_cast<QPushButton*>(dialog->GetDlgItem(gui::IDOK))->click();
     });
     prompts.Inspect([&](const gui::PromptRequest& request, gui::PromptHost& host) {
-        EXPECT_NE(request.text.find(u"You are about to change the base synchronization directories"), std::u16string::npos);
+        EXPECT_NE(request.text.find(u"You are about to change the base synchronization directories"),
+                  std::u16string::npos);
         std::filesystem::remove(dir.Path("left2"));  // gone before the roots change
         host.EndModal(gui::IDOK);
     });
@@ -325,6 +343,82 @@ TEST_F(AppDocRunTest, ChangeDirectoriesAfterAFailingChangeOfRootsChangesNothingA
     EXPECT_EQ(doc->Database().leftRoot, left);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(prompts.PendingSteps(), 0u);  // and no scan dialog followed
+}
+
+// The command as the main window's chain hands it on: the profile view does not know it and
+// gives it to its document.
+TEST_F(AppDocRunTest, ChangeDirectoriesThroughTheViewsCommandTakesTheNewRootsLogsThemAndRescans) {
+    dir.WriteFile("left/old.txt", "old");
+    ScanNow(*doc);
+    dir.WriteFile("left2/moved.txt", "moved");
+    dir.MakeDirectory("right2");
+    CAppView profileView;
+    doc->AddView(&profileView);
+    doc->SetModifiedFlag(false);
+    gui::CmdUI state;
+    state.id = CAppDoc::kChangeDirectoriesCommand;
+    profileView.UpdateCommand(state);
+    EXPECT_TRUE(state.handled);
+    EXPECT_TRUE(state.enabled);
+
+    prompts.Inspect([&](const gui::PromptRequest& request, gui::PromptHost& host) {
+        ASSERT_EQ(request.dialogId, FileNewDlg::kDialogId);
+        auto* dialog = qobject_cast<FileNewDlg*>(host.Widget());
+        ASSERT_NE(dialog, nullptr);
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kLeftEdit))
+            ->setText(gui::ToQString(Path("left2").view()));
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(FileNewDlg::kRightEdit))
+            ->setText(gui::ToQString(Path("right2").view()));
+        qobject_cast<QPushButton*>(dialog->GetDlgItem(gui::IDOK))->click();
+    });
+    prompts.Answer(gui::IDOK);  // the question
+    ExpectProgressDialog(kScanDialog);
+    view.events.clear();
+    TakeLog();
+    EXPECT_TRUE(profileView.OnCmdMsg(CAppDoc::kChangeDirectoriesCommand));
+    EXPECT_EQ(prompts.PendingSteps(), 0u);
+
+    EXPECT_EQ(doc->Database().leftRoot, dir.Root() + u"left2/");
+    EXPECT_EQ(doc->Database().rightRoot, dir.Root() + u"right2/");
+    EXPECT_TRUE(doc->IsModified());
+    const std::vector<std::string> lines = TakeLog();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0 -5 \"" + P() + "\", Paths: [" + dir.Root().ToUtf8() + "left2/] - [" + dir.Root().ToUtf8() +
+                            "right2/]");
+    EXPECT_EQ(lines[1], "1000 -2 " + P());
+    // The rescan's plan is the new roots', in both views.
+    EXPECT_EQ(view.events, (std::vector<std::string>{"hint 5", "hint 1"}));
+    ASSERT_EQ(profileView.Grid().GetRowCount(), 2);
+    EXPECT_EQ(doc->Selection()[std::uint32_t(profileView.Grid().GetEntryIndex(1))].node->record.GetPath(),
+              CString(u"MOVED.TXT"));
+    EXPECT_TRUE(dir.Exists("left/old.txt"));
+
+    // Commands that are neither the view's nor the document's go on along the chain.
+    EXPECT_FALSE(profileView.OnCmdMsg(4242));
+    doc->RemoveView(&profileView);
+}
+
+TEST_F(AppDocRunTest, ChangeDirectoriesIsEnabledOnlyForAProfileWithItsRoots) {
+    struct Case {
+        const char* name;
+        bool roots;
+    };
+    for (const Case& c : {Case{"a profile", true}, Case{"an empty document", false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CAppDoc> document = c.roots ? MakeProfile() : MakeDoc();
+        CAppView profileView;
+        document->AddView(&profileView);
+        gui::CmdUI state;
+        state.id = CAppDoc::kChangeDirectoriesCommand;
+        profileView.UpdateCommand(state);
+        EXPECT_TRUE(state.handled);
+        EXPECT_EQ(state.enabled, c.roots);
+        gui::CmdUI other;
+        other.id = 4242;
+        profileView.UpdateCommand(other);
+        EXPECT_FALSE(other.handled);
+        document->RemoveView(&profileView);
+    }
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
     for (int i = 0; i < lines->topLevelItemCount(); ++i)
         scanLine = scanLine || lines->topLevelItem(i)->text(0).contains("Scan directories");
     EXPECT_TRUE(scanLine);
+    // The document's own command reaches it through the active profile window's view.
+    EXPECT_TRUE(app.MainFrame()->QueryCommand(CAppDoc::kChangeDirectoriesCommand).enabled);
     app.MainFrame()->UpdateCommandStates();
     EXPECT_TRUE(SaveScreenshot(*app.MainFrame(), "main_window_with_plan"));
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);

@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <algorithm>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
@@ -18,7 +18,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/application.h"
 #include "engine/tree/fs_tree.h"
@@ -118,7 +122,8 @@ public:
     void Focus(int row) { Grid().SetFocusCell(row, PGC_ACTION); }
     static std::vector<std::string> Texts(const std::vector<ContextMenuItem>& items) {
         std::vector<std::string> texts;
-        for (const ContextMenuItem& item : items) texts.push_back(item.id == 0 && item.items.empty() ? "-" : item.text.ToUtf8());
+        for (const ContextMenuItem& item : items)
+            texts.push_back(item.id == 0 && item.items.empty() ? "-" : item.text.ToUtf8());
         return texts;
     }
 
@@ -149,16 +154,26 @@ TEST_F(AppViewTest, MarkedEntriesBecomeTheSelectionOrAreAddedToItAndLoseTheirMar
     MakePlan();
     const int a = RowOf(u"DOCS\\A.TXT"), only = RowOf(u"ONLY-LEFT.TXT"), same = RowOf(u"SAME.TXT");
     struct Case {
+        const char* name;
         bool additive;
+        bool ctrl;  // held while the hint comes
         std::vector<int> selected;
     };
-    for (const Case& c : {Case{false, {a, only}}, Case{true, {1, a, only}}}) {
-        SCOPED_TRACE(c.additive);
+    // Additive selection stays on once switched on: its case comes last.
+    for (const Case& c : {Case{"replaced", false, false, {a, only}}, Case{"Ctrl held", false, true, {1, a, only}},
+                          Case{"additive", true, false, {1, a, only}}}) {
+        SCOPED_TRACE(c.name);
         doc->UpdateAllViews(nullptr, HINT_SCAN_DONE, &doc->Selection());  // row 1 selected
         if (c.additive) view->RunCommand(32820);
         SetEntrySelectionMark(EntryOf(u"DOCS\\A.TXT"), true);
         SetEntrySelectionMark(EntryOf(u"ONLY-LEFT.TXT"), true);
+        // The keyboard's state as Qt keeps it from the last key event.
+        QWidget keys;
+        if (c.ctrl) QTest::keyPress(&keys, Qt::Key_Control, Qt::ControlModifier);
+        ASSERT_EQ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0, c.ctrl);
         doc->UpdateAllViews(nullptr, HINT_SELECTION_FILTERS, &doc->Selection());
+        if (c.ctrl) QTest::keyRelease(&keys, Qt::Key_Control, Qt::NoModifier);
+        ASSERT_EQ(QGuiApplication::keyboardModifiers() & Qt::ControlModifier, 0);
         std::vector<int> expected = c.selected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(SelectedRows(), expected);
@@ -182,6 +197,87 @@ TEST_F(AppViewTest, ShowingMarkedEntriesHidesTheOthers) {
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS")), shown);
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS\\DEEP\\NEW.TXT")), shown);
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"SAME.TXT")), 0);
+}
+
+// The grid's repaints as cells ("row,col") or "all", as its input half asks for them.
+class RepaintedCells : public GridEffects {
+public:
+    explicit RepaintedCells(const CProfileGrid& grid) : grid_(grid) {}
+    void SetCursor(GridCursor) override {}
+    void SetCapture(bool) override {}
+    void SetAutoScrollTimer(bool) override {}
+    void SetSizingLine(GridSizingLine) override {}
+    void TakeFocus() override {}
+    void Invalidate(const gui::Rect* area) override {
+        if (!area) {
+            cells.push_back("all");
+            return;
+        }
+        for (int row = 0; row < grid_.GetRowCount(); ++row)
+            for (int col = 0; col < grid_.GetColumnCount(); ++col) {
+                gui::Rect rect;
+                if (grid_.GetCellRect(row, col, &rect) && rect == *area) {
+                    cells.push_back(std::to_string(row) + "," + std::to_string(col));
+                    return;
+                }
+            }
+        cells.push_back("elsewhere");
+    }
+    std::vector<std::string> cells;
+
+private:
+    const CProfileGrid& grid_;
+};
+
+// What the hints of the plan commands, of a synchronisation, of switched sides and of changed
+// preferences do: the marked entries' cells of the hint repainted and their marks cleared
+// (also of an entry without a row), or the mirror widths swapped, or the preferences read
+// again with the marks left to whoever set them.
+TEST_F(AppViewTest, EachHintRepaintsItsCellsOfTheMarkedEntriesOrActsOnTheWholeGrid) {
+    dir.WriteFile("left/docs/a.txt", "one");
+    dir.WriteFile("left/gone.txt", "gone");
+    ScanNow(*doc);
+    SyncNow(*doc);
+    dir.WriteFile("left/docs/a.txt", "changed on the left");
+    std::filesystem::remove(dir.Path("left/gone.txt"));
+    std::filesystem::remove(dir.Path("right/gone.txt"));
+    ScanNow(*doc);
+    doc->UpdateAllViews(nullptr, HINT_SCAN_DONE, &doc->Selection());
+    ASSERT_EQ(EntryOf(u"GONE.TXT").gridRow, -1) << "a deletion from the database has no row";
+    const std::string a = std::to_string(RowOf(u"DOCS\\A.TXT"));
+    view->SetExecutionColumn(true);
+    RepaintedCells repainted(Grid());
+    Grid().SetEffects(&repainted);
+
+    struct Case {
+        std::int32_t hint;
+        std::vector<std::string> cells;
+        bool marksCleared;
+    };
+    const Case cases[] = {
+        {2, {a + ",7"}, true},           {3, {a + ",1"}, true}, {4, {a + ",0", a + ",7"}, true},
+        {8, {a + ",0", a + ",7"}, true}, {7, {"all"}, false},   {10, {"all"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        Grid().SetMeasuredWidth(PGC_LEFT_DATE, 55);
+        Grid().SetMeasuredWidth(PGC_RIGHT_DATE, 66);
+        GetApp().Preferences().SetBool(PREF_SHOW_GMT, c.hint == 10);
+        const std::vector<int> selected = SelectedRows();
+        SetEntrySelectionMark(EntryOf(u"DOCS\\A.TXT"), true);
+        SetEntrySelectionMark(EntryOf(u"GONE.TXT"), true);
+        repainted.cells.clear();
+        doc->UpdateAllViews(nullptr, c.hint, &doc->Selection());
+        EXPECT_EQ(repainted.cells, c.cells);
+        for (const char16_t* path : {u"DOCS\\A.TXT", u"GONE.TXT"})
+            EXPECT_EQ((EntryOf(path).node->record.FG & FG_MARKED) == 0, c.marksCleared) << CString(path).ToUtf8();
+        EXPECT_EQ(Grid().GetMeasuredWidth(PGC_LEFT_DATE), c.hint == 7 ? 66 : 55);
+        EXPECT_EQ(Grid().GetMeasuredWidth(PGC_RIGHT_DATE), c.hint == 7 ? 55 : 66);
+        EXPECT_EQ(Grid().GetShowUtc(), c.hint == 10);
+        EXPECT_EQ(SelectedRows(), selected);
+        for (ProxyEntry& e : doc->Selection().Entries()) SetEntrySelectionMark(e, false);
+    }
+    Grid().SetEffects(nullptr);
 }
 
 TEST_F(AppViewTest, NextAndPreviousSelectionWrapAndStartFromTheEndsWithoutAFocusRow) {
@@ -277,7 +373,7 @@ TEST_F(AppViewTest, ASynchronisationShowsTheExecutionColumnAndTheHeaderImageThat
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, 0);
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_END, 0);
     ViewCounts counts;
-    EXPECT_EQ(view->SendMessage(WM_VIEW_GET_COUNTS, 0, reinterpret_cast<gui::LPARAM>(&counts)), 1);
+    EXPECT_TRUE(view->GetCounts(counts));
     EXPECT_EQ(counts.executionShown, 1);
     EXPECT_EQ(counts.leftFiles, 4u);
     EXPECT_EQ(counts.selected, 1u);
@@ -292,17 +388,17 @@ TEST_F(AppViewTest, TheSelectionIsHandedToTheDocumentButNeverFromAGridWithOnlyIt
     Grid().SetSelectedRange(-1, -1, -1, -1);
     Grid().SelectRow(a, true);
     CProxy& proxy = doc->Selection();
-    view->SendMessage(WM_VIEW_GET_SELECTION, 0, reinterpret_cast<gui::LPARAM>(&proxy));
+    view->GetSelection(proxy);
     EXPECT_EQ(EntryOf(u"DOCS\\A.TXT").marked, 1);
     EXPECT_EQ(EntryOf(u"SAME.TXT").marked, 0);
     proxy.MarkAll(false);
     Grid().Clear();
     EntryOf(u"SAME.TXT").marked = 1;
-    view->SendMessage(WM_VIEW_GET_SELECTION, 0, reinterpret_cast<gui::LPARAM>(&proxy));
+    view->GetSelection(proxy);
     EXPECT_EQ(EntryOf(u"SAME.TXT").marked, 1);
     EXPECT_EQ(EntryOf(u"DOCS\\A.TXT").marked, 0);
     CGridOutline outline;
-    view->SendMessage(WM_VIEW_GET_COLUMNS, 0, reinterpret_cast<gui::LPARAM>(&outline));
+    view->GetColumnWidths(outline);
     EXPECT_EQ(outline.widths[PGC_ACTION], Grid().GetColumnWidth(PGC_ACTION));
 }
 
@@ -313,11 +409,24 @@ TEST_F(AppViewTest, TheContextMenuOffersEachSidesPathCompareOnlyForTwoFilesAndTh
         const char16_t* entry;
         std::vector<std::string> texts;
     };
-    const std::vector<std::string> copied{"-", "Best Choice", "-", "Skip", "Inverse Skip", "Delete Left",
-                                          "Delete Right", "Copy Left >> Right", "Copy Left << Right", "-",
-                                          "Dominate Left >> Right", "Dominate Left << Right", "-",
-                                          "Activate Protection", "Exclude from Protection", "Remove Protection",
-                                          "-", "Report..."};
+    const std::vector<std::string> copied{"-",
+                                          "Best Choice",
+                                          "-",
+                                          "Skip",
+                                          "Inverse Skip",
+                                          "Delete Left",
+                                          "Delete Right",
+                                          "Copy Left >> Right",
+                                          "Copy Left << Right",
+                                          "-",
+                                          "Dominate Left >> Right",
+                                          "Dominate Left << Right",
+                                          "-",
+                                          "Activate Protection",
+                                          "Exclude from Protection",
+                                          "Remove Protection",
+                                          "-",
+                                          "Report..."};
     auto with = [&](std::vector<std::string> head) {
         head.insert(head.end(), copied.begin(), copied.end());
         return head;
@@ -380,10 +489,8 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
         std::vector<CString> args;
     };
     const Case cases[] = {
-        {u"%l %r", {leftPath, rightPath}},
-        {u"--diff \"%l\" %r", {u"--diff", leftPath, rightPath}},
-        {u"100%% %l", {u"100%", leftPath}},
-        {u"%r trailing%", {rightPath, u"trailing%"}},
+        {u"%l %r", {leftPath, rightPath}},  {u"--diff \"%l\" %r", {u"--diff", leftPath, rightPath}},
+        {u"100%% %l", {u"100%", leftPath}}, {u"%r trailing%", {rightPath, u"trailing%"}},
         {u"only %l", {u"only", leftPath}},
     };
     app.Preferences().SetText(PREF_DIFF_VIEWER, u"/usr/bin/compare tool");
@@ -407,6 +514,63 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
     view->RunCommand(32935);
     EXPECT_EQ(launcher.Opened().back(), dir.Root() + u"left/folder");
     EXPECT_EQ(launcher.Started().size(), starts);
+}
+
+// The desktop finds nothing where the scan saw the file: its answer is the error box, with
+// the system's reason, and nothing is logged.
+TEST_F(AppViewTest, OpeningAnEntryGoneSinceTheScanShowsTheLaunchersError) {
+    MakePlan();
+    std::filesystem::remove(dir.Path("left/only-left.txt"));
+    Focus(RowOf(u"ONLY-LEFT.TXT"));
+    gui::RecordingLauncher launcher;
+    launcher.Result(gui::kLaunchNotFound);  // the desktop launcher's answer for a missing path
+    prompts.Answer(gui::IDOK);
+    TakeLog();
+    EXPECT_TRUE(view->RunCommand(32936));
+    EXPECT_EQ(launcher.Opened(), std::vector<CString>{dir.Root() + u"left/only-left.txt"});
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    const gui::PromptRequest& box = prompts.Requests().front();
+    EXPECT_EQ(box.kind, gui::PromptKind::MessageBox);
+    EXPECT_NE(box.text.find(u"cannot find the file"), std::u16string::npos) << CString(box.text).ToUtf8();
+    EXPECT_EQ(box.icon, 32515) << "the exclamation mark";
+    ASSERT_FALSE(box.buttons.empty());
+    EXPECT_EQ(box.buttons.front().id, gui::IDOK);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+// A name holding a line feed, quotes and blanks is one argument, byte for byte: the recorded
+// argument list, and what a real program (cp, as the comparison tool) gets.
+TEST_F(AppViewTest, ANameWithALineFeedReachesTheStartedProgramByteForByte) {
+    const std::string name = "first line\nsecond \"line\".txt";
+    dir.WriteFile("left/" + name, "the left file");
+    dir.WriteFile("right/" + name, "the right side's file");
+    ScanNow(*doc);
+    doc->UpdateAllViews(nullptr, HINT_SCAN_DONE, &doc->Selection());
+    ASSERT_EQ(Grid().GetRowCount(), 2);
+    Focus(1);
+    const CString leftPath = dir.Root() + u"left/" + CString::FromUtf8(name);
+    const CString rightPath = dir.Root() + u"right/" + CString::FromUtf8(name);
+    CApp& app = GetApp();
+    app.Preferences().SetText(PREF_DIFF_VIEWER, u"cp");
+    app.Preferences().SetText(PREF_DIFF_VIEWER_PARM_TEMPLATE, u"%l %r");
+    {
+        gui::RecordingLauncher launcher;
+        view->RunCommand(32939);
+        EXPECT_EQ(launcher.Started(), (std::vector<std::vector<CString>>{{u"cp", leftPath, rightPath}}));
+    }
+    // The desktop's launcher starts cp detached: the right file becomes the left one's copy
+    // once cp has run.
+    view->RunCommand(32939);
+    EXPECT_EQ(prompts.Requests().size(), 0u) << "cp started";
+    bool copied = false;
+    for (int i = 0; i < 2000 && !copied; ++i) {
+        copied = dir.ReadFile("right/" + name) == "the left file";
+        if (!copied) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path("right")), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(AppViewTest, AColumnSizedByItsDividerIsKeptByTheDocument) {

@@ -99,10 +99,10 @@ TEST_F(MainFrameTest, ToolbarAndBarCommandsToggleAndTheirChecksFollow) {
         int command;
         QWidget* bar;
     };
-    for (const Case& c : {Case{32912, frame->ToolbarAt(0)}, Case{32916, frame->ToolbarAt(1)},
-                          Case{32915, frame->ToolbarAt(2)}, Case{32913, frame->ToolbarAt(3)},
-                          Case{32914, frame->ToolbarAt(4)}, Case{33148, frame->ProjectBar()},
-                          Case{33170, frame->LogBar()}}) {
+    for (const Case& c :
+         {Case{32912, frame->ToolbarAt(0)}, Case{32916, frame->ToolbarAt(1)}, Case{32915, frame->ToolbarAt(2)},
+          Case{32913, frame->ToolbarAt(3)}, Case{32914, frame->ToolbarAt(4)}, Case{33148, frame->ProjectBar()},
+          Case{33170, frame->LogBar()}}) {
         EXPECT_TRUE(frame->QueryCommand(c.command).checked) << c.command;
         EXPECT_TRUE(frame->RouteCommand(c.command));
         EXPECT_FALSE(c.bar->isVisible()) << c.command;
@@ -152,17 +152,15 @@ TEST_F(MainFrameTest, TheTitleNamesTheProjectInFrontOfTheBaseTitle) {
 }
 
 // A profile window's view as the panes ask it: counts, or none.
-class CountingView : public gui::Window {
+class CountingView : public CDocView {
 public:
     bool answers = true;
     ViewCounts counts;
 
-protected:
-    gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override {
-        if (msg != WM_VIEW_GET_COUNTS) return gui::Window::OnMessage(msg, w, l);
-        if (!answers) return 0;
-        *reinterpret_cast<ViewCounts*>(l) = counts;
-        return 1;
+    void OnUpdate(CDocView*, std::int32_t, CProxy*) override {}
+    bool GetCounts(ViewCounts& out) const override {
+        if (answers) out = counts;
+        return answers;
     }
 };
 
@@ -171,7 +169,8 @@ TEST_F(MainFrameTest, CountPanesShowTheActiveViewsCountsAndTakeNoRoomWithout) {
     frame->resize(900, 500);
     frame->show();
     frame->UpdateStatusPanes();
-    for (auto pane : {CMainFrame::kPaneAutoSync, CMainFrame::kPaneLeft, CMainFrame::kPaneRight, CMainFrame::kPaneSelected})
+    for (auto pane :
+         {CMainFrame::kPaneAutoSync, CMainFrame::kPaneLeft, CMainFrame::kPaneRight, CMainFrame::kPaneSelected})
         EXPECT_EQ(frame->StatusPane(pane)->width(), 0) << pane;
 
     auto* view = new CountingView;
@@ -306,7 +305,8 @@ TEST_F(MainFrameTest, TheEndOfASessionIsRefusedWhileADialogIsOpenWithTheMessageO
     EXPECT_TRUE(refused);
     ASSERT_EQ(prompts.Requests().size(), 2u);
     EXPECT_EQ(prompts.Requests()[1].text,
-              u"Wendelkast is busy and cannot be closed automatically.\n Switch to Wendelkast and close application manually.");
+              u"Wendelkast is busy and cannot be closed automatically.\n Switch to Wendelkast and close application "
+              u"manually.");
     EXPECT_EQ(prompts.Requests()[1].icon, 32516);
     EXPECT_EQ(owner.asked, 0);
     // Without a dialog the documents decide.
@@ -506,4 +506,3 @@ TEST_F(TrayTest, WithoutATrayTheWindowIsMinimisedOrOffscreenOnlyHidden) {
 }
 
 }  // namespace
-

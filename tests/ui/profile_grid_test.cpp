@@ -3,13 +3,13 @@
 #include "ui/profile_grid.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <random>
-#include <time.h>
 
 #include "app/preferences.h"
 #include "app/text_helpers.h"
@@ -130,7 +130,7 @@ TEST(ProfileGrid, CellsShowTheEntrysStampsImagesAndColours) {
         {docs, PGC_LEFT_SIZE, u"<DIR>", -1},
         {docs, PGC_RIGHT_SIZE, u"<DIR>", -1},
         {docs, PGC_LEFT_ATTR, u"d----", -1},
-        {docs, PGC_LEFT_PATH, u"docs", 0},   // expanded folder
+        {docs, PGC_LEFT_PATH, u"docs", 0},  // expanded folder
         {docs, PGC_EXECUTION, u"prepared", 13},
         {docs, PGC_ACTION, u"", 9},
         {a, PGC_LEFT_DATE, u"2026-07-15", -1},
@@ -138,7 +138,7 @@ TEST(ProfileGrid, CellsShowTheEntrysStampsImagesAndColours) {
         {a, PGC_LEFT_SIZE, u"1.234.567", -1},
         {a, PGC_RIGHT_ATTR, u"-a---", -1},
         {a, PGC_ACTION, u"", 7},
-        {a, PGC_RIGHT_PATH, u"a.txt", 2},   // a file
+        {a, PGC_RIGHT_PATH, u"a.txt", 2},  // a file
         {sub, PGC_LEFT_PATH, u"", -1},     // no left stamp: no name, no image
         {sub, PGC_LEFT_DATE, u"", -1},
         {sub, PGC_LEFT_SIZE, u"", -1},
@@ -203,7 +203,8 @@ TEST(ProfileGrid, ImageTablesGiveEachStateItsImage) {
     // One rule for each state bit: 1 inactive rule, 2 active rule, 4 inactive exclusion, 8
     // active exclusion.
     using R = ProtectionRule;
-    ProtectionRule rules[4] = {R(u"a", 0), R(u"b", R::ACTIVE), R(u"c", R::EXCLUSION), R(u"d", R::EXCLUSION | R::ACTIVE)};
+    ProtectionRule rules[4] = {R(u"a", 0), R(u"b", R::ACTIVE), R(u"c", R::EXCLUSION),
+                               R(u"d", R::EXCLUSION | R::ACTIVE)};
     const int protectionImages[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 6, 7, 8, 8};
     RecordFilterState state;
     record.filterState = &state;
@@ -239,7 +240,7 @@ TEST(ProfileGrid, SizesAreGroupedByTheThousandsSeparator) {
 TEST(ProfileGrid, RowColourFollowsTheExecutionStatus) {
     const std::pair<SyncStatus, gui::COLORREF> cases[] = {
         {CREATED, gui::CLR_DEFAULT}, {RUNNING, gui::CLR_DEFAULT}, {SKIPPED, 0xFBFCD8},
-        {CANCELLED, 0x9EC4FC},       {FAILED, 0x9EC4FC},           {DONE, 0x9DFDA7},
+        {CANCELLED, 0x9EC4FC},       {FAILED, 0x9EC4FC},          {DONE, 0x9DFDA7},
     };
     Plan plan({{"f", "LR", EQUAL}});
     CProfileGrid grid;
@@ -312,27 +313,34 @@ std::string ReferenceGlyphs(const CProfileGrid& grid, const Proxy& proxy, int ro
 }
 
 // A random tree: each node on the left, the right or both, some folders inaccessible, some
-// entries deleted from the database only.
+// entries deleted from the database only. A folder on one side mostly holds entries on that
+// side alone (as one made or deleted on one side does), and some folders are wide, so long
+// runs of siblings without a stamp on a side are common.
 std::vector<Line> RandomTree(std::mt19937& rng) {
     std::vector<Line> lines;
     std::uniform_int_distribution<int> pick(0, 99);
-    std::function<void(const std::string&, int)> grow = [&](const std::string& prefix, int depth) {
-        const int children = depth == 0 ? 1 + pick(rng) % 6 : pick(rng) % (depth > 4 ? 2 : 5);
+    std::function<void(const std::string&, int, const std::string&)> grow = [&](const std::string& prefix, int depth,
+                                                                                const std::string& inherited) {
+        int children = depth == 0 ? 1 + pick(rng) % 6 : pick(rng) % (depth > 4 ? 2 : 5);
+        if (depth > 0 && depth < 4 && pick(rng) < 6) children = 15 + pick(rng) % 30;
         for (int i = 0; i < children; ++i) {
-            const bool folder = depth < 6 && pick(rng) < 40;
+            const bool folder = depth < 6 && pick(rng) < (children > 10 ? 8 : 40);
             const std::string name = prefix + "n" + std::to_string(i) + (folder ? "/" : "");
             const int sides = pick(rng);
-            Line line{name, sides < 20 ? "L" : sides < 40 ? "R" : "LR", EQUAL};
+            const std::string side = !inherited.empty() ? inherited : sides < 20 ? "L" : sides < 40 ? "R" : "LR";
+            Line line{name, side, EQUAL};
             if (pick(rng) < 5 && !folder) line.action = DEL_D;
             if (folder && pick(rng) < 10) line.flags = pick(rng) < 50 ? FG_LEFT_INACCESSIBLE : FG_RIGHT_INACCESSIBLE;
             lines.push_back(line);
-            if (folder) grow(name, depth + 1);
+            if (folder) grow(name, depth + 1, !inherited.empty() || (side != "LR" && pick(rng) < 60) ? side : "");
         }
     };
-    grow("", 0);
+    grow("", 0, "");
     return lines;
 }
 
+// Rows hidden at random, or (as hiding equal entries leaves them) every row with both stamps
+// hidden and some others too.
 TEST(ProfileGrid, GlyphRecordsOnRandomTreesEqualThePlainRule) {
     std::mt19937 rng(22);
     CProfileGrid grid;
@@ -342,8 +350,11 @@ TEST(ProfileGrid, GlyphRecordsOnRandomTreesEqualThePlainRule) {
         grid.SetProxy(&plan.proxy);
         std::uniform_int_distribution<int> pick(0, 99);
         const int hidden = pick(rng) % 60;
-        for (int r = 1; r < grid.GetRowCount(); ++r)
-            if (pick(rng) < hidden) grid.SetRowHeight(r, 0);
+        const bool bothSidesHidden = round % 3 == 0;
+        for (int r = 1; r < grid.GetRowCount(); ++r) {
+            const CSyncRecord& rec = plan.proxy[static_cast<std::uint32_t>(grid.GetEntryIndex(r))].node->record;
+            if ((bothSidesHidden && rec.left && rec.right) || pick(rng) < hidden) grid.SetRowHeight(r, 0);
+        }
         for (int r = 1; r < grid.GetRowCount(); ++r) {
             for (const bool left : {true, false}) {
                 std::vector<std::uint8_t> bytes;
@@ -391,8 +402,8 @@ TEST(ProfileGrid, HiddenRowsTreeCellHasNoGlyphsAndDeepEntriesKeepTheirBox) {
 // ---- Height operations -------------------------------------------------------------------------
 
 const std::vector<Line> kFolders = {
-    {"a/", "LR"},       {"a/b/", "LR"},     {"a/b/c/", "LR"}, {"a/b/c/f1", "LR"}, {"a/b/f2", "LR"},
-    {"a/f3", "LR"},     {"z/", "LR"},       {"z/f4", "LR"},   {"z/f5", "LR"},
+    {"a/", "LR"},   {"a/b/", "LR"}, {"a/b/c/", "LR"}, {"a/b/c/f1", "LR"}, {"a/b/f2", "LR"},
+    {"a/f3", "LR"}, {"z/", "LR"},   {"z/f4", "LR"},   {"z/f5", "LR"},
 };
 
 std::string Heights(const CProfileGrid& grid) {
@@ -485,6 +496,93 @@ TEST(ProfileGrid, TopRowStaysAShownRowAfterHeightOperations) {
     grid.ScrollToRow(204);  // the last row: as far down as the range allows
     EXPECT_GT(grid.GetRowHeight(top()), 0);
     EXPECT_LT(top(), 204);
+    const int lastPageTop = top();
+
+    // Toggle by d3's box: collapsed, the rows left all fit above the old top row.
+    grid.Toggle(154, false, PGC_LEFT_PATH);
+    EXPECT_EQ(Heights(grid).substr(153), "#" + std::string(50, '.'));
+    EXPECT_GT(grid.GetRowHeight(top()), 0);
+    EXPECT_LE(top(), 154);
+    grid.ScrollToRow(154);
+    EXPECT_LT(top(), 154) << "the range ends with d3";
+    // Expanded again, the range reaches d3's last page once more.
+    grid.Toggle(154, false, PGC_LEFT_PATH);
+    grid.ScrollToRow(204);
+    EXPECT_EQ(top(), lastPageTop);
+
+    // The rows after d3 shown by its mark: the range grows to them.
+    grid.Collapse(154);
+    grid.ScrollToRow(140);
+    ASSERT_GT(grid.GetRowHeight(top()), 0);
+    ASSERT_LT(top(), 140) << "d0 to d3 alone do not fill a page below row 140";
+    grid.ShowFollowingHidden(154);
+    EXPECT_EQ(Heights(grid).substr(153), std::string(51, '#'));
+    EXPECT_GT(grid.GetRowHeight(top()), 0);
+    grid.ScrollToRow(190);
+    EXPECT_EQ(top(), std::min(190, lastPageTop));
+    EXPECT_GT(top(), 154);
+}
+
+// Calls naming a row outside the data rows change nothing, and no call does anything
+// without a plan or after Clear: heights, the top row, the selection and the rows stay.
+TEST(ProfileGrid, RowCallsOutsideTheDataRowsOrWithoutAPlanDoNothing) {
+    struct Call {
+        const char* name;
+        bool takesRow;  // ExpandAll and CollapseAll act on any plan
+        std::function<void(CProfileGrid&, int)> run;
+    };
+    const Call calls[] = {
+        {"Expand", true, [](CProfileGrid& g, int row) { g.Expand(row, false); }},
+        {"Expand every level", true, [](CProfileGrid& g, int row) { g.Expand(row, true); }},
+        {"RevealRow", true, [](CProfileGrid& g, int row) { g.RevealRow(row); }},
+        {"ScrollToRow", true, [](CProfileGrid& g, int row) { g.ScrollToRow(row); }},
+        {"ShowFollowingHidden", true, [](CProfileGrid& g, int row) { g.ShowFollowingHidden(row); }},
+        {"SelectRow", true, [](CProfileGrid& g, int row) { g.SelectRow(row, false); }},
+        {"SelectRow additive", true, [](CProfileGrid& g, int row) { g.SelectRow(row, true); }},
+        {"ExpandAll", false, [](CProfileGrid& g, int) { g.ExpandAll(); }},
+        {"CollapseAll", false, [](CProfileGrid& g, int) { g.CollapseAll(); }},
+    };
+    std::vector<Line> lines;
+    for (int f = 0; f < 3; ++f) {
+        lines.push_back({"d" + std::to_string(f) + "/", "LR"});
+        for (int i = 0; i < 30; ++i) lines.push_back({"d" + std::to_string(f) + "/f" + std::to_string(100 + i), "LR"});
+    }
+    Plan plan(lines);
+    auto state = [](const CProfileGrid& g) {
+        return Heights(g) + " top " + std::to_string(g.GetTopleftNonFixedCell().row) + " selected " +
+               std::to_string(g.GetSelector().GetSelectedCount()) + " rows " + std::to_string(g.GetRowCount()) +
+               " header " + std::to_string(g.GetRowHeight(0));
+    };
+
+    enum Setup { kPlan, kNoPlan, kCleared };
+    for (const Setup setup : {kPlan, kNoPlan, kCleared}) {
+        SCOPED_TRACE(setup == kPlan ? "a plan" : setup == kNoPlan ? "no plan" : "after Clear");
+        CProfileGrid grid;
+        grid.Create(gui::Rect(0, 0, 900, 400), nullptr, 1);
+        grid.show();
+        QApplication::processEvents();
+        if (setup != kNoPlan) grid.SetProxy(&plan.proxy);
+        if (setup == kCleared) grid.Clear();
+        if (setup == kPlan) {
+            // d1's files hidden, a row of d2 at the top, row 5 selected: each call would change
+            // one of them if it acted.
+            grid.Collapse(32);
+            grid.SetRowHeight(70, 0);
+            grid.ScrollToRow(65);
+            grid.SelectRow(5, false);
+            ASSERT_EQ(grid.GetTopleftNonFixedCell().row, 65);
+        }
+        const std::string before = state(grid);
+        const int rows = grid.GetRowCount();
+        for (const Call& call : calls) {
+            if (setup == kPlan && !call.takesRow) continue;
+            for (const int row : {-1, 0, rows, rows + 5, 1, 2}) {
+                if (setup == kPlan && row >= 1 && row < rows) continue;
+                call.run(grid, row);
+                EXPECT_EQ(state(grid), before) << call.name << " on row " << row;
+            }
+        }
+    }
 }
 
 // The box of the clicked side decides, not the next row's height: a first child hidden, or a
@@ -524,9 +622,9 @@ TEST(ProfileGrid, HiddenRowsMarkIsOnUnlessTheBoxesOpenTheHiddenRows) {
     cell = dynamic_cast<CImageListCell*>(grid.GetCell(4, PGC_PROTECTION));
     EXPECT_TRUE(cell->GetHiddenMark());
     grid.Expand(1, false);
-    grid.SetRowHeight(2, 0);               // the first child hidden, the box shows "-"
+    grid.SetRowHeight(2, 0);  // the first child hidden, the box shows "-"
     EXPECT_TRUE(grid.WantsHiddenMark(1));
-    grid.SetRowHeight(5, 0);               // f after e
+    grid.SetRowHeight(5, 0);  // f after e
     EXPECT_TRUE(grid.WantsHiddenMark(4));
     grid.ShowFollowingHidden(4);
     EXPECT_EQ(Heights(grid), "#.###");
@@ -559,13 +657,12 @@ TEST(ProfileGrid, AutoSizeRefusesBadFillerAndHiddenColumnsAndKeepsItsResults) {
         int width;
     };
     const Case cases[] = {
-        {PGC_LEFT_DATE, 10 * 7 + 12},   // "8888-88-88"
-        {PGC_RIGHT_TIME, 12 * 7 + 12},  // "88:88:88.888"
-        {PGC_RIGHT_ATTR, 5 * 7 + 12},   // "xxxxx"
-        {PGC_LEFT_SIZE, 11 * 7 + 12},   // "123.456.789"
-        {PGC_RIGHT_SIZE, 11 * 7 + 12},
-        {PGC_EXECUTION, 9 * 7 + 12 + 17},  // "cancelled" with its 16-pixel status image
-        {PGC_ACTION, 6 * 7 + 12},          // the title "Action" is wider than an image
+        {PGC_LEFT_DATE, 10 * 7 + 12},                                     // "8888-88-88"
+        {PGC_RIGHT_TIME, 12 * 7 + 12},                                    // "88:88:88.888"
+        {PGC_RIGHT_ATTR, 5 * 7 + 12},                                     // "xxxxx"
+        {PGC_LEFT_SIZE, 11 * 7 + 12},                                     // "123.456.789"
+        {PGC_RIGHT_SIZE, 11 * 7 + 12}, {PGC_EXECUTION, 9 * 7 + 12 + 17},  // "cancelled" with its 16-pixel status image
+        {PGC_ACTION, 6 * 7 + 12},                                         // the title "Action" is wider than an image
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(grid.AutoSizeColumn(c.col)) << c.col;

@@ -6,12 +6,11 @@
 
 namespace doc_test {
 
-void RecordingView::OnUpdate(CDocView*, std::int32_t hint, CProxy*) { events.push_back("hint " + std::to_string(hint)); }
-
-gui::LRESULT RecordingView::OnMessage(gui::UINT msg, gui::WPARAM, gui::LPARAM) {
-    if (msg == WM_SET_COLUMN_WIDTHS) events.push_back("widths");
-    return 1;
+void RecordingView::OnUpdate(CDocView*, std::int32_t hint, CProxy*) {
+    events.push_back("hint " + std::to_string(hint));
 }
+
+void RecordingView::SetColumnWidths(const CGridOutline&) { events.push_back("widths"); }
 
 DocFixture::DocFixture() {
     progress_test::PrepareDialogs();
@@ -77,8 +76,9 @@ std::vector<std::string> DocFixture::TakeLog() {
 std::vector<std::string> DocFixture::TakeLog(const std::vector<std::uint32_t>& codes) {
     std::vector<std::string> lines;
     for (const std::string& line : TakeLog()) {
-        const bool wanted = std::any_of(codes.begin(), codes.end(),
-                                        [&](std::uint32_t code) { return line.rfind(std::to_string(code) + " ", 0) == 0; });
+        const bool wanted = std::any_of(codes.begin(), codes.end(), [&](std::uint32_t code) {
+            return line.rfind(std::to_string(code) + " ", 0) == 0;
+        });
         if (wanted) lines.push_back(line);
     }
     return lines;

@@ -25,9 +25,7 @@ class RecordingView : public CDocView {
 public:
     std::vector<std::string> events;
     void OnUpdate(CDocView* sender, std::int32_t hint, CProxy* hintObject) override;
-
-public:
-    gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;
+    void SetColumnWidths(const CGridOutline& outline) override;
 };
 
 class DocFixture : public testing::Test {
