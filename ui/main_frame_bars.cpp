@@ -80,12 +80,8 @@ void CMainFrame::UpdateStatusPanes() {
     ViewCounts counts;
     bool have = false;
     if (QMdiSubWindow* child = ActiveChild()) {
-        // The active view: the child's own widget, or the first view inside it.
-        const CDocView* view = dynamic_cast<const CDocView*>(child->widget());
-        if (!view && child->widget())
-            for (const gui::Window* window : child->widget()->findChildren<gui::Window*>())
-                if ((view = dynamic_cast<const CDocView*>(window))) break;
-        if (view) have = view->GetCounts(counts);
+        // A profile window's widget is its view.
+        if (const auto* view = dynamic_cast<const CDocView*>(child->widget())) have = view->GetCounts(counts);
     }
     if (!have) {
         ClearPane(kPaneLeft);

@@ -56,21 +56,36 @@ public:
 
 // One input event: what a test script is made of (GridController::Handle).
 struct GridInput {
-    enum Kind : std::uint8_t { LButtonDown, MouseMove, LButtonUp, LButtonDblClk, RButtonUp, Wheel, KeyDown, Char, Timer, CaptureChanged };
+    enum Kind : std::uint8_t {
+        LButtonDown,
+        MouseMove,
+        LButtonUp,
+        LButtonDblClk,
+        RButtonUp,
+        Wheel,
+        KeyDown,
+        Char,
+        Timer,
+        CaptureChanged
+    };
     Kind kind = MouseMove;
     gui::Point point;
     bool ctrl = false, shift = false;
-    bool leftDown = false;   // MouseMove: the left button is held
-    std::uint32_t key = 0;   // KeyDown: a Windows key number; Char: the character
-    int delta = 0;           // Wheel: 120 a notch, positive away from the user
+    bool leftDown = false;  // MouseMove: the left button is held
+    std::uint32_t key = 0;  // KeyDown: a Windows key number; Char: the character
+    int delta = 0;          // Wheel: 120 a notch, positive away from the user
 
-    static GridInput Press(gui::Point p, bool ctrl = false, bool shift = false) { return {LButtonDown, p, ctrl, shift}; }
+    static GridInput Press(gui::Point p, bool ctrl = false, bool shift = false) {
+        return {LButtonDown, p, ctrl, shift};
+    }
     static GridInput Move(gui::Point p, bool leftDown) { return {MouseMove, p, false, false, leftDown}; }
     static GridInput Release(gui::Point p) { return {LButtonUp, p}; }
     static GridInput DoubleClick(gui::Point p) { return {LButtonDblClk, p}; }
     static GridInput RightRelease(gui::Point p) { return {RButtonUp, p}; }
     static GridInput WheelTurn(int delta) { return {Wheel, {}, false, false, false, 0, delta}; }
-    static GridInput Key(std::uint32_t vk, bool ctrl = false, bool shift = false) { return {KeyDown, {}, ctrl, shift, false, vk}; }
+    static GridInput Key(std::uint32_t vk, bool ctrl = false, bool shift = false) {
+        return {KeyDown, {}, ctrl, shift, false, vk};
+    }
     static GridInput Character(char16_t ch, bool ctrl = false) { return {Char, {}, ctrl, false, false, ch}; }
     static GridInput Tick() { return {Timer}; }
     static GridInput CaptureLost() { return {CaptureChanged}; }
@@ -130,8 +145,7 @@ public:
     GridCellId GetButtonDownCell() const { return downCell_; }
 
 private:
-    int ColumnDividerAt(gui::Point point) const;
-    int RowDividerAt(gui::Point point) const;
+    int DividerAt(gui::Point point, bool columns) const;
     bool UpdateDividerMode(gui::Point point);
     void GrabDivider(gui::Point point);
     void SetCellCursor(gui::Point point);

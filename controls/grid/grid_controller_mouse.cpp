@@ -64,40 +64,30 @@ void GridController::SetCapture(bool on) {
     effects_->SetCapture(on);
 }
 
-// The column a press at the point sizes when it lies on a divider of the fixed rows: the
-// cell's own column near its right edge, the one before near its left edge, and a last column
-// narrower than the margin near its right edge. -1 elsewhere.
-int GridController::ColumnDividerAt(gui::Point point) const {
-    const int cols = grid_.GetColumnCount();
-    if (!grid_.GetColumnResize() || cols == 0 || point.y < 0 || point.y >= grid_.GetFixedRowHeight()) return -1;
+// The column (row) a press at the point sizes when it lies on a divider of the fixed rows
+// (columns): the cell's own column near its right edge, the one before near its left edge,
+// and a last column narrower than the margin near its right edge. -1 elsewhere.
+int GridController::DividerAt(gui::Point point, bool columns) const {
+    const int count = columns ? grid_.GetColumnCount() : grid_.GetRowCount();
+    const bool resize = columns ? grid_.GetColumnResize() : grid_.GetRowResize();
+    const int across = columns ? point.y : point.x, along = columns ? point.x : point.y;
+    const std::int64_t band = columns ? grid_.GetFixedRowHeight() : grid_.GetFixedColumnWidth();
+    if (!resize || count == 0 || across < 0 || across >= band) return -1;
+    const GridSizes& sizes = columns ? grid_.GetColumnWidths() : grid_.GetRowHeights();
+    const auto start = [columns](gui::Point origin) { return columns ? origin.x : origin.y; };
     const GridGeometry geometry = grid_.GetGeometry();
     gui::Point origin;
-    const int last = cols - 1;
-    if (grid_.GetColumnWidth(last) < kGridSizingMargin && geometry.GetCellOrigin(0, last, &origin)) {
-        const int right = origin.x + grid_.GetColumnWidth(last);
-        if (point.x >= right - kGridSizingMargin && point.x < right + kGridSizingMargin) return last;
+    const int last = count - 1;
+    if (sizes.Get(last) < kGridSizingMargin &&
+        geometry.GetCellOrigin(columns ? 0 : last, columns ? last : 0, &origin)) {
+        const int end = start(origin) + sizes.Get(last);
+        if (along >= end - kGridSizingMargin && along < end + kGridSizingMargin) return last;
     }
     const GridCellId cell = geometry.GetCellFromPt(point, true);
     if (!grid_.IsValid(cell) || !geometry.GetCellOrigin(cell.row, cell.col, &origin)) return -1;
-    if (cell.col > 0 && point.x < origin.x + kGridSizingMargin) return cell.col - 1;
-    if (point.x >= origin.x + grid_.GetColumnWidth(cell.col) - kGridSizingMargin) return cell.col;
-    return -1;
-}
-
-int GridController::RowDividerAt(gui::Point point) const {
-    const int rows = grid_.GetRowCount();
-    if (!grid_.GetRowResize() || rows == 0 || point.x < 0 || point.x >= grid_.GetFixedColumnWidth()) return -1;
-    const GridGeometry geometry = grid_.GetGeometry();
-    gui::Point origin;
-    const int last = rows - 1;
-    if (grid_.GetRowHeight(last) < kGridSizingMargin && geometry.GetCellOrigin(last, 0, &origin)) {
-        const int bottom = origin.y + grid_.GetRowHeight(last);
-        if (point.y >= bottom - kGridSizingMargin && point.y < bottom + kGridSizingMargin) return last;
-    }
-    const GridCellId cell = geometry.GetCellFromPt(point, true);
-    if (!grid_.IsValid(cell) || !geometry.GetCellOrigin(cell.row, cell.col, &origin)) return -1;
-    if (cell.row > 0 && point.y < origin.y + kGridSizingMargin) return cell.row - 1;
-    if (point.y >= origin.y + grid_.GetRowHeight(cell.row) - kGridSizingMargin) return cell.row;
+    const int index = columns ? cell.col : cell.row;
+    if (index > 0 && along < start(origin) + kGridSizingMargin) return index - 1;
+    if (along >= start(origin) + sizes.Get(index) - kGridSizingMargin) return index;
     return -1;
 }
 
@@ -107,12 +97,12 @@ int GridController::RowDividerAt(gui::Point point) const {
 bool GridController::UpdateDividerMode(gui::Point point) {
     const int mode = grid_.GetMouseMode();
     if (mode == MOUSE_OVER_COL_DIVIDE || mode == MOUSE_OVER_ROW_DIVIDE) grid_.SetMouseMode(MOUSE_NOTHING);
-    if (ColumnDividerAt(point) >= 0) {
+    if (DividerAt(point, true) >= 0) {
         effects_->SetCursor(GridCursor::SizeWE);
         grid_.SetMouseMode(MOUSE_OVER_COL_DIVIDE);
         return true;
     }
-    if (RowDividerAt(point) >= 0) {
+    if (DividerAt(point, false) >= 0) {
         effects_->SetCursor(GridCursor::SizeNS);
         grid_.SetMouseMode(MOUSE_OVER_ROW_DIVIDE);
         return true;
@@ -124,7 +114,7 @@ bool GridController::UpdateDividerMode(gui::Point point) {
 // grabbing the nearest shown one to the left (above); none: nothing happens.
 void GridController::GrabDivider(gui::Point point) {
     const bool cols = grid_.GetMouseMode() == MOUSE_OVER_COL_DIVIDE;
-    int index = cols ? ColumnDividerAt(point) : RowDividerAt(point);
+    int index = DividerAt(point, cols);
     const GridSizes& sizes = cols ? grid_.GetColumnWidths() : grid_.GetRowHeights();
     if (!(cols ? grid_.hiddenColGrab_ : grid_.hiddenRowGrab_))
         while (index >= 0 && sizes.Get(index) == 0) --index;
@@ -351,7 +341,7 @@ void GridController::OnLButtonDblClk(gui::Point point) {
     mode = grid_.GetMouseMode();
     if (mode == MOUSE_OVER_COL_DIVIDE || mode == MOUSE_OVER_ROW_DIVIDE) {
         const bool cols = mode == MOUSE_OVER_COL_DIVIDE;
-        int index = cols ? ColumnDividerAt(point) : RowDividerAt(point);
+        int index = DividerAt(point, cols);
         const GridSizes& sizes = cols ? grid_.GetColumnWidths() : grid_.GetRowHeights();
         while (index >= 0 && sizes.Get(index) == 0) --index;
         if (index < 0) return;

@@ -2,16 +2,18 @@
 // on the screen: each script's effects (focus, capture, timer, cursor, sizing line, repaints)
 // and the owner's notifications are recorded in one log and compared with what the script
 // must cause, in order.
+#include "controls/grid/grid_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "controls/grid/grid_controller.h"
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/in_place_edit.h"
 #include "tests/controls/grid/grid_test_support.h"
@@ -24,13 +26,17 @@ std::string Fmt(const char* format, int a, int b = 0, int c = 0, int d = 0) {
     return text;
 }
 std::string Notify(int code, int row, int col) { return Fmt("notify %d %d,%d", code, row, col); }
-std::string Repaint(int left, int top, int right, int bottom) { return Fmt("repaint %d,%d,%d,%d", left, top, right, bottom); }
+std::string Repaint(int left, int top, int right, int bottom) {
+    return Fmt("repaint %d,%d,%d,%d", left, top, right, bottom);
+}
 
 class RecordingEffects : public GridEffects {
 public:
     explicit RecordingEffects(std::vector<std::string>& log) : log_(log) {}
     void SetCursor(GridCursor cursor) override {
-        log_.push_back(cursor == GridCursor::SizeWE ? "cursor we" : cursor == GridCursor::SizeNS ? "cursor ns" : "cursor arrow");
+        log_.push_back(cursor == GridCursor::SizeWE   ? "cursor we"
+                       : cursor == GridCursor::SizeNS ? "cursor ns"
+                                                      : "cursor arrow");
     }
     void SetCapture(bool on) override { log_.push_back(on ? "capture on" : "capture off"); }
     void SetAutoScrollTimer(bool on) override { log_.push_back(on ? "timer on" : "timer off"); }
@@ -104,8 +110,8 @@ TEST_F(ControllerFixture, ScriptsCauseTheirEffectsAndNotificationsInOrder) {
         const char* what;
         std::function<void()> setUp;
         std::vector<GridInput> script;
-        std::vector<std::string> want;     // in this order
-        std::vector<std::string> absent;   // nowhere in the log
+        std::vector<std::string> want;    // in this order
+        std::vector<std::string> absent;  // nowhere in the log
         std::function<void()> check;
     } const cases[] = {
         {"a click on a cell moves the focus, repaints both cells and captures until the release",
@@ -298,11 +304,15 @@ TEST_F(ControllerFixture, AnOwnerDestroyingTheGridInAHandlerEndsTheScript) {
         int code;
         std::vector<GridInput> script;
     } const cases[] = {
-        {"on the double click's -3", GVN_DBLCLK, {In::Press({100, 50}), In::Release({100, 50}), In::DoubleClick({100, 50})}},
+        {"on the double click's -3",
+         GVN_DBLCLK,
+         {In::Press({100, 50}), In::Release({100, 50}), In::DoubleClick({100, 50})}},
         {"on the press's -101", GVN_SELCHANGED, {In::Press({100, 50})}},
         {"on a key's -100", GVN_SELCHANGING, {In::Key(VK_DOWN)}},
         {"on the right release's -5", GVN_RCLICK, {In::RightRelease({100, 50})}},
-        {"on a divider's -327", GVN_COLUMNRESIZED, {In::Move({118, 10}, false), In::Press({118, 10}), In::Release({150, 10})}},
+        {"on a divider's -327",
+         GVN_COLUMNRESIZED,
+         {In::Move({118, 10}, false), In::Press({118, 10}), In::Release({150, 10})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
