@@ -142,7 +142,6 @@ public:
     bool IsAutoScrolling() const { return autoScrolling_; }
     // The client x (column) or y (row) of the sizing line while a divider is dragged, else -1.
     int GetSizingLine() const;
-    GridCellId GetButtonDownCell() const { return downCell_; }
 
 private:
     int DividerAt(gui::Point point, bool columns) const;
