@@ -680,6 +680,9 @@ int PdfPages(const QString& file) {
 
 TEST_F(AppViewTest, PrintingAsksThePrintDialogAndPrintsEveryPageOnlyWhenItIsAccepted) {
     MakePlan();
+    // The columns measured over the plan, as the program's after-open step has them.
+    ASSERT_TRUE(doc->SendColumnWidths());
+    const int rowHeight = Grid().GetRowHeight(1);
     // Enough rows for more than one page.
     for (int row = 1; row < Grid().GetRowCount(); ++row) Grid().SetRowHeight(row, 400);
     const QString file = QString::fromStdString(dir.Path("plan.pdf").string());
@@ -731,12 +734,6 @@ TEST_F(AppViewTest, PrintingAsksThePrintDialogAndPrintsEveryPageOnlyWhenItIsAcce
         if (counted >= 0) {
             EXPECT_EQ(counted, pages);
         }
-        if (!QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
-            const QString prefix = QString::fromStdString(dir.Path("page").string());
-            const QStringList arguments = {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", file, prefix};
-            EXPECT_EQ(QProcess::execute("pdftoppm", arguments), 0);
-            EXPECT_TRUE(SaveScreenshot(QImage(prefix + ".png"), "profile_print_page1"));
-        }
     }
     // Straight away: no dialog is asked (the runner has no step), and a grey-scale printer
     // prints as well.
@@ -752,6 +749,18 @@ TEST_F(AppViewTest, PrintingAsksThePrintDialogAndPrintsEveryPageOnlyWhenItIsAcce
     if (counted >= 0) {
         EXPECT_EQ(counted, pages);
     }
+
+    // The picture of a page: the plan with its rows as the view shows them.
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return;
+    for (int row = 1; row < Grid().GetRowCount(); ++row) Grid().SetRowHeight(row, rowHeight);
+    std::filesystem::remove(file.toStdString());
+    printer = pdfPrinter();
+    EXPECT_EQ(view->Print(*printer, false), 1);
+    printer.reset();
+    const QString prefix = QString::fromStdString(dir.Path("page").string());
+    const QStringList arguments = {"-f", "1", "-l", "1", "-r", "100", "-png", "-singlefile", file, prefix};
+    EXPECT_EQ(QProcess::execute("pdftoppm", arguments), 0);
+    EXPECT_TRUE(SaveScreenshot(QImage(prefix + ".png"), "profile_print_page1"));
 }
 
 TEST_F(AppViewTest, PrintAndPrintDirectAreAlwaysOnAndThereIsNoPreview) {
