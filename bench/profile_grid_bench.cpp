@@ -23,7 +23,7 @@
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
 #include "platform/gui/qpainter_canvas.h"
-#include "ui/profile_grid.h"
+#include "ui/profile/profile_grid.h"
 
 namespace {
 

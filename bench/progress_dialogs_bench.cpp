@@ -29,8 +29,8 @@
 #include "platform/core/testing/memory_file_system.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/window.h"
-#include "ui/scan_tree_dlg.h"
-#include "ui/sync_execute_dlg.h"
+#include "ui/progress/scan_tree_dlg.h"
+#include "ui/progress/sync_execute_dlg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "platform/core/process_control.h"
 #include "platform/core/text_convert.h"
-#include "ui/app_instance.h"
+#include "ui/main/app_instance.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ expect pass "a file beside this one" engine/a.cpp '#include "local.h"'
 expect fail "engine reaches up to app" engine/tree/a.cpp '#include "app/file_logger.h"' "header of app"
 expect fail "engine reaches the windowing layer" engine/a.h '#include "platform/gui/window.h"' "header of platform/gui"
 expect fail "app reaches controls" app/a.cpp '#include "controls/msgbox.h"' "header of controls"
-expect fail "app reaches ui" app/a.cpp '  #  include "ui/main_frame.h"' "header of ui"
+expect fail "app reaches ui" app/a.cpp '  #  include "ui/main/main_frame.h"' "header of ui"
 expect fail "Qt in app" app/a.cpp '#include <QString>' "Qt header"
 expect fail "Qt in the engine" engine/a.cpp '#include <QtCore/qstring.h>' "Qt header"
 expect fail "OS header in the engine" engine/a.cpp '#include <unistd.h>' "operating-system header"

@@ -14,8 +14,8 @@
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/support/progress_fixture.h"
-#include "ui/app_doc.h"
-#include "ui/doc_view.h"
+#include "ui/profile/app_doc.h"
+#include "ui/profile/doc_view.h"
 
 namespace doc_test {
 

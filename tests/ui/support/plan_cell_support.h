@@ -7,7 +7,7 @@
 
 #include "controls/grid/grid_ctrl.h"
 #include "platform/gui/testing/recording_canvas.h"
-#include "ui/plan_cell_host.h"
+#include "ui/profile/plan_cell_host.h"
 
 class RecordingHost : public CGridCtrl, public PlanCellHost {
 public:

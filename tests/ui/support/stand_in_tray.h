@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/tray_icon.h"
+#include "ui/main/tray_icon.h"
 
 class StandInTray final : public TrayIcon {
 public:

@@ -12,7 +12,7 @@
 #include "engine/log/message_type.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "platform/gui/window.h"
-#include "ui/message_box.h"
+#include "ui/dialogs/message_box.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/preferences.h"
 #include "platform/gui/prompt_runner.h"
 #include "tests/ui/support/progress_fixture.h"
-#include "ui/progress_dialog.h"
-#include "ui/sync_execute_dlg.h"
+#include "ui/progress/progress_dialog.h"
+#include "ui/progress/sync_execute_dlg.h"
 
 using namespace progress_test;
 

@@ -1,0 +1,71 @@
+#pragma once
+// CWindowDlg: the window list (dialog 188 "Windows"), the MDI client's children in a list of
+// several selections with their icons, and the buttons that act on the selected ones:
+// Activate (3; also a double click: exactly one selected), Ok (1, ends the dialog), Save (5),
+// Close Window(s) (6), Cascade (1095), Tile Horizontally (1017), Tile Vertically (32892) and
+// Minimize (1091). Activate ends the dialog; the others refresh the list (Save, Close,
+// Minimize) or arrange the children and leave the dialog open.
+//
+// Buttons are enabled by the number of selected items: Activate with exactly one, Save, Close
+// and Minimize with at least one, the three arrangements with at least two, Ok always.
+//
+// Closing goes from the last selected item to the first and stops at the first child that
+// is still there afterwards (its closing was refused, as when a document asks to save and
+// the user cancels). Arranging first restores every selected child and minimises every other
+// one, from the last item to the first.
+//
+// The dialog is resizable (the buttons keep to the top right corner, the list grows) and keeps
+// its placement under "Appearance\WindowDlg" of the application's settings.
+//
+// User-interface thread only. The MDI client must outlive the dialog.
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <vector>
+
+#include "controls/resizable_dialog.h"
+#include "ui/main/mdi_client.h"
+
+class QListWidget;
+
+class CWindowDlg : public CResizableDialog {
+    Q_OBJECT
+
+public:
+    static constexpr std::uint32_t kTemplateId = 188;
+    static constexpr int kIdList = 1000;
+    static constexpr int kIdActivate = 3;
+    static constexpr int kIdSave = 5;
+    static constexpr int kIdClose = 6;
+    static constexpr int kIdCascade = 1095;
+    static constexpr int kIdTileHorizontal = 1017;
+    static constexpr int kIdTileVertical = 32892;
+    static constexpr int kIdMinimize = 1091;
+
+    explicit CWindowDlg(CMDIClient& client, gui::Window* owner = nullptr);
+    ~CWindowDlg() override;
+
+    // The children the list shows, in its order (after the dialog was made).
+    std::vector<QMdiSubWindow*> ListedWindows() const;
+    // Rows of the selected items, in list order.
+    std::vector<int> SelectedRows() const;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code, gui::HWND from) override;
+
+private:
+    void FillList();
+    void SelectActive();
+    void EnableButtons();
+    void Refresh();
+    std::vector<QMdiSubWindow*> SelectedWindows() const;
+    void Activate();
+    void SaveSelected();
+    void CloseSelected();
+    void MinimizeSelected();
+    void Arrange(int command);
+
+    CMDIClient& client_;
+    QListWidget* list_ = nullptr;
+    std::vector<QPointer<QMdiSubWindow>> windows_;  // by row
+};

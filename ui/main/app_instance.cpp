@@ -1,0 +1,415 @@
+#include "ui/main/app_instance.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopeGuard>
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/file_paths.h"
+#include "app/registry_profile.h"
+#include "controls/msgbox/answer_memo.h"
+#include "controls/text_progress_ctrl.h"
+#include "engine/log/captions.h"
+#include "engine/log/message_type.h"
+#include "platform/core/settings_store.h"
+#include "platform/gui/dialog_builder.h"
+#include "platform/gui/help_hook.h"
+#include "platform/gui/launcher.h"
+#include "platform/gui/locale_numbers.h"
+#include "platform/gui/qt_convert.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_set.h"
+#include "resources/string_ids.h"
+#include "resources/string_table.h"
+#include "ui/dialogs/about_dlg.h"
+#include "ui/profile/app_doc.h"
+#include "ui/profile/app_doc_template.h"
+#include "ui/profile/app_view.h"
+#include "ui/main/mdi_client.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/dialogs/prompt_file_name.h"
+#include "ui/main/tray_icon.h"
+
+namespace {
+
+namespace cmd {
+constexpr int kQuickstart = 33000;
+constexpr int kRecentProjectFirst = 33011;
+constexpr int kRecentProjectLast = 33026;
+constexpr int kSaveAll = 33030;
+constexpr int kProjectNew = 33100;
+constexpr int kProjectOpen = 33101;
+constexpr int kProjectClose = 33104;
+constexpr int kMaintenanceArm = 33153;
+constexpr int kMaintenanceSettings = 33156;
+constexpr int kPreferences = 33161;
+constexpr int kLevelNormal = 33163;
+constexpr int kLevelExpert = 33165;
+constexpr int kFileNew = 57600;
+constexpr int kFileOpen = 57601;
+constexpr int kRecentFileFirst = 57616;
+constexpr int kRecentFileLast = 57631;
+constexpr int kAbout = 57664;
+constexpr int kHelp = 57667;
+}  // namespace cmd
+
+constexpr std::uint32_t kMaintenanceMenu = 190;
+constexpr std::uint32_t kHelpIdExpertLevel = 1035;
+constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
+
+// Field n (from 0) of a document string ("\nSyncProfile\n\nname (*.kem)\n.kem\n\n").
+CString DocStringField(std::uint32_t id, std::size_t n) {
+    const CString text = LoadString(id);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto next = text.Find(u'\n', start);
+        if (next == std::u16string::npos) return CString();
+        start = next + 1;
+    }
+    const auto end = text.Find(u'\n', start);
+    return text.Mid(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+}
+
+bool EndsWithNoCase(const CString& text, const CString& tail) {
+    if (tail.IsEmpty() || text.GetLength() < tail.GetLength()) return false;
+    return CString::ToUpper(text.Right(tail.GetLength()).view()) == CString::ToUpper(tail.view());
+}
+
+// A command-line name as the file to open: quotes taken off, made a full path.
+CString NormalizeCommandPath(const CString& path) {
+    CString name = path;
+    if (name.StartsWith(u"\"")) name = name.Mid(1);
+    const auto quote = name.Find(u'"');
+    if (quote != std::u16string::npos) name.Truncate(quote);
+    char16_t buffer[4096];
+    const std::size_t n = NormalizePathByShell(name, buffer, sizeof buffer / sizeof buffer[0]);
+    return n > 0 ? CString(buffer, n) : name;
+}
+
+}  // namespace
+
+CAppInstance::CAppInstance() : makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
+
+CAppInstance::~CAppInstance() {
+    if (qApp) qApp->removeEventFilter(this);
+    if (hooksInstalled_) {
+        gui::SetHelpHook(nullptr);
+        CEcxMsgBox::SetBringToFrontHook(nullptr);
+    }
+    CApp& app = GetApp();
+    // The documents go before the frame whose MDI area holds their windows.
+    documents_.reset();
+    profiles_.reset();
+    if (frame_ && app.TrayHost() == frame_.get()) app.SetTrayHost(nullptr);
+    frame_.reset();
+    if (settings_ && app.Settings() == settings_.get()) app.SetSettings(nullptr);
+}
+
+bool CAppInstance::InitInstance(const std::vector<CString>& args) {
+    CApp& app = GetApp();
+    // The settings (below "Software\Quillon\Wendelkast\V8.00"), the preferences and the
+    // recent lists.
+    plat::SettingsStore* store = externalStore_;
+    if (!store) {
+        plat::SettingsOpenStatus status;
+        store_ = OpenApplicationSettings(&app.Logger(), status);
+        store = store_.get();
+    }
+    if (store) {
+        settings_ = std::make_unique<RegistryProfile>(*store);
+        app.SetSettings(settings_.get());
+    }
+    app.LoadSettings();
+
+    gui::InstallDialogTemplateBuilder();
+    RegisterTextProgressControlClass();
+    gui::UseLocaleThousandsSeparator();
+
+    frame_ = std::make_unique<CMainFrame>(settings_.get(), std::move(tray_));
+    if (!frame_->Create()) return false;
+    frame_->SetFrameOwner(this);
+    // The profile documents: one template, its windows in the frame's MDI area.
+    documents_ = std::make_unique<CAppDocManager>();
+    if (makeView_) {
+        profiles_ = std::make_unique<CAppDocTemplate>(frame_->MdiArea(), makeView_);
+        documents_->AddDocTemplate(profiles_.get());
+    }
+    frame_->SetAppTarget(this);
+    app.SetTrayHost(frame_.get());
+    connect(frame_.get(), &CMainFrame::FrameClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    qApp->installEventFilter(this);
+    // Help asked in any window (F1) opens the application's help; a message box first brings
+    // the main window back from the notification area.
+    gui::SetHelpHook([this](std::uint32_t context) { WinHelp(context); });
+    CEcxMsgBox::SetBringToFrontHook([] { GetApp().RestoreFromTray(); });
+    hooksInstalled_ = true;
+
+    app.ConfigureFileLogging();
+    app.Logger().LogStart(IDS_APP_TITLE);
+    app.LogUserLevel();
+
+    commandLine_.ParseCommandLine(args);
+    plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
+    if (plan_.backgroundIgnored) app.Logger().LogInfo(IDS_BACKGROUND_IGNORED);
+
+    if (plan_.autoSync) {
+        // Nobody may be there to answer: no window shows. The run ends the program unless
+        // it asks to stay (exit is posted as a command to the frame).
+        if (!RunAutoSync(commandLine_.fileName, true)) frame_->RouteCommand(frame_id::kAppExit);
+        return true;
+    }
+    frame_->ShowWithPlacement(plan_.showCommand);
+    if (plan_.refusal == AutoSyncRefusal::Level)
+        ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
+    else if (plan_.refusal == AutoSyncRefusal::Disabled)
+        ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
+    if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
+    app.RestoreFromTray();
+    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(cmd::kQuickstart);
+    return true;
+}
+
+int CAppInstance::ExitInstance() {
+    CApp& app = GetApp();
+    app.SaveSettings();
+    if (frame_) frame_->hide();
+    app.Logger().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
+    app.Logger().Close();
+    return app.ExitCode();
+}
+
+bool CAppInstance::OpenDocumentFile(const CString& path) {
+    const CString name = NormalizeCommandPath(path);
+    if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
+        // Projects come with their own document.
+        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!profiles_) {
+        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        return false;
+    }
+    CAppDoc* document = documents_->OpenDocumentFile(name);
+    if (!document) return false;
+    GetApp().RecentFiles().Add(name);
+    return true;
+}
+
+std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+
+bool CAppInstance::HasModifiedDocuments() const {
+    if (!profiles_) return false;
+    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsModified(); });
+}
+
+// The unattended run is not built yet. Until it is, a run opens nothing and waits for nobody:
+// it says in the log (and in a log file kept for unattended runs only) that it cannot run,
+// which makes the exit code that of an error, and lets a start from the command line end.
+bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
+    CApp& app = GetApp();
+    app.SetAutoSyncRunning(true);
+    app.ConfigureFileLogging();
+    app.Logger().LogError(IDS_AUTOSYNC_NOT_AVAILABLE, path);
+    app.SetAutoSyncRunning(false);
+    app.ConfigureFileLogging();
+    return !closeAfter;
+}
+
+bool CAppInstance::SaveAllModified() {
+    // With several documents one "Save all" or "Discard all" answers every question.
+    CAnswerMemoScope memo(DocumentCount() > 1);
+    return documents_->SaveAllModified();
+}
+
+void CAppInstance::CloseAllDocuments() { documents_->CloseAllDocuments(); }
+
+bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags) {
+    const std::uint32_t titleId = profile ? (open ? IDS_LOAD_PROFILE_TITLE : IDS_SAVE_PROFILE_TITLE)
+                                          : (open ? IDS_LOAD_PROJECT_TITLE : IDS_SAVE_PROJECT_TITLE);
+    const std::uint32_t typeId = profile ? IDS_PROFILE_DOC_STRING : IDS_PROJECT_DOC_STRING;
+    const CString extension = DocStringField(typeId, 4);
+    CString filter = DocStringField(typeId, 3) + u"|*" + extension + u"|";
+    if (open) {
+        // The earlier program's profile types: name and extension, one pair after the other.
+        const CString pairs = LoadString(IDS_OLD_PROFILE_TYPES);
+        std::vector<CString> fields;
+        std::size_t start = 0;
+        while (start <= pairs.GetLength() && !pairs.IsEmpty()) {
+            const auto next = pairs.Find(u'\n', start);
+            fields.push_back(pairs.Mid(start, next == std::u16string::npos ? std::u16string::npos : next - start));
+            if (next == std::u16string::npos) break;
+            start = next + 1;
+        }
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) filter += fields[i] + u"|*" + fields[i + 1] + u"|";
+    }
+    filter += u"All Files (*.*)|*.*||";
+    CString result;
+    const bool ok = PromptFileName(result, open, titleId, extension.view(), fileName.view(), flags, filter.view(),
+                                   frame_.get(), settings_.get(), open ? u"InitialOpenDir" : u"InitialSaveDir");
+    if (ok) fileName = result;
+    return ok;
+}
+
+void CAppInstance::WinHelp(std::uint32_t context) {
+    // One help page for every context until the help files come with topics of their own.
+    static_cast<void>(context);
+    CApp& app = GetApp();
+    if (app.IsHelpInProgress()) return;
+    app.SetHelpInProgress(true);
+    const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
+    CString page = app.Preferences().GetText(PREF_HELP_FILE);
+    if (page.IsEmpty()) return;
+    if (!page.StartsWith(u"/") && page.Find(u"://") == std::u16string::npos) page = GetProgramFolder() + page;
+    gui::CurrentLauncher().OpenWithDesktop(page);
+}
+
+void CAppInstance::OnUserLevelNormal() { GetApp().SetUserLevel(0); }
+
+void CAppInstance::OnUserLevelExpert() {
+    CApp& app = GetApp();
+    if (app.UserLevel() == 1) return;
+    const int answer = ShowMessageBox(
+        [](CEcxMsgBox& box, void*) {
+            box.SetHelpID(kHelpIdExpertLevel);
+            return box.DoModal();
+        },
+        nullptr, frame_.get(), IDS_ENTER_EXPERT_LEVEL, MB_OKCANCEL | MB_ICONQUESTION);
+    if (answer == gui::IDOK) app.SetUserLevel(1);
+}
+
+void CAppInstance::OnFileOpen() {
+    CString name;
+    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
+    for (const CString& file : SplitMultiString(name.view()))
+        if (!OpenDocumentFile(file)) break;
+}
+
+bool CAppInstance::OnCmdMsg(int id) {
+    CApp& app = GetApp();
+    bool handled = true;
+    switch (id) {
+    case cmd::kLevelNormal:
+        OnUserLevelNormal();
+        break;
+    case cmd::kLevelExpert:
+        OnUserLevelExpert();
+        break;
+    case cmd::kMaintenanceArm:
+        app.ArmMaintenanceKeys();
+        break;
+    case cmd::kAbout: {
+        CAboutDlg about(frame_.get());
+        about.DoModal();
+        break;
+    }
+    case cmd::kHelp:
+        WinHelp();
+        break;
+    case cmd::kFileOpen:
+        OnFileOpen();
+        break;
+    case cmd::kSaveAll:
+        // Every document saved in order, stopping at the first that fails.
+        if (profiles_)
+            for (CAppDoc* document : profiles_->Documents())
+                if (!document->DoFileSave()) break;
+        break;
+    case cmd::kFileNew:
+        if (!profiles_) return false;
+        profiles_->OpenDocumentFile(CString());
+        break;
+    default:
+        if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
+            const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
+            if (index >= app.RecentFiles().GetCount()) return false;
+            // A file that fails to open leaves the list.
+            if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
+            break;
+        }
+        handled = false;
+    }
+    // A command that opens something brings the window back from the notification area.
+    const bool opens = id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kProjectOpen ||
+                       id == cmd::kQuickstart || (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) ||
+                       (id >= cmd::kRecentProjectFirst && id <= cmd::kRecentProjectLast);
+    if (handled && opens && !app.IsAutoSyncRunning()) app.RestoreFromTray();
+    return handled;
+}
+
+void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
+    CApp& app = GetApp();
+    switch (ui.id) {
+    case cmd::kLevelNormal:
+        ui.Enable();
+        ui.SetCheck(app.UserLevel() == 0);
+        return;
+    case cmd::kLevelExpert:
+        ui.Enable();
+        ui.SetCheck(app.UserLevel() == 1);
+        return;
+    case cmd::kMaintenanceArm:
+    case cmd::kAbout:
+    case cmd::kFileOpen:
+        ui.Enable();
+        return;
+    case cmd::kHelp:
+        ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
+        return;
+    case cmd::kSaveAll:
+        ui.Enable(DocumentCount() > 0);
+        return;
+    case cmd::kFileNew:
+        ui.Enable(profiles_ != nullptr);
+        return;
+    // Their windows are not built yet.
+    case cmd::kQuickstart:
+    case cmd::kProjectNew:
+    case cmd::kProjectOpen:
+    case cmd::kProjectClose:
+    case cmd::kPreferences:
+    case cmd::kMaintenanceSettings:
+        ui.Enable(false);
+        return;
+    default:
+        if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
+            ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
+        else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
+            ui.Enable(false);
+        return;
+    }
+}
+
+bool CAppInstance::PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey) {
+    if (!GetApp().MaintenanceKeyDown(virtualKey, systemKey, 0)) return false;
+    if (!frame_ || !frame_->isVisible()) return true;
+    const auto resource = FindResource<Menu>(kMaintenanceMenu);
+    if (!resource || resource->items.empty()) return true;
+    auto* menu = new QMenu(frame_.get());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem& item : resource->items.front().items) {
+        if (item.kind != MenuItem::Kind::Command) continue;
+        QAction* action = menu->addAction(gui::ToQString(item.text.Resolve()));
+        const int id = static_cast<int>(item.command);
+        action->setEnabled(frame_->QueryCommand(id).enabled);
+        connect(action, &QAction::triggered, frame_.get(), [this, id] { frame_->RouteCommand(id); });
+    }
+    const QRect rect = frame_->geometry();
+    menu->popup(rect.center() - QPoint(menu->sizeHint().width() / 2, menu->sizeHint().height() / 2));
+    return true;
+}
+
+bool CAppInstance::eventFilter(QObject* watched, QEvent* event) {
+    // Each key reaches the window first: seen there once.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && GetApp().MaintenanceKeyIndex() >= 0) {
+            const int qtKey = key->key();
+            const std::uint32_t vk = (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) ? static_cast<std::uint32_t>(qtKey) : 0;
+            if (PreTranslateKeyDown(vk, (key->modifiers() & Qt::AltModifier) != 0)) return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// CAppInstance: the application object's start, commands and end, the part that needs the
+// windows (its state is CApp's, app/application.h). main() makes one after the
+// QApplication, calls InitInstance, runs the event loop and returns ExitInstance's code.
+//
+// InitInstance: the command line (CAppCmdLineInfo), the settings store, both preference
+// stores and both recent lists, the dialog builder, the main frame (a failure ends the
+// start), file logging, the start's log lines, the show command (Background, AutoSync
+// refused at the normal level or when it is off), the placement, the window shown; then
+// the refusal's message, the file named on the command line opened, and without a file
+// the Quickstart command. An unattended start (AutoSync accepted) shows no window and runs
+// RunAutoSync, which is not built yet: it logs an error and the program ends by itself
+// with that error's exit code. ExitInstance saves the settings and returns the worst
+// severity logged.
+//
+// It installs the help hook (F1 in any window: WinHelp) and the message box's hook that
+// brings the main window back from the notification area; both go with it.
+//
+// Commands it takes (after the active window and the frame): Save all (33030), the user
+// levels (33163, 33165), the maintenance key sequence (33153), New and Open profile (57600,
+// 57601), About (57664), the recent files (57616-57631) and the help page (57667). The
+// project commands, Quickstart, the preferences and the unattended run come with their own
+// windows: until then they show disabled and do nothing.
+//
+// User-interface thread only. Not copyable; lives for the whole run.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/core/cstring.h"
+#include "platform/gui/command_target.h"
+#include "ui/main/main_frame.h"
+#include "ui/main/tray_icon.h"
+
+class CAppDocManager;
+class CAppDocTemplate;
+class CDocView;
+class RegistryProfile;
+namespace plat {
+class SettingsStore;
+}
+
+class CAppInstance : public QObject, public gui::CommandTarget, public MainFrameOwner {
+    Q_OBJECT
+
+public:
+    CAppInstance();
+    ~CAppInstance() override;
+
+    // The settings store to use instead of the per-user one (tests), and the tray icon the
+    // frame gets (null: the system's). Before InitInstance.
+    void UseSettingsStore(plat::SettingsStore* store) { externalStore_ = store; }
+    void UseTrayIcon(std::unique_ptr<TrayIcon> tray) { tray_ = std::move(tray); }
+    // The view each profile window gets (the profile view unless a test gives another).
+    void UseViewFactory(std::function<CDocView*()> makeView) { makeView_ = std::move(makeView); }
+    CAppDocTemplate* ProfileTemplate() const { return profiles_.get(); }
+
+    // args: the command line after the program's name. False when the start failed.
+    bool InitInstance(const std::vector<CString>& args);
+    // Saves the settings; the process's exit code.
+    int ExitInstance();
+
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    const CAppCmdLineInfo& CommandLine() const { return commandLine_; }
+    const StartupPlan& Plan() const { return plan_; }
+
+    bool OnCmdMsg(int id) override;
+    void UpdateCommand(gui::CmdUI& ui) override;
+
+    // Opens a profile (or, by its extension, a project); false when it failed.
+    bool OpenDocumentFile(const CString& path);
+    bool SaveAllModified() override;
+    bool HasModifiedDocuments() const override;
+    std::size_t DocumentCount() const;
+    void CloseAllDocuments() override;
+    // The open or save file dialog of a profile (profile true) or project; true with the
+    // chosen path in fileName.
+    bool DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags);
+    // Opens the "HelpFile" page for a help context (0: none); the help-in-progress flag is
+    // set meanwhile and cleared on every way out.
+    void WinHelp(std::uint32_t context = 0);
+    // The unattended run of a file (see above): true when the program stays, false when the
+    // caller ends it.
+    bool RunAutoSync(const CString& path, bool closeAfter);
+    // A key down for the maintenance key sequence (virtual key, Alt held); true when it
+    // completed the sequence (the maintenance menu shows).
+    bool PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey);
+
+private:
+    void OnUserLevelNormal();
+    void OnUserLevelExpert();
+    void OnFileOpen();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    plat::SettingsStore* externalStore_ = nullptr;
+    std::unique_ptr<plat::SettingsStore> store_;
+    std::unique_ptr<RegistryProfile> settings_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::function<CDocView*()> makeView_;
+    std::unique_ptr<CAppDocTemplate> profiles_;
+    std::unique_ptr<CAppDocManager> documents_;
+    CAppCmdLineInfo commandLine_;
+    StartupPlan plan_;
+    bool hooksInstalled_ = false;
+};

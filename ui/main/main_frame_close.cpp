@@ -1,0 +1,89 @@
+// Closing the main frame and the end of a desktop session.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "engine/log/message_type.h"
+#include "platform/gui/dialog.h"
+#include "resources/string_ids.h"
+#include "ui/main/main_frame.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/main/tray_icon.h"
+
+namespace {
+
+// A dialog of the program that is open: one of the layer's dialogs running or shown, or a Qt
+// dialog (the file, folder and print dialogs) shown.
+bool IsOpenDialog(QWidget* widget) {
+    if (auto* dialog = dynamic_cast<gui::Dialog*>(widget)) return dialog->IsModalRunning() || dialog->isVisible();
+    return qobject_cast<QDialog*>(widget) && widget->isVisible();
+}
+
+}  // namespace
+
+bool CMainFrame::CloseFrame() {
+    if (closing_) return true;
+    // The layout and the placement are kept even when the documents then refuse.
+    SaveBarState();
+    SavePlacement();
+    if (owner_ && !owner_->SaveAllModified()) return false;
+    if (owner_) owner_->CloseAllDocuments();
+    closing_ = true;
+    KillTimer(1);
+    tray_->Hide();
+    hide();
+    emit FrameClosed();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The window stays (the application owns it); closing only hides it once agreed.
+    event->ignore();
+    CloseFrame();
+}
+
+QWidget* CMainFrame::FindOpenDialog(bool& busy) const {
+    busy = false;
+    // A running Qt dialog (file, print) keeps input from every window that is not above it,
+    // so only it can take the message then; the layer's dialogs disable their owners instead.
+    QWidget* const modal = QApplication::activeModalWidget();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !IsOpenDialog(widget)) continue;
+        busy = true;
+        if (widget->isEnabled() && (!modal || modal == widget)) return widget;
+    }
+    return nullptr;
+}
+
+bool CMainFrame::QueryEndSession(bool interactive) {
+    RestoreFromTray();
+    bool busy = false;
+    QWidget* const dialog = FindOpenDialog(busy);
+    if (busy) {
+        if (interactive && dialog) {
+            // Over the dialog, also over a Qt dialog that is not one of the layer's windows.
+            auto* own = dynamic_cast<gui::Dialog*>(dialog);
+            ShowMessageBox(
+                [own, dialog](CEcxMsgBox& box, void*) {
+                    if (!own) box.SetOwnerWidget(dialog);
+                    return box.DoModal();
+                },
+                nullptr, own, IDS_BUSY_CANNOT_CLOSE, MB_ICONASTERISK);
+        }
+        return false;
+    }
+    if (!owner_) return true;
+    // Without leave to ask, unsaved changes keep the session from ending: nothing is saved
+    // or dropped unasked.
+    return interactive ? owner_->SaveAllModified() : !owner_->HasModifiedDocuments();
+}
+
+void CMainFrame::OnCommitData(QSessionManager& manager) {
+    // The questions and the busy message need the session manager's leave to show; without
+    // it the same checks run without a word, and a refusal cancels the end all the same.
+    const bool interactive = manager.allowsInteraction();
+    if (!QueryEndSession(interactive)) manager.cancel();
+    if (interactive) manager.release();
+}

@@ -1,0 +1,129 @@
+#include "ui/main/mdi_client.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <algorithm>
+
+#include "platform/gui/menu_builder.h"
+#include "platform/gui/qt_convert.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr std::uint32_t kWindowsItemTextId = 135;
+// Marks the actions a refresh adds, so the next refresh finds them.
+constexpr char kAddedProperty[] = "wkWindowMenuEntry";
+
+// A window title as a menu text: '&' doubled, so a title never gives the entry an access key.
+QString MenuText(int number, const QString& title) {
+    QString text = title;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(text);
+}
+
+}  // namespace
+
+std::vector<gui::Rect> TileRects(const gui::Rect& area, int count, MdiTile how) {
+    std::vector<gui::Rect> rects;
+    if (count < 1) return rects;
+    const bool stacked = how == MdiTile::Horizontal;
+    const int length = stacked ? area.Height() : area.Width();
+    const int step = std::max(length / count, 0);
+    for (int i = 0; i < count; ++i) {
+        const int start = i * step;
+        const int end = i + 1 == count ? length : start + step;
+        rects.push_back(stacked ? gui::Rect(area.left, area.top + start, area.right, area.top + end)
+                                : gui::Rect(area.left + start, area.top, area.left + end, area.bottom));
+    }
+    return rects;
+}
+
+CMDIClient::CMDIClient(QWidget* parent) : QMdiArea(parent) {
+    connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { RefreshWindowMenu(); });
+}
+
+CMDIClient::~CMDIClient() = default;
+
+void CMDIClient::SetWindowMenu(QMenu* menu) {
+    if (menu_ == menu) {
+        RefreshWindowMenu();
+        return;
+    }
+    if (menu_) disconnect(menu_, &QMenu::aboutToShow, this, nullptr);
+    menu_ = menu;
+    if (menu_) connect(menu_, &QMenu::aboutToShow, this, &CMDIClient::RefreshWindowMenu);
+    RefreshWindowMenu();
+}
+
+void CMDIClient::RefreshWindowMenu() {
+    if (!menu_) return;
+    for (QAction* action : menu_->actions()) {
+        if (action->property(kAddedProperty).toBool() || gui::MenuCommand(action) == ID_WINDOW_LIST) {
+            menu_->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    auto mark = [](QAction* action) {
+        action->setProperty(kAddedProperty, true);
+        return action;
+    };
+    QMdiSubWindow* active = activeSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
+        if (child->isHidden()) continue;
+        if (number == kMaxMenuChildren) break;
+        if (number == 0) mark(menu_->addSeparator());
+        ++number;
+        QAction* entry = mark(menu_->addAction(MenuText(number, child->windowTitle())));
+        gui::SetMenuCommand(entry, ID_FIRST_MDI_CHILD + static_cast<std::uint32_t>(number - 1));
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        QPointer<QMdiSubWindow> target(child);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target) ActivateChild(target);
+        });
+    }
+    QAction* windows = menu_->addAction(gui::ToQString(LoadString(kWindowsItemTextId)));
+    gui::SetMenuCommand(windows, ID_WINDOW_LIST);
+}
+
+QList<QMdiSubWindow*> CMDIClient::ChildrenInZOrder() const {
+    // The area lists its stacking order from the bottom.
+    QList<QMdiSubWindow*> children;
+    const QList<QMdiSubWindow*> stacked = subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+        if (!(*it)->isHidden()) children.push_back(*it);
+    }
+    return children;
+}
+
+void CMDIClient::ActivateChild(QMdiSubWindow* child) {
+    if (!child) return;
+    if (child->isMinimized()) child->showNormal();
+    setActiveSubWindow(child);
+}
+
+void CMDIClient::CascadeChildren() { cascadeSubWindows(); }
+
+gui::Rect CMDIClient::TileArea() const {
+    gui::Rect area = gui::FromQRect(viewport()->rect());
+    for (QMdiSubWindow* child : subWindowList()) {
+        if (!child->isHidden() && child->isMinimized()) area.bottom = std::min(area.bottom, child->geometry().top());
+    }
+    area.bottom = std::max(area.bottom, area.top);
+    return area;
+}
+
+void CMDIClient::TileChildren(MdiTile how) {
+    QList<QMdiSubWindow*> tiled;
+    for (QMdiSubWindow* child : ChildrenInZOrder()) {
+        if (!child->isMinimized()) tiled.push_back(child);
+    }
+    const std::vector<gui::Rect> rects = TileRects(TileArea(), static_cast<int>(tiled.size()), how);
+    for (qsizetype i = 0; i < tiled.size(); ++i) {
+        QMdiSubWindow* child = tiled[i];
+        if (child->isMaximized()) child->showNormal();
+        child->setGeometry(gui::ToQRect(rects[static_cast<std::size_t>(i)]));
+    }
+}

@@ -1,0 +1,289 @@
+// The profile document's runs: the after-open step, the scan, the daylight-saving
+// compensation, the synchronisation, the profile's part of an unattended run, the commands
+// those need, and the statistics lines.
+#include <vector>
+
+#include "app/application.h"
+#include "engine/execute/sync_statistics.h"
+#include "engine/log/captions.h"
+#include "engine/log/logger.h"
+#include "engine/log/message_type.h"
+#include "engine/tree/fs_tree.h"
+#include "resources/checked_format.h"
+#include "resources/string_ids.h"
+#include "ui/profile/app_doc.h"
+#include "ui/dialogs/file_new_dlg.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/dialogs/run_result.h"
+#include "ui/progress/scan_tree_dlg.h"
+#include "ui/progress/sync_execute_dlg.h"
+#include "ui/profile/wait_cursor.h"
+
+namespace {
+
+constexpr std::uint32_t kScanDirectories = 1000;
+constexpr std::uint32_t kSynchronize = 1001;
+constexpr std::uint32_t kBinaryScan = 1046;
+constexpr std::uint32_t kGlobalBestChoice = 1053;
+constexpr std::uint32_t kDstCompensation = 1057;
+constexpr std::uint32_t kChangeRootsQuestion = 1111;
+constexpr std::uint32_t kResolveAmbiguous = 1114;
+constexpr std::uint32_t kScanCountsLine = 1301;
+constexpr std::uint32_t kScanActionsLine = 1302;
+constexpr std::uint32_t kSyncLine = 1305;
+constexpr std::uint32_t kAmbiguousLine = 1306;
+constexpr std::uint32_t kNeedSyncLine = 1307;
+constexpr std::uint32_t kNeedDatabaseLine = 1308;
+constexpr std::uint32_t kNoNeedLine = 1309;
+constexpr std::uint32_t kAmbiguousSkipped = 1314;
+constexpr std::uint32_t kNothingToProcess = 1315;
+constexpr std::uint32_t kScanNotValid = 1413;
+// Yes/No with "Yes to &all" and "N&o to all", remembered under the question's id.
+constexpr std::uint32_t kDstQuestionType = 0x3C00004;
+
+int Count(const SyncStatistics::ActionBlock& block, ActionCode code) { return int(block.byCode[code]); }
+
+bool IsHarmful(ActionCode code, bool ambiguousIsNotHarmless) {
+    switch (code) {
+        case DEL_D:
+        case DEL_M:
+        case DEL_S:
+        case CP_M:
+        case CP_S:
+            return true;
+        case AMBIGUOUS:
+            return ambiguousIsNotHarmless;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
+    LogPaths();
+    if (!path.IsEmpty()) {
+        SendColumnWidths();
+        lastScanResult_ = RunScan(false);
+        // Widths the profile left to be measured are measured over the plan the scan made.
+        if (HasUnmeasuredColumnWidths()) SendColumnWidths();
+    } else {
+        lastScanResult_ = RunScan(binary_ != 0);
+        SendColumnWidths();
+        database_.commandHistory.Clear();
+    }
+    return true;
+}
+
+RunResult CAppDoc::RunScan(bool binary) {
+    logger_->LogInfo(binary ? kBinaryScan : kScanDirectories, pathName_);
+    UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
+    CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
+    dialog.DoModal();
+    const RunResult result = dialog.GetRunResult();
+    {
+        CWaitCursor wait;
+        UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
+    }
+    if (database_.scanValid && profilePreferences_.GetBool(PREF_AUTO_DST_COMPENSATION)) CompensateDst();
+    if (database_.scanValid && GetApp().IsExpertLevel() && profilePreferences_.GetBool(PREF_HIDE_HARMLESS_AFTER_SCAN))
+        OnHideHarmless();
+    LogScanStatistics();
+    return result;
+}
+
+void CAppDoc::CompensateDst() {
+    if (!database_.IsDstShiftDetected()) return;
+    CApp& app = GetApp();
+    const bool unattended = app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1;
+    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories,
+                                       title_.c_str()) != gui::IDYES)
+        return;
+    logger_->LogInfo(kDstCompensation, pathName_);
+    if (database_.CompensateDstShift()) {
+        SetModifiedFlag(true);
+        UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
+    }
+}
+
+RunResult CAppDoc::RunSynchronization() {
+    logger_->LogInfo(kSynchronize, pathName_);
+    SyncStatistics statistics;
+    statistics.Compute(database_);
+    RunResult result = RUN_FINISHED;
+    if (database_.IsTestPatternPlan()) {
+        // A generated test tree's plan names entries that are not on the disk.
+        logger_->LogError(IDS_ERR_TEST_PATTERN_PLAN, pathName_);
+        result = RUN_FINISHED_WITH_ERRORS;
+    } else if (statistics.HasPendingActions()) {
+        CDocView* view = GetFirstView();
+        SyncExecuteDlg dialog(view, database_, selection_, profilePreferences_, title_, nullptr);
+        dialog.DoModal();
+        if (view) view->window()->update();
+        selection_.SetSelectionMark(false);
+        SetModifiedFlag(true);
+        result = dialog.GetRunResult();
+    } else {
+        logger_->LogInfo(kNothingToProcess, pathName_);
+    }
+    LogSyncStatistics();
+    if (result != RUN_FINISHED) logger_->Log(kSynchronize, result, pathName_);
+    return result;
+}
+
+RunResult CAppDoc::RunAutoSyncProfile() {
+    // A profile that stayed open since an earlier scan holds an old plan: scan it first.
+    if (lastScanResult_ == kNoScanResult) {
+        lastScanResult_ = RunScan(false);
+        if (lastScanResult_ != RUN_FINISHED) return RunResult(lastScanResult_);
+    }
+    SyncStatistics statistics;
+    {
+        CWaitCursor wait;
+        statistics.Compute(database_);
+    }
+    if (statistics.pending.ambiguous > 0) {
+        bool resolve = false;
+        switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
+            case 0:
+                switch (ShowMessageById(DialogParent(), kResolveAmbiguous, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                        kSynchronize, title_.c_str())) {
+                    case gui::IDYES:
+                        resolve = true;
+                        break;
+                    case gui::IDNO:
+                        break;
+                    default:  // Cancel, and a box that got no answer
+                        return RUN_CANCELLED;
+                }
+                break;
+            case 1:
+                resolve = true;
+                break;
+            default:
+                break;
+        }
+        if (resolve) OnGlobalBestChoice(true);
+    }
+    return RunSynchronization();
+}
+
+bool CAppDoc::OnCmdMsg(int id) {
+    switch (id) {
+        case kChangeDirectoriesCommand:
+            OnChangeDirectories();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CAppDoc::UpdateCommand(gui::CmdUI& ui) {
+    switch (ui.id) {
+        case kChangeDirectoriesCommand:
+            // It ends with a scan, which needs the roots of a loaded profile.
+            ui.Enable(database_.rootsValid != 0);
+            return;
+        default:
+            return;
+    }
+}
+
+void CAppDoc::OnScan(bool binary) {
+    const RunResult result = RunScan(binary);
+    if (result == RUN_FINISHED) {
+        GetApp().RestoreFromTray();
+        return;
+    }
+    const CString caption = JoinCaptionIdText(binary ? kBinaryScan : kScanDirectories, title_);
+    ShowRunResult(DialogParent(), result, 0, caption.c_str());
+}
+
+void CAppDoc::OnHideHarmless() {
+    const bool ambiguousIsNotHarmless = GetApp().Preferences().GetBool(PREF_AMBIGUOUS_IS_NOT_HARMLESS);
+    auto& entries = selection_.Entries();
+    // Walking backwards every entry's descendants come before it; a flag per level says that an
+    // entry below the level above was kept.
+    std::vector<char> keptBelow(std::size_t(selection_.GetDeepest()) + 2, 0);
+    std::uint32_t previous = selection_.GetDeepest();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->node) continue;
+        const std::uint32_t depth = it->node->depth;
+        if (depth >= keptBelow.size()) continue;
+        if (depth < previous && keptBelow[previous]) {
+            SetEntrySelectionMark(*it, true);
+            keptBelow[previous] = 0;
+            keptBelow[depth] = 1;
+        } else if (IsHarmful(it->node->record.AC, ambiguousIsNotHarmless)) {
+            SetEntrySelectionMark(*it, true);
+            keptBelow[depth] = 1;
+        }
+        previous = depth;
+    }
+    UpdateAllViews(nullptr, HINT_SHOW_MARKED, &selection_);
+}
+
+void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
+    CWaitCursor wait;
+    selection_.MarkAll(true);
+    const std::uint32_t hint = database_.BestChoice(selection_, keepUnrecorded);
+    logger_->LogInfo(kGlobalBestChoice, pathName_);
+    if (hint) UpdateAllViews(nullptr, std::int32_t(hint), &selection_);
+}
+
+void CAppDoc::OnChangeDirectories() {
+    FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
+    dialog.SetExpertLevel(GetApp().IsExpertLevel());
+    dialog.SetFileSystem(database_.GetFileSystem());
+    if (dialog.DoModal() != gui::IDOK) return;
+    if (dialog.m_leftDirectory == database_.leftRoot && dialog.m_rightDirectory == database_.rightRoot) return;
+    if (ShowMessageById(DialogParent(), kChangeRootsQuestion, MB_OKCANCEL | MB_ICONQUESTION, IDS_CHANGE_DIRECTORIES,
+                        title_.c_str()) != gui::IDOK)
+        return;
+    ErrorInfo error;
+    if (database_.ChangeRoots(selection_, dialog.m_leftDirectory, dialog.m_rightDirectory, error) != 0) {
+        // Roots, plan, file and modified flag stay as they were: there is nothing to scan anew.
+        logger_->LogRecord(error);
+        ShowErrorMessage(DialogParent(), error, MB_OKCANCEL, IDS_CHANGE_DIRECTORIES);
+        return;
+    }
+    LogPaths();
+    SetModifiedFlag(true);
+    OnScan(dialog.m_binaryComparison);
+}
+
+void CAppDoc::LogScanStatistics() {
+    if (!database_.scanValid) {
+        logger_->LogWarning(kScanNotValid, pathName_);
+        return;
+    }
+    SyncStatistics s;
+    s.Compute(database_);
+    const SyncStatistics::ActionBlock& all = s.all;
+    logger_->LogText(FormatStringId(kScanCountsLine, pathName_, int(s.leftDirectories), int(s.rightDirectories),
+                                    int(s.leftFiles), int(s.rightFiles), int(selection_.GetActiveCount()),
+                                    int(s.leftDirectories + s.leftFiles), int(s.rightDirectories + s.rightFiles)));
+    logger_->LogText(FormatStringId(kScanActionsLine, pathName_, Count(all, EQUAL), Count(all, AMBIGUOUS),
+                                    Count(all, SKIP), Count(all, DEL_M), Count(all, DEL_S), Count(all, CP_M),
+                                    Count(all, CP_S), Count(all, DEL_D), Count(all, UPDATE_D)));
+    const int toSync = Count(all, DEL_M) + Count(all, DEL_S) + Count(all, CP_M) + Count(all, CP_S);
+    if (Count(all, AMBIGUOUS) > 0)
+        logger_->LogWarningText(FormatStringId(kAmbiguousLine, pathName_, Count(all, AMBIGUOUS)));
+    else if (toSync > 0)
+        logger_->LogWarningText(FormatStringId(kNeedSyncLine, pathName_, toSync));
+    else if (Count(all, DEL_D) + Count(all, UPDATE_D) > 0)
+        logger_->LogWarningText(FormatStringId(kNeedDatabaseLine, pathName_));
+    else
+        logger_->LogText(FormatStringId(kNoNeedLine, pathName_));
+}
+
+void CAppDoc::LogSyncStatistics() {
+    SyncStatistics s;
+    s.Compute(database_);
+    const auto pair = [&](ActionCode code) { return Count(s.finished, code); };
+    const auto all = [&](ActionCode code) { return Count(s.all, code); };
+    logger_->LogText(FormatStringId(kSyncLine, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
+                                    all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M), all(CP_M),
+                                    pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D), all(UPDATE_D)));
+    if (all(AMBIGUOUS) > 0) logger_->LogWarning(kAmbiguousSkipped, pathName_);
+}
