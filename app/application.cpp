@@ -92,7 +92,8 @@ void CApp::InstallCrashHandler() {
                                    {plat::CrashSignal::Fpe, 0xC0000094}};
     std::vector<plat::CrashSignalText> texts;
     for (const Row& row : rows)
-        texts.push_back({row.signal, ExceptionCodeName(row.code).ToUtf8(), ExceptionCodeDescription(row.code).ToUtf8()});
+        texts.push_back(
+            {row.signal, ExceptionCodeName(row.code).ToUtf8(), ExceptionCodeDescription(row.code).ToUtf8()});
     texts.push_back({plat::CrashSignal::Abrt, "Abort", "The program stopped itself after an internal error."});
     plat::InstallCrashHandler(texts.data(), texts.size());
     log_.SetCrashReportTarget(true);

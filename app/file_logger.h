@@ -62,10 +62,10 @@ private:
     void PublishCrashTargetLocked();
 
     mutable std::mutex fileMutex_;
-    std::unique_ptr<WrapAroundLog> log_;   // null while closed; guarded by fileMutex_
-    bool opening_ = false;                 // an Open is under way; guarded by fileMutex_
-    bool utc_ = false;                     // guarded by fileMutex_
-    bool crashTarget_ = false;             // guarded by fileMutex_
-    CString pattern_;                      // guarded by fileMutex_
-    CString fileName_;                     // guarded by fileMutex_
+    std::unique_ptr<WrapAroundLog> log_;  // null while closed; guarded by fileMutex_
+    bool opening_ = false;                // an Open is under way; guarded by fileMutex_
+    bool utc_ = false;                    // guarded by fileMutex_
+    bool crashTarget_ = false;            // guarded by fileMutex_
+    CString pattern_;                     // guarded by fileMutex_
+    CString fileName_;                    // guarded by fileMutex_
 };

@@ -72,5 +72,5 @@ private:
     std::unique_ptr<plat::LockedFile> file_;
     std::uint64_t position_ = 0;
     std::uint32_t limit_ = 0;
-    std::string buffer_;   // the UTF-8 of the text being written, reused
+    std::string buffer_;  // the UTF-8 of the text being written, reused
 };

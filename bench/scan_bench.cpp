@@ -22,10 +22,12 @@ namespace {
 // files empty files in dirs directories (two levels), identical on both sides.
 void MakeSide(const fs::path& root, long files, long dirs) {
     fs::create_directories(root);
-    for (long d = 0; d < dirs; ++d) fs::create_directories(root / ("d" + std::to_string(d / 50)) / ("e" + std::to_string(d)));
+    for (long d = 0; d < dirs; ++d)
+        fs::create_directories(root / ("d" + std::to_string(d / 50)) / ("e" + std::to_string(d)));
     for (long i = 0; i < files; ++i) {
         const long d = i % dirs;
-        std::ofstream(root / ("d" + std::to_string(d / 50)) / ("e" + std::to_string(d)) / ("file" + std::to_string(i) + ".dat"));
+        std::ofstream(root / ("d" + std::to_string(d / 50)) / ("e" + std::to_string(d)) /
+                      ("file" + std::to_string(i) + ".dat"));
     }
 }
 
@@ -66,16 +68,18 @@ void Measure(const char* label, const fs::path& left, const fs::path& right, lon
     const double rescan = Seconds(t);
     const auto span = [](int a, int b) { return std::chrono::duration<double>(g_events[b] - g_events[a]).count(); };
     const double crawl = g_eventCount >= 4 ? span(0, 1) + span(2, 3) : 0;
-    std::printf("%-28s entries %9ld  first scan %7.3f s  no-change rescan %7.3f s (crawls %.3f s; %.0f entries/s, "
-                "result %u)\n",
-                label, entries, first, rescan, crawl, double(entries) / rescan, result);
+    std::printf(
+        "%-28s entries %9ld  first scan %7.3f s  no-change rescan %7.3f s (crawls %.3f s; %.0f entries/s, "
+        "result %u)\n",
+        label, entries, first, rescan, crawl, double(entries) / rescan, result);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long files = argc > 1 ? std::atol(argv[1]) : 200000;
-    fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("wk-scan-bench-" + std::to_string(files));
+    fs::path work =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("wk-scan-bench-" + std::to_string(files));
     const long dirs = files / 100 > 0 ? files / 100 : 1;
     if (!fs::exists(work / "L")) {
         std::printf("generating %ld files in %ld directories per side under %s\n", files, dirs, work.c_str());

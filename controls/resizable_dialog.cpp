@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHideEvent>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -100,7 +99,8 @@ bool CResizableState::LoadWindowRect(const RegistryProfile& settings, std::u16st
     QWidget* window = GetResizableWnd();
     Rect rect;
     int show = 0, flags = 0;
-    if (!window || !ParsePlacement(settings.GetProfileString(section, kPlacementValue), rect, show, flags)) return false;
+    if (!window || !ParsePlacement(settings.GetProfileString(section, kPlacementValue), rect, show, flags))
+        return false;
     // A saved rectangle is used only when it can show the window: of positive size, at least
     // the minimum, no larger than the screen and on it (a monitor may be gone since).
     // In 64 bits: corners far apart would overflow the width.

@@ -27,7 +27,8 @@ void CResizableLayout::AddAnchor(QWidget* control, Size topLeft, Size bottomRigh
     entry.control = control;
     entry.topLeftAnchor = topLeft;
     entry.bottomRightAnchor = bottomRight;
-    entry.topLeftOffset = Size(present.left - baseSize_.cx * topLeft.cx / 100, present.top - baseSize_.cy * topLeft.cy / 100);
+    entry.topLeftOffset =
+        Size(present.left - baseSize_.cx * topLeft.cx / 100, present.top - baseSize_.cy * topLeft.cy / 100);
     entry.bottomRightOffset =
         Size(present.right - baseSize_.cx * bottomRight.cx / 100, present.bottom - baseSize_.cy * bottomRight.cy / 100);
     layout_.push_back(entry);

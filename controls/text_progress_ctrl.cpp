@@ -1,7 +1,6 @@
 #include "controls/text_progress_ctrl.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -165,25 +164,40 @@ void CTextProgressCtrl::Paint(Canvas& canvas) const {
 
 LRESULT CTextProgressCtrl::OnMessage(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
-        case PBM_SETRANGE: return SetRange32(static_cast<int>(l & 0xFFFF), static_cast<int>((l >> 16) & 0xFFFF));
-        case PBM_SETRANGE32: return SetRange32(static_cast<int>(w), static_cast<int>(l));
-        case PBM_GETRANGE: return GetRange(w != 0, reinterpret_cast<PBRANGE*>(l));
-        case PBM_SETPOS: return SetPos(static_cast<int>(w));
-        case PBM_GETPOS: return GetPos();
-        case PBM_DELTAPOS: return DeltaPos(static_cast<int>(w));
-        case PBM_STEPIT: return StepIt();
-        case PBM_SETSTEP: return SetStep(static_cast<int>(w));
-        case PBM_SETBARCOLOR: return static_cast<LRESULT>(SetBarColor(static_cast<COLORREF>(l)));
-        case PBM_SETBKCOLOR: return static_cast<LRESULT>(SetBkColor(static_cast<COLORREF>(l)));
-        case PBM_SETTEXTCOLOR: return static_cast<LRESULT>(SetTextColor(static_cast<COLORREF>(l)));
-        case PBM_SHOWTEXT: SetShowText(w != 0); return 0;
+        case PBM_SETRANGE:
+            return SetRange32(static_cast<int>(l & 0xFFFF), static_cast<int>((l >> 16) & 0xFFFF));
+        case PBM_SETRANGE32:
+            return SetRange32(static_cast<int>(w), static_cast<int>(l));
+        case PBM_GETRANGE:
+            return GetRange(w != 0, reinterpret_cast<PBRANGE*>(l));
+        case PBM_SETPOS:
+            return SetPos(static_cast<int>(w));
+        case PBM_GETPOS:
+            return GetPos();
+        case PBM_DELTAPOS:
+            return DeltaPos(static_cast<int>(w));
+        case PBM_STEPIT:
+            return StepIt();
+        case PBM_SETSTEP:
+            return SetStep(static_cast<int>(w));
+        case PBM_SETBARCOLOR:
+            return static_cast<LRESULT>(SetBarColor(static_cast<COLORREF>(l)));
+        case PBM_SETBKCOLOR:
+            return static_cast<LRESULT>(SetBkColor(static_cast<COLORREF>(l)));
+        case PBM_SETTEXTCOLOR:
+            return static_cast<LRESULT>(SetTextColor(static_cast<COLORREF>(l)));
+        case PBM_SHOWTEXT:
+            SetShowText(w != 0);
+            return 0;
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const char16_t*>(l);
             SetWindowText(text ? std::u16string_view(text) : std::u16string_view());
             return 1;
         }
-        case WM_GETTEXT: return GetWindowText(reinterpret_cast<char16_t*>(l), static_cast<int>(w));
-        default: return Window::OnMessage(msg, w, l);
+        case WM_GETTEXT:
+            return GetWindowText(reinterpret_cast<char16_t*>(l), static_cast<int>(w));
+        default:
+            return Window::OnMessage(msg, w, l);
     }
 }
 
@@ -201,6 +215,7 @@ void CTextProgressCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 void RegisterTextProgressControlClass() {
-    gui::RegisterControlClass("textprogress",
-                              [](const DialogControl&, QWidget* parent) -> QWidget* { return new CTextProgressCtrl(parent); });
+    gui::RegisterControlClass("textprogress", [](const DialogControl&, QWidget* parent) -> QWidget* {
+        return new CTextProgressCtrl(parent);
+    });
 }

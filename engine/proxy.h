@@ -19,9 +19,9 @@ class FSTree;
 class FSTreeNode;
 
 struct ProxyEntry {
-    std::uint8_t marked = 0;    // takes part in the next command
+    std::uint8_t marked = 0;  // takes part in the next command
     FSTreeNode* node = nullptr;
-    int gridRow = -1;           // the entry's grid row, -1 when it has none (the views keep it)
+    int gridRow = -1;  // the entry's grid row, -1 when it has none (the views keep it)
 };
 
 // The entry's record: FG_MARKED := flag, and its filter state's marked byte when it has

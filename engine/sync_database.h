@@ -218,18 +218,18 @@ public:
 
     std::list<ProtectionRule> selectionFilters;
     BlobStore blobStore;
-    std::uint8_t rootsValid = 0;         // set by Create and a successful Load
-    std::uint8_t scanValid = 0;          // the tree holds the result of a finished scan
-    std::uint8_t contentsCompared = 0;   // the last scan compared contents
-    std::uint8_t testPatternScan = 0;    // the last scan crawled a generated test tree
+    std::uint8_t rootsValid = 0;        // set by Create and a successful Load
+    std::uint8_t scanValid = 0;         // the tree holds the result of a finished scan
+    std::uint8_t contentsCompared = 0;  // the last scan compared contents
+    std::uint8_t testPatternScan = 0;   // the last scan crawled a generated test tree
     ProtectionFilters protectionFilters;
     CommandHistory commandHistory;
-    CString leftRoot;                    // empty when not set
+    CString leftRoot;  // empty when not set
     CString rightRoot;
-    Bias leftBias = NO_BIAS;             // daylight-saving shift the last scan found
+    Bias leftBias = NO_BIAS;  // daylight-saving shift the last scan found
     Bias rightBias = NO_BIAS;
-    ComparerOptions entryComparer;       // current against database: the primary decision
-    ComparerOptions pairComparer;        // left against right: the best choice
+    ComparerOptions entryComparer;  // current against database: the primary decision
+    ComparerOptions pairComparer;   // left against right: the best choice
     std::uint32_t phaseTitles[kPhaseCount] = {};
 
 private:

@@ -72,9 +72,7 @@ void Watcher::SetCallback(ProgressCallback callback, std::uintptr_t user) {
     user_ = user;
 }
 
-int Watcher::Raise(std::uint32_t event, std::uintptr_t value) {
-    return callback_ ? callback_(event, value, user_) : 0;
-}
+int Watcher::Raise(std::uint32_t event, std::uintptr_t value) { return callback_ ? callback_(event, value, user_) : 0; }
 
 bool Watcher::Begin(std::uint64_t total) {
     std::lock_guard lock(stateMutex_);

@@ -102,11 +102,11 @@ public:
     std::uint32_t itemKind = 0;               // WatcherItemKind for the execution
     std::uint64_t itemBytesDone = 0;          // at most the item's size while it runs
     std::uint64_t itemSizePlusOne = 0;
-    std::uint64_t overallDone = 0;            // finished weight + current item's bytes done
-    std::uint64_t overallTotal = 0;           // the total given to Begin
-    std::uint64_t finishedWeight = 0;         // sum of size plus one over finished items
-    std::uint32_t itemValue = 0;              // identifies the item (the execution: Proxy index)
-    std::uint32_t rate = 0;                   // last transfer rate given to Progress
+    std::uint64_t overallDone = 0;     // finished weight + current item's bytes done
+    std::uint64_t overallTotal = 0;    // the total given to Begin
+    std::uint64_t finishedWeight = 0;  // sum of size plus one over finished items
+    std::uint32_t itemValue = 0;       // identifies the item (the execution: Proxy index)
+    std::uint32_t rate = 0;            // last transfer rate given to Progress
 
 private:
     friend class Watcher;
@@ -137,8 +137,8 @@ public:
     bool End();
     // Running: the block takes the item (null paths become empty, longer paths keep
     // their first 259 characters), bytes done 0, size plus one; event ITEM_START.
-    bool ItemStart(std::uint32_t itemValue, std::uint32_t kind, const char16_t* targetPath,
-                   const char16_t* sourcePath, std::uint64_t size);
+    bool ItemStart(std::uint32_t itemValue, std::uint32_t kind, const char16_t* targetPath, const char16_t* sourcePath,
+                   std::uint64_t size);
     // Running: the item's weight joins the finished weight; event ITEM_DONE.
     bool ItemDone();
     // Running -> in transfer; the ticker ticks while the item has a non-zero size.
@@ -170,13 +170,13 @@ private:
     // Raises one event; the state mutex is held by the caller.
     int Raise(std::uint32_t event, std::uintptr_t value);
 
-    ProgressCallback callback_ = nullptr;   // guarded by stateMutex_
-    std::uintptr_t user_ = 0;               // guarded by stateMutex_
+    ProgressCallback callback_ = nullptr;  // guarded by stateMutex_
+    std::uintptr_t user_ = 0;              // guarded by stateMutex_
     WatcherProgress progress_;
     std::recursive_mutex stateMutex_;
     std::atomic<std::uint32_t> state_{WATCHER_STATE_IDLE};
-    bool itemHasSize_ = false;              // guarded by stateMutex_
-    bool cancelConfirmed_ = false;          // guarded by stateMutex_
+    bool itemHasSize_ = false;      // guarded by stateMutex_
+    bool cancelConfirmed_ = false;  // guarded by stateMutex_
     std::atomic<bool> cancelRequested_{false};
     std::atomic<bool> ticking_{false};
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 enum StringId : std::uint32_t {
-    IDS_PLAN_COLUMN_TITLES = 150,     // the plan grid's 13 column titles, one a line
-    IDS_PLAN_STATUS_WORDS = 151,      // the six execution status words, one a line
-    IDS_MSGBOX_BUTTONS = 157,         // the standard buttons' captions, at their ids between "\n"
-    IDS_LOG_TEMPLATES = 160,          // the five log-entry templates, one a line
+    IDS_PLAN_COLUMN_TITLES = 150,  // the plan grid's 13 column titles, one a line
+    IDS_PLAN_STATUS_WORDS = 151,   // the six execution status words, one a line
+    IDS_MSGBOX_BUTTONS = 157,      // the standard buttons' captions, at their ids between "\n"
+    IDS_LOG_TEMPLATES = 160,       // the five log-entry templates, one a line
     IDS_SCAN_DIRECTORIES = 1000,
     IDS_SYNCHRONIZE = 1001,
     IDS_NEW_PROFILE = 1002,
@@ -41,7 +41,7 @@ enum StringId : std::uint32_t {
     IDS_ERR_NESTED_ROOTS = 1415,
     IDS_ERR_UNKNOWN = 1416,
     IDS_ERR_CHANGED_SINCE_SCAN = 1417,
-    IDS_ERR_TEST_PATTERN_PLAN = 1418,    // the plan of a generated test tree is not carried out
+    IDS_ERR_TEST_PATTERN_PLAN = 1418,  // the plan of a generated test tree is not carried out
     IDS_SCAN_WALK_INCOMPLETE = 1440,
     IDS_SCAN_ROOT_LISTS_NOTHING = 1441,
     IDS_SCAN_SKIP_SYMLINK = 1442,
@@ -75,10 +75,10 @@ enum StringId : std::uint32_t {
 
 // The application object and the main window.
 enum AppStringId : std::uint32_t {
-    IDS_PROFILE_DOC_STRING = 129,   // the profile type: "\n...\n...\nfilter name\n.kem\n..."
-    IDS_PROJECT_DOC_STRING = 130,   // the project type, the same fields
-    IDS_OLD_PROFILE_TYPES = 131,    // the earlier program's profile types: name/extension pairs
-    IDS_TOOLBAR_MAIN = 1009,        // the toolbars' captions, 1009 to 1013
+    IDS_PROFILE_DOC_STRING = 129,  // the profile type: "\n...\n...\nfilter name\n.kem\n..."
+    IDS_PROJECT_DOC_STRING = 130,  // the project type, the same fields
+    IDS_OLD_PROFILE_TYPES = 131,   // the earlier program's profile types: name/extension pairs
+    IDS_TOOLBAR_MAIN = 1009,       // the toolbars' captions, 1009 to 1013
     IDS_PROJECT_WINDOW = 1014,
     IDS_SAVE_PROFILE_TITLE = 1019,
     IDS_LOAD_PROFILE_TITLE = 1020,
@@ -93,8 +93,8 @@ enum AppStringId : std::uint32_t {
     IDS_USER_LEVEL = 1317,
     // An unattended start while unattended runs are not built.
     IDS_AUTOSYNC_NOT_AVAILABLE = 1490,
-    IDS_PANE_AUTOSYNC = 34003,      // the status panes: " AutoSync "
-    IDS_PANE_LEFT_COUNTS = 34000,   // " Folders: %1!u!, Files: %2!u! "
+    IDS_PANE_AUTOSYNC = 34003,     // the status panes: " AutoSync "
+    IDS_PANE_LEFT_COUNTS = 34000,  // " Folders: %1!u!, Files: %2!u! "
     IDS_PANE_RIGHT_COUNTS = 34001,
     IDS_PANE_SELECTED = 34002,      // " Sel.: %1!u! "
     IDS_PROJECT_NOT_BUILT = 61697,  // a project file named while projects cannot be opened

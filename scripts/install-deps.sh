@@ -13,7 +13,7 @@ PACKAGES=(
   libboost-regex-dev libsqlite3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth xdotool fonts-dejavu-core
   poppler-utils

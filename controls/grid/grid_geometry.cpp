@@ -8,12 +8,10 @@
 // reaches the client edge, the entry under a point the one whose span holds it. Rows and
 // columns follow the same rules, so they share one Axis.
 
-int ClampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
+int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
-GridGeometry::GridGeometry(const GridSizes& rowHeights, const GridSizes& columnWidths, int fixedRows,
-                           int fixedColumns, GridViewport view)
+GridGeometry::GridGeometry(const GridSizes& rowHeights, const GridSizes& columnWidths, int fixedRows, int fixedColumns,
+                           GridViewport view)
     : rows_{rowHeights, std::clamp(fixedRows, 0, rowHeights.GetCount()), std::max(view.clientHeight, 0),
             std::max(view.scrollY, 0)},
       cols_{columnWidths, std::clamp(fixedColumns, 0, columnWidths.GetCount()), std::max(view.clientWidth, 0),

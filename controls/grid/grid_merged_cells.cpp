@@ -37,8 +37,7 @@ bool GridMergedCells::Add(GridCellRange range, const GridShape& shape) {
     GridCellRange merged = range;
     for (const GridCellRange& old : blocks_)
         if (old.Overlaps(range)) merged = merged.Intersect(old);
-    if (!merged.IsValid() || merged.CellCount() < 2 || (shape.filler && merged.maxCol == shape.cols - 1))
-        return false;
+    if (!merged.IsValid() || merged.CellCount() < 2 || (shape.filler && merged.maxCol == shape.cols - 1)) return false;
     std::erase_if(blocks_, [&](const GridCellRange& old) { return old.Overlaps(range); });
     blocks_.push_back(merged);
     return true;

@@ -86,8 +86,8 @@ private:
     bool ClampBlock(int& minRow, int& minCol, int& maxRow, int& maxCol) const;
     // Widens the words known to hold every set bit to include word `w`.
     void MarkWord(std::size_t w);
-    void RedrawIfVisible(int row, int col, gui::Canvas* canvas, bool haveRange, int vMinRow, int vMinCol,
-                         int vMaxRow, int vMaxCol);
+    void RedrawIfVisible(int row, int col, gui::Canvas* canvas, bool haveRange, int vMinRow, int vMinCol, int vMaxRow,
+                         int vMaxCol);
     bool Allocate(int rows, int cols);
 
     std::vector<std::uint32_t> bits_;  // row-major: index = row x cols + col

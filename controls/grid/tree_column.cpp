@@ -11,7 +11,8 @@ CTreeColumn::CTreeColumn() : lineClr_(gui::GetSysColor(gui::COLOR_BTNSHADOW)) {}
 CTreeColumn::~CTreeColumn() {
     if (!gridAlive_) return;
     for (int row = firstRow_; row < endRow_; ++row)
-        if (CGridTreeCellBase* cell = TreeCell(row); cell && cell->GetTreeColumn() == this) cell->SetTreeColumn(nullptr);
+        if (CGridTreeCellBase* cell = TreeCell(row); cell && cell->GetTreeColumn() == this)
+            cell->SetTreeColumn(nullptr);
 }
 
 void CTreeColumn::SetTreeFont(const gui::LogFont* font) {

@@ -91,9 +91,7 @@ CHyperLink* CHyperLink::Subclass(QLabel* label, const CString& link, std::uint32
     control->setFont(label->font());
     gui::SetControlId(control, gui::ControlId(label));
     Qt::Alignment align = label->alignment();
-    control->alignment_ = (align & Qt::AlignRight)     ? SS_RIGHT
-                          : (align & Qt::AlignHCenter) ? SS_CENTER
-                                                       : SS_LEFT;
+    control->alignment_ = (align & Qt::AlignRight) ? SS_RIGHT : (align & Qt::AlignHCenter) ? SS_CENTER : SS_LEFT;
     if (align & Qt::AlignVCenter) control->alignment_ |= SS_CENTERIMAGE;
     // Keep the label's place in the focus order.
     QWidget::setTabOrder(label, control);

@@ -54,25 +54,58 @@ void CEcxMsgBox::SetMsgButtons(std::uint32_t type) {
     const std::uint32_t icon = type & 0xF0;
     if (icon != 0) {
         switch (icon) {
-            case 0x10: SetIcon(SystemIcon{32513}); beepSound_ = icon; break;
-            case 0x20: SetIcon(SystemIcon{32514}); beepSound_ = icon; break;
-            case 0x30: SetIcon(SystemIcon{32515}); beepSound_ = icon; break;
-            case 0x40: SetIcon(SystemIcon{32516}); beepSound_ = icon; break;
-            case 0x50: SetIcon(kNoticeIcon); beepSound_ = 0x40; break;
-            case 0x60: SetIcon(kProgramIcon); beepSound_ = 0x40; break;
-            default: SetIcon(QIcon()); beepSound_ = icon; break;
+            case 0x10:
+                SetIcon(SystemIcon{32513});
+                beepSound_ = icon;
+                break;
+            case 0x20:
+                SetIcon(SystemIcon{32514});
+                beepSound_ = icon;
+                break;
+            case 0x30:
+                SetIcon(SystemIcon{32515});
+                beepSound_ = icon;
+                break;
+            case 0x40:
+                SetIcon(SystemIcon{32516});
+                beepSound_ = icon;
+                break;
+            case 0x50:
+                SetIcon(kNoticeIcon);
+                beepSound_ = 0x40;
+                break;
+            case 0x60:
+                SetIcon(kProgramIcon);
+                beepSound_ = 0x40;
+                break;
+            default:
+                SetIcon(QIcon());
+                beepSound_ = icon;
+                break;
         }
     }
     auto add = [&](std::uint32_t id, bool isDefault, bool isEscape) {
         AddButton(id, isDefault, isEscape, StandardCaption(id));
     };
     switch (type & 0x0F) {
-        case 1: add(1, true, false), add(2, false, true); break;
-        case 2: add(3, true, false), add(4, false, false), add(5, false, false); break;
-        case 3: add(6, true, false), add(7, false, false), add(2, false, true); break;
-        case 4: add(6, true, false), add(7, false, false); break;
-        case 5: add(4, true, false), add(2, false, true); break;
-        default: add(1, true, true); break;
+        case 1:
+            add(1, true, false), add(2, false, true);
+            break;
+        case 2:
+            add(3, true, false), add(4, false, false), add(5, false, false);
+            break;
+        case 3:
+            add(6, true, false), add(7, false, false), add(2, false, true);
+            break;
+        case 4:
+            add(6, true, false), add(7, false, false);
+            break;
+        case 5:
+            add(4, true, false), add(2, false, true);
+            break;
+        default:
+            add(1, true, true);
+            break;
     }
 }
 

@@ -84,8 +84,7 @@ MsgBoxPlacement LayoutMsgBox(const MsgBoxLayoutValues& v, const MsgBoxMetrics& m
     out.client.cx = leftMargin + contentWidth + rightMargin;
     out.client.cy = topMargin + contentHeight + py(v.textToButtons) + button.cy + bottomMargin;
     if (hasIcon) out.icon = Rect(gui::Point(leftMargin, topMargin), m.icon);
-    const int textX =
-        v.CentresText() ? (out.client.cx - m.text.cx - rightMargin + textLeft) / 2 : textLeft;
+    const int textX = v.CentresText() ? (out.client.cx - m.text.cx - rightMargin + textLeft) / 2 : textLeft;
     out.text = Rect(gui::Point(textX, topMargin), Size(m.text.cx + 2, m.text.cy));
     const int buttonTop = out.client.cy - bottomMargin - button.cy;
     int x = (out.client.cx - rowWidth) / 2;

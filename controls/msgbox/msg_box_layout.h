@@ -59,8 +59,8 @@ gui::Size NarrowestTextSize(const MsgBoxTextMeasure& measure, std::u16string_vie
 struct MsgBoxMetrics {
     int pixelsPer1000X = 0;  // dialog units: MapDialogRect of 1000 x 1000
     int pixelsPer1000Y = 0;
-    gui::Size text;                      // NarrowestTextSize
-    gui::Size icon;                      // 0 x 0 without an icon
+    gui::Size text;                       // NarrowestTextSize
+    gui::Size icon;                       // 0 x 0 without an icon
     std::vector<gui::Size> captionSizes;  // each button's caption in the message font
     // The caption rule applies only when the message font could be made.
     bool captionRule = false;

@@ -27,9 +27,7 @@ const MsgBoxTextMeasure& TextMeasure() {
 
 void CTcxMsgBox::SetTextMeasure(const MsgBoxTextMeasure* measure) { g_measure = measure; }
 
-CTcxMsgBox::CTcxMsgBox(gui::Window* parent) : gui::Dialog(parent), title_(ApplicationTitle()) {
-    setWindowTitle(".");
-}
+CTcxMsgBox::CTcxMsgBox(gui::Window* parent) : gui::Dialog(parent), title_(ApplicationTitle()) { setWindowTitle("."); }
 
 CTcxMsgBox::~CTcxMsgBox() = default;
 
@@ -70,8 +68,10 @@ void CTcxMsgBox::SetFormattedText(std::uint32_t formatId, const CString& text) {
 void CTcxMsgBox::SetIcon(const QIcon& icon) {
     icon_ = icon;
     iconId_ = 0;
-    QSize size = icon.isNull() ? QSize() : icon.actualSize(QSize(gui::GetSystemMetrics(gui::SM_CXICON),
-                                                                  gui::GetSystemMetrics(gui::SM_CYICON)));
+    QSize size =
+        icon.isNull()
+            ? QSize()
+            : icon.actualSize(QSize(gui::GetSystemMetrics(gui::SM_CXICON), gui::GetSystemMetrics(gui::SM_CYICON)));
     iconSize_ = size.isValid() ? Size(size.width(), size.height()) : Size();
 }
 

@@ -17,7 +17,7 @@ namespace sizing_bar {
 
 namespace {
 
-constexpr const char16_t* kValueNames[6] = {u"sizeHorzCX", u"sizeHorzCY", u"sizeVertCX",
+constexpr const char16_t* kValueNames[6] = {u"sizeHorzCX", u"sizeHorzCY",  u"sizeVertCX",
                                             u"sizeVertCY", u"sizeFloatCX", u"sizeFloatCY"};
 
 bool IsHorizontalArea(Qt::DockWidgetArea area) {
@@ -93,8 +93,8 @@ bool CSizingControlBar::SaveState(RegistryProfile& profile, std::u16string_view 
 }
 
 bool CSizingControlBar::IsFloating() const {
-    return !mainWindow_ || isFloating() || mainWindow_->dockWidgetArea(const_cast<CSizingControlBar*>(this)) ==
-                                                Qt::NoDockWidgetArea;
+    return !mainWindow_ || isFloating() ||
+           mainWindow_->dockWidgetArea(const_cast<CSizingControlBar*>(this)) == Qt::NoDockWidgetArea;
 }
 
 bool CSizingControlBar::IsHorzDocked() const {

@@ -59,7 +59,8 @@ void GripperTitleBar::paintEvent(QPaintEvent*) {
     if (pushed_) origin = origin + gui::Point(1, 1);
     for (int i = 0; i < 7; ++i) {
         canvas.FillRect(gui::Rect(origin.x + i, origin.y + i, origin.x + std::min(i + 2, 7), origin.y + i + 1), ink);
-        canvas.FillRect(gui::Rect(origin.x + std::max(5 - i, 0), origin.y + i, origin.x + 7 - i, origin.y + i + 1), ink);
+        canvas.FillRect(gui::Rect(origin.x + std::max(5 - i, 0), origin.y + i, origin.x + 7 - i, origin.y + i + 1),
+                        ink);
     }
 }
 

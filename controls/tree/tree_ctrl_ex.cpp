@@ -240,9 +240,12 @@ HTREEITEM CTreeCtrlEx::GetNextItem(HTREEITEM item, unsigned code) const {
         return at < view_->topLevelItemCount() ? view_->topLevelItem(at) : nullptr;
     };
     switch (code) {
-        case TVGN_ROOT: return view_->topLevelItemCount() > 0 ? view_->topLevelItem(0) : nullptr;
-        case TVGN_CARET: return GetCaretItem();
-        case TVGN_FIRSTVISIBLE: return view_->itemAt(0, 0);
+        case TVGN_ROOT:
+            return view_->topLevelItemCount() > 0 ? view_->topLevelItem(0) : nullptr;
+        case TVGN_CARET:
+            return GetCaretItem();
+        case TVGN_FIRSTVISIBLE:
+            return view_->itemAt(0, 0);
         case TVGN_DROPHILITE:
             for (HTREEITEM i = GetNextItem(nullptr, TVGN_ROOT); i; i = GetNextItem(i, TreeNextDepthFirst))
                 if (i->data(0, kDropHilitedRole).toBool()) return i;
@@ -252,28 +255,35 @@ HTREEITEM CTreeCtrlEx::GetNextItem(HTREEITEM item, unsigned code) const {
             for (HTREEITEM i = last; i; i = view_->itemBelow(i)) last = i;
             return last;
         }
-        default: break;
+        default:
+            break;
     }
     if (!IsRealItem(item)) return nullptr;
     switch (code) {
-        case TVGN_NEXT: return siblingAfter(item);
+        case TVGN_NEXT:
+            return siblingAfter(item);
         case TVGN_PREVIOUS: {
             QTreeWidgetItem* p = item->parent();
             int at = (p ? p->indexOfChild(item) : view_->indexOfTopLevelItem(item)) - 1;
             if (at < 0) return nullptr;
             return p ? p->child(at) : view_->topLevelItem(at);
         }
-        case TVGN_PARENT: return item->parent();
-        case TVGN_CHILD: return item->childCount() > 0 ? item->child(0) : nullptr;
-        case TVGN_NEXTVISIBLE: return view_->itemBelow(item);
-        case TVGN_PREVIOUSVISIBLE: return view_->itemAbove(item);
+        case TVGN_PARENT:
+            return item->parent();
+        case TVGN_CHILD:
+            return item->childCount() > 0 ? item->child(0) : nullptr;
+        case TVGN_NEXTVISIBLE:
+            return view_->itemBelow(item);
+        case TVGN_PREVIOUSVISIBLE:
+            return view_->itemAbove(item);
         case TreeNextDepthFirst: {
             if (item->childCount() > 0) return item->child(0);
             for (HTREEITEM i = item; i; i = i->parent())
                 if (HTREEITEM next = siblingAfter(i)) return next;
             return nullptr;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

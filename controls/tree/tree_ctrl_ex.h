@@ -142,7 +142,7 @@ protected:
 private:
     friend class TreeView;
     friend class TreeItemDelegate;
-class TreeItemDelegate;
+    class TreeItemDelegate;
 
     void ApplySelectionRules(HTREEITEM item, Qt::KeyboardModifiers modifiers, gui::Point point);
     // The caret moves to item as a plain tree moves it: the old caret is deselected, the new one

@@ -221,11 +221,20 @@ CmdModifyProtStates::CmdModifyProtStates(CSyncDataBase* database, Proxy* selecti
     }
     bool changed = false;
     switch (operation) {
-        case PROTECTION_ACTIVATE: changed = Activate(); break;
-        case PROTECTION_EXCLUDE: changed = Exclude(); break;
-        case PROTECTION_ALTER: changed = Alter(); break;
-        case PROTECTION_REMOVE: changed = Remove(); break;
-        default: break;
+        case PROTECTION_ACTIVATE:
+            changed = Activate();
+            break;
+        case PROTECTION_EXCLUDE:
+            changed = Exclude();
+            break;
+        case PROTECTION_ALTER:
+            changed = Alter();
+            break;
+        case PROTECTION_REMOVE:
+            changed = Remove();
+            break;
+        default:
+            break;
     }
     if (!changed) return;
     std::list<FilterEntry> all = working_;

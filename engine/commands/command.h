@@ -60,9 +60,7 @@ public:
 
 protected:
     // True when the snapshot holds an entry at index i that was marked.
-    bool WasMarked(std::uint32_t i) const {
-        return i < savedCodes.size() && (savedCodes[i] & kSavedMarked) != 0;
-    }
+    bool WasMarked(std::uint32_t i) const { return i < savedCodes.size() && (savedCodes[i] & kSavedMarked) != 0; }
     // True when some entry's AC is not its saved code (false for a stale snapshot).
     bool DiffersFromSnapshot(const Proxy& proxy) const;
     // The protection rules applied again over the whole tree of the database:

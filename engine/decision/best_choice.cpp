@@ -38,10 +38,14 @@ ActionCode SubtreeChoice(const FSTreeNode& n, ActionCode newest) {
     const CSyncRecord& r = n.record;
     if (IsLockedByCrawl(n)) return r.PA;
     ActionCode bc = r.PA;
-    if (newest == EQUAL || r.PA == DEL_D) bc = r.PA;
-    else if (r.left && r.right) bc = newest;
-    else if (newest == CP_M && !r.left) bc = DEL_S;
-    else if (newest == CP_S && !r.right) bc = DEL_M;
+    if (newest == EQUAL || r.PA == DEL_D)
+        bc = r.PA;
+    else if (r.left && r.right)
+        bc = newest;
+    else if (newest == CP_M && !r.left)
+        bc = DEL_S;
+    else if (newest == CP_S && !r.right)
+        bc = DEL_M;
     return IsUnsafeForUnlistedDirectory(n, bc) ? r.PA : bc;
 }
 
@@ -95,7 +99,7 @@ bool ComputeBestChoice(FSTreeNode& root, const ComparerOptions& pairComparer, CP
         CSyncRecord& r = node.record;
         if (!r.SidesDiffer()) {
             r.BC = (r.PA == AMBIGUOUS && r.left && r.right && !IsLockedByCrawl(node)) ? ResolveConflict(r, pairComparer)
-                                                                                       : r.PA;
+                                                                                      : r.PA;
             ++it;
             continue;
         }

@@ -38,18 +38,18 @@ struct ComparerOptions {
 // Which properties CompareFindData looks at; its result has the bit set for each
 // property found different.
 enum CompareMask : std::uint32_t {
-    COMPARE_ATTRIBUTES = 1,    // under the options' attribute mask
+    COMPARE_ATTRIBUTES = 1,  // under the options' attribute mask
     COMPARE_CREATION = 2,
     COMPARE_LAST_ACCESS = 4,
     COMPARE_LAST_WRITE = 8,
     COMPARE_SIZE = 16,
-    COMPARE_NAME = 32,         // same length below 260 and the same code units (case matters)
-    COMPARE_SHORT_NAME = 64,   // the same with 14
+    COMPARE_NAME = 32,        // same length below 260 and the same code units (case matters)
+    COMPARE_SHORT_NAME = 64,  // the same with 14
     // The masks in use.
-    COMPARE_DIRECTORY = COMPARE_ATTRIBUTES | COMPARE_NAME,                                   // 33
-    COMPARE_FILE = COMPARE_ATTRIBUTES | COMPARE_LAST_WRITE | COMPARE_SIZE | COMPARE_NAME,    // 57
-    COMPARE_BIAS_DIRECTORY = COMPARE_ATTRIBUTES,                                             // 1
-    COMPARE_BIAS_FILE = COMPARE_ATTRIBUTES | COMPARE_SIZE,                                   // 17
+    COMPARE_DIRECTORY = COMPARE_ATTRIBUTES | COMPARE_NAME,                                 // 33
+    COMPARE_FILE = COMPARE_ATTRIBUTES | COMPARE_LAST_WRITE | COMPARE_SIZE | COMPARE_NAME,  // 57
+    COMPARE_BIAS_DIRECTORY = COMPARE_ATTRIBUTES,                                           // 1
+    COMPARE_BIAS_FILE = COMPARE_ATTRIBUTES | COMPARE_SIZE,                                 // 17
 };
 
 // -1, 0 or +1. Unequal values differ only when the tolerance is 0 or the distance is at

@@ -12,9 +12,7 @@ namespace {
 
 bool IsCancelled(CProcessControl* cancel) { return cancel != nullptr && cancel->IsCancelled(); }
 
-bool IsUnlisted(const CSyncRecord& record) {
-    return (record.FG & (FG_LEFT_INACCESSIBLE | FG_RIGHT_INACCESSIBLE)) != 0;
-}
+bool IsUnlisted(const CSyncRecord& record) { return (record.FG & (FG_LEFT_INACCESSIBLE | FG_RIGHT_INACCESSIBLE)) != 0; }
 
 bool UnsafeForUnlisted(const CSyncRecord& record, ActionCode code) {
     switch (code) {
@@ -85,8 +83,10 @@ void CSyncRecord::Decide(const ComparerOptions& options) {
     // The binary content comparison corrects what the stamps suggest.
     const int content = GetContentState();
     if (content != CONTENT_NOT_COMPARED && IsSameKindAndSize(*this)) {
-        if (content == CONTENT_EQUAL && pa != EQUAL) pa = UPDATE_D;
-        else if (content == CONTENT_DIFFERENT && pa == EQUAL) pa = AMBIGUOUS;
+        if (content == CONTENT_EQUAL && pa != EQUAL)
+            pa = UPDATE_D;
+        else if (content == CONTENT_DIFFERENT && pa == EQUAL)
+            pa = AMBIGUOUS;
     }
     BL = (db && left) ? BiasOf(options, db->left, *left) : NO_BIAS;
     BR = (db && right) ? BiasOf(options, db->right, *right) : NO_BIAS;

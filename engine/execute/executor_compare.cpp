@@ -38,8 +38,7 @@ bool SyncExecutor::CompareContents(FSTreeNode& node, std::uint32_t itemValue, Er
     const CString rightPath = SidePath(node, RIGHT);
     if (watcher_) {
         // Kind 0: a comparison reports as a database item.
-        watcher_->ItemStart(itemValue_, 0, leftPath.c_str(), rightPath.c_str(),
-                            r.left->GetSize());
+        watcher_->ItemStart(itemValue_, 0, leftPath.c_str(), rightPath.c_str(), r.left->GetSize());
         watcher_->EnterTransfer();
     }
     bool same = false;

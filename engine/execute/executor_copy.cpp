@@ -12,8 +12,8 @@ using executor::IsDirectoryEntry;
 using executor::SideStamp;
 
 bool SyncExecutor::SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error) {
-    const bool same = fs_->GetFindData(job.sourcePath, job.sourceNow) &&
-                      job.sourceNow.kind == plat::EntryKind::File && job.sourceNow.Size() == job.source->GetSize() &&
+    const bool same = fs_->GetFindData(job.sourcePath, job.sourceNow) && job.sourceNow.kind == plat::EntryKind::File &&
+                      job.sourceNow.Size() == job.source->GetSize() &&
                       job.sourceNow.lastWriteTime == job.source->lastWriteTime &&
                       (!counted || bytesRead == job.source->GetSize());
     if (!same) error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_CHANGED_SINCE_SCAN, 0, job.sourcePath);
@@ -163,8 +163,10 @@ bool SyncExecutor::Copy(FSTreeNode& node, Side from, ErrorInfo& error) {
             Asking::Uninterrupted);
         if (read == End::Done) {
             const FileStamp placed(now);
-            if (job.to == RIGHT) r.SetDatabaseStamps(*job.source, placed);
-            else r.SetDatabaseStamps(placed, *job.source);
+            if (job.to == RIGHT)
+                r.SetDatabaseStamps(*job.source, placed);
+            else
+                r.SetDatabaseStamps(placed, *job.source);
             r.ST = DONE;
         } else {
             r.DropDatabase();

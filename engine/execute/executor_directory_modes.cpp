@@ -24,8 +24,8 @@ std::size_t CountSeparators(const CString& path) {
 void SyncExecutor::NoteDirectoryMode(const CString& path, std::uint32_t mode, bool overrideExisting) {
     auto it = directoryModes_.find(path);
     if (it == directoryModes_.end()) {
-        directoryModes_.emplace(path, std::make_pair(static_cast<std::uint32_t>(CountSeparators(path)),
-                                                     mode & kPermissionBits));
+        directoryModes_.emplace(
+            path, std::make_pair(static_cast<std::uint32_t>(CountSeparators(path)), mode & kPermissionBits));
     } else if (overrideExisting) {
         it->second.second = mode & kPermissionBits;
     }

@@ -59,8 +59,8 @@ SyncExecutor::SyncExecutor(plat::FileSystem* fs) : fs_(fs ? fs : &plat::PosixFs(
 
 SyncExecutor::~SyncExecutor() = default;
 
-void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watcher* watcher,
-                        std::int64_t bufferSize, std::int64_t retryDelayMs, bool ownCopy) {
+void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watcher* watcher, std::int64_t bufferSize,
+                        std::int64_t retryDelayMs, bool ownCopy) {
     buffer_.reset();
     secondBuffer_.reset();
     leftRoot_ = leftRoot;
@@ -91,8 +91,10 @@ CString SyncExecutor::SidePath(const CString& root, const FSTreeNode& node, Side
     std::vector<const FSTreeNode*> deep;
     std::size_t n = 0;
     for (const FSTreeNode* p = &node; p && p->parent; p = p->parent) {
-        if (n < 64) chain[n++] = p;
-        else deep.push_back(p);
+        if (n < 64)
+            chain[n++] = p;
+        else
+            deep.push_back(p);
     }
     CString path = root;
     auto append = [&](const FSTreeNode* p) {
@@ -100,9 +102,12 @@ CString SyncExecutor::SidePath(const CString& root, const FSTreeNode& node, Side
         const FileStamp* own = SideStamp(r, side);
         const FileStamp* other = SideStamp(r, side == LEFT ? RIGHT : LEFT);
         if (!path.EndsWith(u"/")) path += u'/';
-        if (own) path += own->GetName();
-        else if (other) path += other->GetName();
-        else path += p->GetName();  // neither side has it: only reported, never opened
+        if (own)
+            path += own->GetName();
+        else if (other)
+            path += other->GetName();
+        else
+            path += p->GetName();  // neither side has it: only reported, never opened
     };
     for (auto it = deep.rbegin(); it != deep.rend(); ++it) append(*it);
     while (n > 0) append(chain[--n]);
@@ -134,12 +139,24 @@ SyncExecutor::Answer SyncExecutor::HandleFailure(ErrorInfo& question, ErrorInfo&
     const int answer = watcher_ ? watcher_->Ask(&question) : WATCHER_ANSWER_ABORT;
     if (asking == Asking::Comparison) {
         // The scan's reading: 1 stops the scan; 0, 2 and 4 leave this entry uncompared.
-        if (answer == WATCHER_ANSWER_ABORT) { error = question; return Answer::Abort; }
-        if (answer == 0 || answer == 2 || answer == WATCHER_ANSWER_IGNORE) { error = question; return Answer::Ignore; }
+        if (answer == WATCHER_ANSWER_ABORT) {
+            error = question;
+            return Answer::Abort;
+        }
+        if (answer == 0 || answer == 2 || answer == WATCHER_ANSWER_IGNORE) {
+            error = question;
+            return Answer::Ignore;
+        }
         return Answer::Retry;
     }
-    if (answer >= 0 && answer <= 2) { error = question; return Answer::Abort; }
-    if (answer == WATCHER_ANSWER_IGNORE) { error = question; return Answer::Ignore; }
+    if (answer >= 0 && answer <= 2) {
+        error = question;
+        return Answer::Abort;
+    }
+    if (answer == WATCHER_ANSWER_IGNORE) {
+        error = question;
+        return Answer::Ignore;
+    }
     return Answer::Retry;
 }
 
@@ -191,11 +208,21 @@ bool SyncExecutor::Run(FSTreeNode& node, std::uint32_t itemValue, ErrorInfo& err
     if (r.ST == DONE || r.ST == SKIPPED) return true;
     bool go = true;
     switch (r.AC) {
-        case DEL_M: go = Delete(node, LEFT, error); break;
-        case DEL_S: go = Delete(node, RIGHT, error); break;
-        case CP_M: go = Copy(node, LEFT, error); break;
-        case CP_S: go = Copy(node, RIGHT, error); break;
-        default: go = DatabaseOnly(node); break;
+        case DEL_M:
+            go = Delete(node, LEFT, error);
+            break;
+        case DEL_S:
+            go = Delete(node, RIGHT, error);
+            break;
+        case CP_M:
+            go = Copy(node, LEFT, error);
+            break;
+        case CP_S:
+            go = Copy(node, RIGHT, error);
+            break;
+        default:
+            go = DatabaseOnly(node);
+            break;
     }
     std::this_thread::yield();
     return go;
@@ -243,9 +270,8 @@ bool SyncExecutor::Delete(FSTreeNode& node, Side side, ErrorInfo& error) {
         const bool directory = stamp->IsDirectory();
         const End end = Attempted(error, Asking::Uninterrupted, [&](Failure& failure) {
             if (watcher_) watcher_->EnterTransfer();
-            const bool ok = WithWritableParent(path, [&] {
-                return directory ? fs_->RemoveDirectory(path) : fs_->DeleteFile(path);
-            });
+            const bool ok = WithWritableParent(
+                path, [&] { return directory ? fs_->RemoveDirectory(path) : fs_->DeleteFile(path); });
             failure = {0, GetLastError(), path};
             if (watcher_) watcher_->LeaveTransfer();
             if (ok) return Attempt::Ok;

@@ -31,8 +31,8 @@ struct SyncExecutor::CopyJob {
     bool sameKind = false;
     CString sourcePath;
     CString targetPath;
-    CString tempPath;          // the temporary file while it exists
-    plat::FindData sourceNow;  // the source as read after the copy
+    CString tempPath;            // the temporary file while it exists
+    plat::FindData sourceNow;    // the source as read after the copy
     bool targetRemoved = false;  // the old target (of the other kind) is gone
     bool placed = false;         // the new entry is at the target path
 };
@@ -42,10 +42,15 @@ SyncExecutor::End SyncExecutor::Attempted(ErrorInfo& error, Asking asking, const
     for (;;) {
         Failure failure;
         switch (attempt(failure)) {
-            case Attempt::Ok: retries_ = 0; return End::Done;
-            case Attempt::Cancelled: return End::Cancelled;
-            case Attempt::Changed: return End::Changed;
-            case Attempt::Failed: break;
+            case Attempt::Ok:
+                retries_ = 0;
+                return End::Done;
+            case Attempt::Cancelled:
+                return End::Cancelled;
+            case Attempt::Changed:
+                return End::Changed;
+            case Attempt::Failed:
+                break;
         }
         ErrorInfo question;
         question.Set(ERROR_CATEGORY_SYSTEM, failure.code, failure.step, failure.path);

@@ -60,5 +60,6 @@ void SyncStatistics::Compute(const CSyncDataBase& database) {
 
 bool SyncStatistics::HasPendingActions() const {
     return pending.deleteLeft + pending.deleteRight + pending.copyLeftToRight + pending.copyRightToLeft +
-               pending.databaseOnly != 0;
+               pending.databaseOnly !=
+           0;
 }

@@ -16,15 +16,15 @@ struct SyncStatistics {
     // The counts of one set of entries by action code.
     struct ActionBlock {
         std::uint32_t byCode[ACTION_CODE_COUNT] = {};  // INVALID to CP_S
-        std::uint32_t deleteLeft = 0;        // DEL_M
-        std::uint32_t deleteRight = 0;       // DEL_S
-        std::uint32_t copyLeftToRight = 0;   // CP_M
-        std::uint32_t copyRightToLeft = 0;   // CP_S
-        std::uint32_t databaseOnly = 0;      // DEL_D and UPDATE_D
-        std::uint32_t noAction = 0;          // every other code
-        std::uint32_t ambiguous = 0;         // AMBIGUOUS (also counted under noAction)
-        std::uint64_t deleteLeftBytes = 0;   // left sizes
-        std::uint64_t deleteRightBytes = 0;  // right sizes
+        std::uint32_t deleteLeft = 0;                  // DEL_M
+        std::uint32_t deleteRight = 0;                 // DEL_S
+        std::uint32_t copyLeftToRight = 0;             // CP_M
+        std::uint32_t copyRightToLeft = 0;             // CP_S
+        std::uint32_t databaseOnly = 0;                // DEL_D and UPDATE_D
+        std::uint32_t noAction = 0;                    // every other code
+        std::uint32_t ambiguous = 0;                   // AMBIGUOUS (also counted under noAction)
+        std::uint64_t deleteLeftBytes = 0;             // left sizes
+        std::uint64_t deleteRightBytes = 0;            // right sizes
         std::uint64_t copyLeftToRightBytes = 0;
         std::uint64_t copyRightToLeftBytes = 0;
 
@@ -49,10 +49,10 @@ struct SyncStatistics {
     std::uint32_t leftFiles = 0;
     std::uint32_t rightFiles = 0;
     std::uint32_t byStatus[SYNC_STATUS_COUNT] = {};  // CREATED to DONE
-    std::uint32_t protectedEntries = 0;  // protected and not DEL_D
-    ActionBlock all;                     // every entry
-    ActionBlock pending;                 // status neither DONE nor SKIPPED
-    ActionBlock finished;                // status DONE or SKIPPED
+    std::uint32_t protectedEntries = 0;              // protected and not DEL_D
+    ActionBlock all;                                 // every entry
+    ActionBlock pending;                             // status neither DONE nor SKIPPED
+    ActionBlock finished;                            // status DONE or SKIPPED
     std::uint32_t totalEntries = 0;
     std::uint32_t finishedEntries = 0;
 };

@@ -23,8 +23,8 @@ enum FilterEntryState : std::uint32_t {
 struct FilterEntry {
     std::uint32_t state = FILTER_ENTRY_TAKEN;
     CString pattern;
-    std::uint32_t flags = 0;          // ProtectionRule flag bits
-    ProtectionRule* rule = nullptr;   // the live rule; null for an entry added from text
+    std::uint32_t flags = 0;         // ProtectionRule flag bits
+    ProtectionRule* rule = nullptr;  // the live rule; null for an entry added from text
 };
 
 // The rule's text and flags, the rule as live source, state FILTER_ENTRY_TAKEN.

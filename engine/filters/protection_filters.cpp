@@ -11,8 +11,10 @@
 std::uint32_t RecordFilterState::GetProtectionState(std::uint32_t mask) const {
     std::uint32_t state = 0;
     for (const ProtectionRule* rule : rules) {
-        if (rule->IsExclusion()) state |= rule->IsActive() ? PROTECTION_ACTIVE_EXCLUSION : PROTECTION_INACTIVE_EXCLUSION;
-        else state |= rule->IsActive() ? PROTECTION_ACTIVE_RULE : PROTECTION_INACTIVE_RULE;
+        if (rule->IsExclusion())
+            state |= rule->IsActive() ? PROTECTION_ACTIVE_EXCLUSION : PROTECTION_INACTIVE_EXCLUSION;
+        else
+            state |= rule->IsActive() ? PROTECTION_ACTIVE_RULE : PROTECTION_INACTIVE_RULE;
     }
     return state & mask;
 }

@@ -61,9 +61,8 @@ ProtectionRule::MatchResult ProtectionRule::MatchChecked(const CString& path) co
 
 CString ProtectionRule::Format() const {
     auto bit = [this](std::uint32_t b) { return char16_t((flags_ & b) ? u'1' : u'0'); };
-    return CString::Format(u"EXCLUSION:%c,ACTIVE:%c,MATCH_ICASE:%c,MATCH_FILE:%c,MATCH_REGEX:%c \"%s\"",
-                           bit(EXCLUSION), bit(ACTIVE), bit(MATCH_ICASE), bit(MATCH_FILE), bit(MATCH_REGEX),
-                           pattern_);
+    return CString::Format(u"EXCLUSION:%c,ACTIVE:%c,MATCH_ICASE:%c,MATCH_FILE:%c,MATCH_REGEX:%c \"%s\"", bit(EXCLUSION),
+                           bit(ACTIVE), bit(MATCH_ICASE), bit(MATCH_FILE), bit(MATCH_REGEX), pattern_);
 }
 
 FilterEntry InitFilterEntry(ProtectionRule& rule) {

@@ -28,7 +28,7 @@ bool WildcardMatch(std::u16string_view pattern16, std::u16string_view text16, bo
     std::size_t p = 0;
     std::size_t t = 0;
     std::size_t starPattern = std::u32string::npos;  // position after the last '*'
-    std::size_t starText = 0;                         // text position that star resumes from
+    std::size_t starText = 0;                        // text position that star resumes from
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == U'*') {
             starPattern = ++p;

@@ -47,9 +47,7 @@ bool BinaryWriter::WriteU32(std::uint32_t v) {
     return Write(b, sizeof b);
 }
 
-bool BinaryWriter::WriteU64(std::uint64_t v) {
-    return WriteU32(std::uint32_t(v)) && WriteU32(std::uint32_t(v >> 32));
-}
+bool BinaryWriter::WriteU64(std::uint64_t v) { return WriteU32(std::uint32_t(v)) && WriteU32(std::uint32_t(v >> 32)); }
 
 bool BinaryWriter::Flush() {
     if (failed_) return false;

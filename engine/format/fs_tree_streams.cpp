@@ -13,9 +13,7 @@
 namespace {
 
 // The fewest bytes a node record takes: an empty name, depth, the stamps, child count.
-std::uint64_t MinNodeBytes(std::uint32_t version) {
-    return 4 + 4 + (version == 1 ? 1 : 2) * kMinStampBytes + 4;
-}
+std::uint64_t MinNodeBytes(std::uint32_t version) { return 4 + 4 + (version == 1 ? 1 : 2) * kMinStampBytes + 4; }
 
 // A stored name must be one component of a path below the root: anything else would
 // make the tree's paths point elsewhere (".." above the root, "A\\B" into a

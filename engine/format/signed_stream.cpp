@@ -174,8 +174,8 @@ bool SignedOFStream::Commit() {
         SetFail(win32::ERROR_INVALID_FUNCTION);
         return false;
     }
-    if (!file_->Write(digest.data(), digest.size()) || (keepMode_ && !file_->SetMode(mode_)) ||
-        !file_->Flush() || !file_->Close()) {
+    if (!file_->Write(digest.data(), digest.size()) || (keepMode_ && !file_->SetMode(mode_)) || !file_->Flush() ||
+        !file_->Close()) {
         SetFail(GetLastError());
         return false;
     }

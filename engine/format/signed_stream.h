@@ -75,7 +75,7 @@ private:
     CString temp_;
     plat::Md5 md5_;
     bool opened_ = false;
-    bool keepMode_ = false;      // the target exists: its permission bits go to the new file
+    bool keepMode_ = false;  // the target exists: its permission bits go to the new file
     std::uint32_t mode_ = 0;
 };
 

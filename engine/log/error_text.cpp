@@ -6,17 +6,28 @@
 
 std::uint32_t ErrorCodeStringId(std::uint32_t code) {
     switch (code) {
-        case ERRCODE_NOT_A_DIRECTORY: return IDS_ERR_NOT_A_DIRECTORY;
-        case ERRCODE_DIR_NOT_EMPTY: return IDS_ERR_DIR_NOT_EMPTY;
-        case ERRCODE_PATH_TOO_LONG: return IDS_ERR_PATH_TOO_LONG;
-        case ERRCODE_BAD_SIGNATURE: return IDS_ERR_BAD_SIGNATURE;
-        case ERRCODE_UNSUPPORTED_VERSION: return IDS_ERR_UNSUPPORTED_VERSION;
-        case ERRCODE_READ_WRITE: return IDS_ERR_READ_WRITE;
-        case ERRCODE_BAD_FORMAT: return IDS_ERR_BAD_FORMAT;
-        case ERRCODE_BAD_EXIT_CODE: return IDS_ERR_BAD_EXIT_CODE;
-        case ERRCODE_NESTED_ROOTS: return IDS_ERR_NESTED_ROOTS;
-        case ERRCODE_CHANGED_SINCE_SCAN: return IDS_ERR_CHANGED_SINCE_SCAN;
-        default: return 0;
+        case ERRCODE_NOT_A_DIRECTORY:
+            return IDS_ERR_NOT_A_DIRECTORY;
+        case ERRCODE_DIR_NOT_EMPTY:
+            return IDS_ERR_DIR_NOT_EMPTY;
+        case ERRCODE_PATH_TOO_LONG:
+            return IDS_ERR_PATH_TOO_LONG;
+        case ERRCODE_BAD_SIGNATURE:
+            return IDS_ERR_BAD_SIGNATURE;
+        case ERRCODE_UNSUPPORTED_VERSION:
+            return IDS_ERR_UNSUPPORTED_VERSION;
+        case ERRCODE_READ_WRITE:
+            return IDS_ERR_READ_WRITE;
+        case ERRCODE_BAD_FORMAT:
+            return IDS_ERR_BAD_FORMAT;
+        case ERRCODE_BAD_EXIT_CODE:
+            return IDS_ERR_BAD_EXIT_CODE;
+        case ERRCODE_NESTED_ROOTS:
+            return IDS_ERR_NESTED_ROOTS;
+        case ERRCODE_CHANGED_SINCE_SCAN:
+            return IDS_ERR_CHANGED_SINCE_SCAN;
+        default:
+            return 0;
     }
 }
 

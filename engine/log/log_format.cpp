@@ -15,16 +15,22 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // The template index of string 160 for a category-0 entry's kind; -1 for none.
 int TemplateIndex(std::int32_t kind) {
     switch (kind) {
-        case LOG_KIND_STARTED: return 0;
+        case LOG_KIND_STARTED:
+            return 0;
         case LOG_KIND_INFORMATION:
         case LOG_KIND_WARNING:
         case LOG_KIND_ERROR:
         case LOG_KIND_TEXT:
-        case LOG_KIND_WARNING_TEXT: return 1;
-        case LOG_KIND_FINISHED: return 2;
-        case LOG_KIND_CANCELLED: return 3;
-        case LOG_KIND_FINISHED_WITH_ERRORS: return 4;
-        default: return -1;
+        case LOG_KIND_WARNING_TEXT:
+            return 1;
+        case LOG_KIND_FINISHED:
+            return 2;
+        case LOG_KIND_CANCELLED:
+            return 3;
+        case LOG_KIND_FINISHED_WITH_ERRORS:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -38,7 +44,8 @@ CString MessageOf(const ErrorInfo& entry) {
     const auto kind = static_cast<std::int32_t>(entry.extra);
     const std::vector<CString> templates = LoadTemplateLines(IDS_LOG_TEMPLATES);
     const int index = TemplateIndex(kind);
-    const CString tmpl = index >= 0 && std::size_t(index) < templates.size() ? templates[std::size_t(index)] : CString();
+    const CString tmpl =
+        index >= 0 && std::size_t(index) < templates.size() ? templates[std::size_t(index)] : CString();
     const char16_t* text = entry.GetText();
     const bool hasText = text && *text;
     if (kind == LOG_KIND_TEXT || kind == LOG_KIND_WARNING_TEXT) {

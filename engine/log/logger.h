@@ -68,15 +68,15 @@ public:
     // Each builds a fresh entry of category 0 with the current UTC time, code = the
     // string id (0 for the plain texts), extra = the kind, and dispatches it. A null
     // text means the entry has no argument text.
-    virtual void LogStart(std::uint32_t id, const char16_t* text);                 // kind -1
-    virtual void Log(std::uint32_t id, std::int32_t kind, const char16_t* text);   // given kind
-    virtual void LogText(const char16_t* text);                                    // code 0, kind -5
-    virtual void LogInfo(std::uint32_t id, const char16_t* text);                  // kind -2
-    virtual void LogWarningText(const char16_t* text);                             // code 0, kind -6
-    virtual void LogWarning(std::uint32_t id, const char16_t* text);               // kind -3
+    virtual void LogStart(std::uint32_t id, const char16_t* text);                // kind -1
+    virtual void Log(std::uint32_t id, std::int32_t kind, const char16_t* text);  // given kind
+    virtual void LogText(const char16_t* text);                                   // code 0, kind -5
+    virtual void LogInfo(std::uint32_t id, const char16_t* text);                 // kind -2
+    virtual void LogWarningText(const char16_t* text);                            // code 0, kind -6
+    virtual void LogWarning(std::uint32_t id, const char16_t* text);              // kind -3
     // Dispatches the caller's record unchanged.
     virtual void LogRecord(const ErrorInfo& entry);
-    virtual void LogError(std::uint32_t id, const char16_t* text);                 // kind -4
+    virtual void LogError(std::uint32_t id, const char16_t* text);  // kind -4
 
     void LogStart(std::uint32_t id, const CString& text = CString()) { LogStart(id, text.c_str()); }
     void Log(std::uint32_t id, std::int32_t kind, const CString& text = CString()) { Log(id, kind, text.c_str()); }
@@ -112,6 +112,6 @@ private:
     };
     std::mutex mutex_;
     std::condition_variable idle_;
-    std::vector<CLogView*> views_;        // in the order added; guarded by mutex_
-    std::vector<RunningCall> running_;    // calls into sinks in progress; guarded by mutex_
+    std::vector<CLogView*> views_;      // in the order added; guarded by mutex_
+    std::vector<RunningCall> running_;  // calls into sinks in progress; guarded by mutex_
 };

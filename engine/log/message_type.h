@@ -23,16 +23,16 @@ constexpr std::uint32_t MB_DEFBUTTON3 = 0x200;
 constexpr std::uint32_t MB_DEFBUTTON4 = 0x300;
 constexpr std::uint32_t MB_DEFBUTTON_MASK = 0xF00;
 
-constexpr std::uint32_t MB_TYPE_MASK = 0x003FFFFF;          // the MB_ flags given to the box
-constexpr std::uint32_t MB_BUTTON_SET_MASK = 0x0000000F;    // MB_OK, MB_OKCANCEL, ...
+constexpr std::uint32_t MB_TYPE_MASK = 0x003FFFFF;            // the MB_ flags given to the box
+constexpr std::uint32_t MB_BUTTON_SET_MASK = 0x0000000F;      // MB_OK, MB_OKCANCEL, ...
 constexpr std::uint32_t MB_REMEMBER_BY_TEXT_ID = 0x00400000;  // answers are remembered under the text id
-constexpr std::uint32_t MB_ANSWER_FOR_ALL = 0x00800000;     // a remembered answer stands for the box
+constexpr std::uint32_t MB_ANSWER_FOR_ALL = 0x00800000;       // a remembered answer stands for the box
 constexpr std::uint32_t MB_FORALL_MASK = 0x0F000000;
-constexpr std::uint32_t MB_FORALL_ALL = 0x01000000;          // 4097 "a&ll"
-constexpr std::uint32_t MB_FORALL_YES = 0x02000000;          // 4102 "Yes to &all"
-constexpr std::uint32_t MB_FORALL_YES_NO = 0x03000000;       // 4102 "Yes to &all", 4103 "N&o to all"
-constexpr std::uint32_t MB_FORALL_SAVE_DISCARD = 0x04000000; // 4102 "&Save all", 4103 "&Discard all"
-constexpr std::uint32_t MB_FORALL_IGNORE = 0x05000000;       // 4101 "I&gnore all"
+constexpr std::uint32_t MB_FORALL_ALL = 0x01000000;           // 4097 "a&ll"
+constexpr std::uint32_t MB_FORALL_YES = 0x02000000;           // 4102 "Yes to &all"
+constexpr std::uint32_t MB_FORALL_YES_NO = 0x03000000;        // 4102 "Yes to &all", 4103 "N&o to all"
+constexpr std::uint32_t MB_FORALL_SAVE_DISCARD = 0x04000000;  // 4102 "&Save all", 4103 "&Discard all"
+constexpr std::uint32_t MB_FORALL_IGNORE = 0x05000000;        // 4101 "I&gnore all"
 
 // A for-all button answers with its plain counterpart plus this.
 constexpr std::uint32_t kForAllAnswerOffset = 4096;

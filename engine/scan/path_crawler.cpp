@@ -98,9 +98,12 @@ PathCrawler::Listing PathCrawler::List(Frame& frame, bool isRoot, ErrorInfo* err
             }
             if (code == win32::ERROR_ACCESS_DENIED && ignoreAccessDenied_ && !isRoot) return Listing::Skipped;
             switch (AskAbout(code, frame.path, error)) {
-                case Answer::Retry: continue;
-                case Answer::Skip: return Listing::Skipped;
-                case Answer::End: return Listing::EndWalk;
+                case Answer::Retry:
+                    continue;
+                case Answer::Skip:
+                    return Listing::Skipped;
+                case Answer::End:
+                    return Listing::EndWalk;
             }
         }
         for (;;) {

@@ -60,7 +60,7 @@ private:
         CString path;                         // the directory's path, ending in '/'
         std::vector<plat::FindData> entries;  // the listing; the first count are valid
         std::size_t count = 0;
-        std::size_t pos = 0;                  // the current entry
+        std::size_t pos = 0;  // the current entry
     };
     enum class Listing { Listed, CutShort, Skipped, Missing, EndWalk };
     enum class Answer { Retry, Skip, End };
@@ -83,8 +83,8 @@ private:
     Watcher* watcher_;
     CLogger* logger_ = nullptr;
     std::vector<Frame> frames_;
-    std::size_t depth_ = 0;    // index of the top frame; meaningful while frames are open
-    bool open_ = false;        // frames_[0..depth_] are in use
+    std::size_t depth_ = 0;  // index of the top frame; meaningful while frames are open
+    bool open_ = false;      // frames_[0..depth_] are in use
     bool valid_ = false;
     bool complete_ = false;
     bool ignoreAccessDenied_ = false;

@@ -67,7 +67,8 @@ bool PathCrawlerDummy::Next(bool* skipped, ErrorInfo* /*error*/) {
 void PathCrawlerDummy::Generate() {
     const bool directory = index_ + 1 < count_ && depths_[index_ + 1] > depths_[index_];
     std::uint32_t attributes = static_cast<std::uint32_t>(random_.Draw());
-    attributes = directory ? (attributes | plat::FILE_ATTRIBUTE_DIRECTORY) : (attributes & ~plat::FILE_ATTRIBUTE_DIRECTORY);
+    attributes =
+        directory ? (attributes | plat::FILE_ATTRIBUTE_DIRECTORY) : (attributes & ~plat::FILE_ATTRIBUTE_DIRECTORY);
     data_.attributes = attributes;
     data_.kind = directory ? plat::EntryKind::Directory : plat::EntryKind::File;
     data_.mode = directory ? 0755 : 0644;

@@ -59,8 +59,8 @@ private:
     int maxDepth_;
     std::uint32_t index_;
     CString root_;
-    std::vector<std::uint8_t> depths_;   // one per entry
-    std::vector<int> counters_;          // per depth: number of the current entry among its siblings
+    std::vector<std::uint8_t> depths_;  // one per entry
+    std::vector<int> counters_;         // per depth: number of the current entry among its siblings
     plat::FindData data_;
     TestPatternRandom random_;
     bool skipChildren_ = false;

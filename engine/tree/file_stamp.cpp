@@ -59,8 +59,7 @@ void FileStamp::SetNames(std::u16string_view name, std::u16string_view shortName
 }
 
 bool FileStamp::ShareNameWith(const FileStamp& other) {
-    if (!name_.SharesWith(other.name_) && name_.SameTexts(other.GetName(), other.GetShortName()))
-        name_ = other.name_;
+    if (!name_.SharesWith(other.name_) && name_.SameTexts(other.GetName(), other.GetShortName())) name_ = other.name_;
     return name_.SharesWith(other.name_);
 }
 
@@ -96,16 +95,18 @@ Bias FileStampTimeShift(FileTime a, FileTime b) {
 
 FileTime ShiftFileTime(FileTime t, Bias bias) {
     switch (bias) {
-    case POS_BIAS: return t + kOneHour;
-    case NEG_BIAS: return t - kOneHour;
-    default: return t;
+        case POS_BIAS:
+            return t + kOneHour;
+        case NEG_BIAS:
+            return t - kOneHour;
+        default:
+            return t;
     }
 }
 
 CString FileTimeDumpText(FileTime t) {
     SystemTime st;
     if (!FileTimeToSystemTime(t, st)) st = SystemTime{};
-    return CString::Format(u"%02i-%02i-%02i %02i:%02i:%02i.%03i.%03I64i.%03I64i (%016I64x)", st.year, st.month,
-                           st.day, st.hour, st.minute, st.second, st.milliseconds, (t % 10000) / 10, (t % 10) * 100,
-                           t);
+    return CString::Format(u"%02i-%02i-%02i %02i:%02i:%02i.%03i.%03I64i.%03I64i (%016I64x)", st.year, st.month, st.day,
+                           st.hour, st.minute, st.second, st.milliseconds, (t % 10000) / 10, (t % 10) * 100, t);
 }

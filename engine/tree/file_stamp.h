@@ -20,8 +20,8 @@
 #include "platform/core/file_system.h"
 #include "platform/core/win_time.h"
 
-constexpr std::size_t kStampNameMax = 259;       // the 260-character field with its NUL
-constexpr std::size_t kStampShortNameMax = 13;   // the 14-character field with its NUL
+constexpr std::size_t kStampNameMax = 259;      // the 260-character field with its NUL
+constexpr std::size_t kStampShortNameMax = 13;  // the 14-character field with its NUL
 constexpr std::uint32_t kStampAttributeDirectory = 0x10;
 
 class FileStamp {
@@ -59,7 +59,10 @@ public:
     void ShiftTimes(Bias bias);
 
     std::uint64_t GetSize() const { return (std::uint64_t(sizeHigh) << 32) | sizeLow; }
-    void SetSize(std::uint64_t s) { sizeHigh = std::uint32_t(s >> 32); sizeLow = std::uint32_t(s); }
+    void SetSize(std::uint64_t s) {
+        sizeHigh = std::uint32_t(s >> 32);
+        sizeLow = std::uint32_t(s);
+    }
 
     // "FA:%08x,CT:%s,AT:%s,WT:%s,SZ:%016I64x" (193 characters).
     CString DumpText() const;

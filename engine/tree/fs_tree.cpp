@@ -36,21 +36,27 @@ std::size_t SearchByKey(std::size_t n, std::uint64_t key, std::u16string_view na
     std::size_t lo = 0, hi = n;
     while (lo < hi) {  // first index whose key is not smaller
         const std::size_t mid = (lo + hi) / 2;
-        if (keyOf(mid) < key) lo = mid + 1;
-        else hi = mid;
+        if (keyOf(mid) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == n || keyOf(lo) != key) return lo;  // the common case: the key decides
     std::size_t end = lo + 1;
     hi = n;
     while (end < hi) {  // end of the run of equal keys
         const std::size_t mid = (end + hi) / 2;
-        if (keyOf(mid) == key) end = mid + 1;
-        else hi = mid;
+        if (keyOf(mid) == key)
+            end = mid + 1;
+        else
+            hi = mid;
     }
     while (lo < end) {  // within the run the names decide
         const std::size_t mid = (lo + end) / 2;
-        if (NameLess(nodeOf(mid), name)) lo = mid + 1;
-        else end = mid;
+        if (NameLess(nodeOf(mid), name))
+            lo = mid + 1;
+        else
+            end = mid;
     }
     return lo;
 }
@@ -148,8 +154,10 @@ FSTreeChildren::iterator FSTreeChildren::insert(iterator pos, FSTreeNode* child)
         blk.entries[p].key = KeyAt(child->GetName(), blk.prefix);
         if (newLast) d.fences[b] = KeyAt(child->GetName(), d.prefix);
     }
-    if (blk.entries.size() > kBlockMax) Split(b);
-    else return iterator(this, b, p);
+    if (blk.entries.size() > kBlockMax)
+        Split(b);
+    else
+        return iterator(this, b, p);
     const std::size_t half = d.blocks[b].entries.size();
     return p >= half ? iterator(this, b + 1, p - half) : iterator(this, b, p);
 }
@@ -213,7 +221,8 @@ std::vector<FSTreeNode*> FSTreeChildren::release() {
 // ---- FSTreeNode ------------------------------------------------------------------------
 
 FSTreeNode::FSTreeNode(FSTreeNode* parentNode, std::size_t nameLength)
-    : parent(parentNode), depth(parentNode ? parentNode->depth + 1 : kRootDepth),
+    : parent(parentNode),
+      depth(parentNode ? parentNode->depth + 1 : kRootDepth),
       nameLength_(static_cast<std::uint32_t>(nameLength)) {}
 
 std::unique_ptr<FSTreeNode> FSTreeNode::Create(FSTreeNode* parentNode, std::u16string_view upperName) {

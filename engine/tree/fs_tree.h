@@ -46,14 +46,19 @@ public:
         iterator() = default;
         FSTreeNode* operator*() const;
         iterator& operator++();
-        iterator operator++(int) { iterator t = *this; ++*this; return t; }
+        iterator operator++(int) {
+            iterator t = *this;
+            ++*this;
+            return t;
+        }
         friend bool operator==(const iterator& a, const iterator& b) {
             return a.list_ == b.list_ && a.block_ == b.block_ && a.pos_ == b.pos_;
         }
 
     private:
         friend class FSTreeChildren;
-        iterator(const FSTreeChildren* list, std::size_t block, std::size_t pos) : list_(list), block_(block), pos_(pos) {}
+        iterator(const FSTreeChildren* list, std::size_t block, std::size_t pos)
+            : list_(list), block_(block), pos_(pos) {}
         const FSTreeChildren* list_ = nullptr;
         std::size_t block_ = 0;
         std::size_t pos_ = 0;
@@ -196,9 +201,15 @@ public:
         iterator() = default;
         FSTreeNode* operator*() const { return current_; }
         FSTreeNode* operator->() const { return current_; }
-        iterator& operator++() { Advance(true); return *this; }
+        iterator& operator++() {
+            Advance(true);
+            return *this;
+        }
         // Moves on without entering the current node's children.
-        iterator& SkipChildren() { Advance(false); return *this; }
+        iterator& SkipChildren() {
+            Advance(false);
+            return *this;
+        }
         // End is reached when no frame is left.
         friend bool operator==(const iterator& a, const iterator& b) {
             return a.current_ == b.current_ && a.stack_.size() == b.stack_.size();

@@ -11,7 +11,8 @@ SharedName::SharedName(std::u16string_view name, std::u16string_view shortName) 
     if (shortName.size() > 0xFFFF) shortName = shortName.substr(0, 0xFFFF);
     const std::size_t units = name.size() + 1 + shortName.size() + 1;
     void* raw = ::operator new(sizeof(Block) + units * sizeof(char16_t));
-    block_ = new (raw) Block{{1}, static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(shortName.size())};
+    block_ =
+        new (raw) Block{{1}, static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(shortName.size())};
     char16_t* text = reinterpret_cast<char16_t*>(block_ + 1);
     if (!name.empty()) std::memcpy(text, name.data(), name.size() * sizeof(char16_t));
     text[name.size()] = 0;

@@ -23,7 +23,7 @@ public:
 
     std::u16string_view Name() const;
     std::u16string_view ShortName() const;
-    const char16_t* NameCStr() const;   // never null
+    const char16_t* NameCStr() const;  // never null
     bool IsEmpty() const { return block_ == nullptr; }
     // True when both hold the same texts (shared or not).
     bool SameTexts(std::u16string_view name, std::u16string_view shortName) const {

@@ -7,11 +7,16 @@ namespace {
 // The side-bound action codes with their sides exchanged.
 ActionCode SwitchedCode(ActionCode code) {
     switch (code) {
-    case DEL_M: return DEL_S;
-    case DEL_S: return DEL_M;
-    case CP_M: return CP_S;
-    case CP_S: return CP_M;
-    default: return code;
+        case DEL_M:
+            return DEL_S;
+        case DEL_S:
+            return DEL_M;
+        case CP_M:
+            return CP_S;
+        case CP_S:
+            return CP_M;
+        default:
+            return code;
     }
 }
 
@@ -45,8 +50,10 @@ void CSyncRecord::ShareNames(FileStamp& stamp) {
 
 void CSyncRecord::SetCurrent(std::unique_ptr<FileStamp>& side, const plat::FindData* data, const FileStamp* stamp) {
     if (!side) side = std::make_unique<FileStamp>();
-    if (data) side->Assign(*data, {db ? &db->left : nullptr, db ? &db->right : nullptr, left.get(), right.get()});
-    else if (side.get() != stamp) *side = *stamp;
+    if (data)
+        side->Assign(*data, {db ? &db->left : nullptr, db ? &db->right : nullptr, left.get(), right.get()});
+    else if (side.get() != stamp)
+        *side = *stamp;
     ShareNames(*side);
 }
 
@@ -102,10 +109,17 @@ ActionCode CSyncRecord::SetAction(ActionCode code) {
 
 void CSyncRecord::SetContentState(int state) {
     switch (state) {
-    case CONTENT_NOT_COMPARED: FG &= ~(FG_CONTENT_EQUAL | FG_CONTENT_DIFFERENT); break;
-    case CONTENT_EQUAL: FG = (FG | FG_CONTENT_EQUAL) & ~FG_CONTENT_DIFFERENT; break;
-    case CONTENT_DIFFERENT: FG = (FG | FG_CONTENT_DIFFERENT) & ~FG_CONTENT_EQUAL; break;
-    default: break;
+        case CONTENT_NOT_COMPARED:
+            FG &= ~(FG_CONTENT_EQUAL | FG_CONTENT_DIFFERENT);
+            break;
+        case CONTENT_EQUAL:
+            FG = (FG | FG_CONTENT_EQUAL) & ~FG_CONTENT_DIFFERENT;
+            break;
+        case CONTENT_DIFFERENT:
+            FG = (FG | FG_CONTENT_DIFFERENT) & ~FG_CONTENT_EQUAL;
+            break;
+        default:
+            break;
     }
 }
 

@@ -23,12 +23,12 @@ struct ComparerOptions;
 struct RecordFilterState;
 
 // Flag bits of CSyncRecord::FG.
-constexpr std::uint8_t FG_MARKED = 0x01;             // selected for the user's commands and the view
-constexpr std::uint8_t FG_DECIDED = 0x02;            // Decide has run
-constexpr std::uint8_t FG_CONTENT_EQUAL = 0x04;      // the binary comparison found the contents equal
-constexpr std::uint8_t FG_CONTENT_DIFFERENT = 0x08;  // ... found them different
-constexpr std::uint8_t FG_LEFT_INACCESSIBLE = 0x10;  // the left directory could not be listed
-constexpr std::uint8_t FG_RIGHT_INACCESSIBLE = 0x20; // the same for the right side
+constexpr std::uint8_t FG_MARKED = 0x01;              // selected for the user's commands and the view
+constexpr std::uint8_t FG_DECIDED = 0x02;             // Decide has run
+constexpr std::uint8_t FG_CONTENT_EQUAL = 0x04;       // the binary comparison found the contents equal
+constexpr std::uint8_t FG_CONTENT_DIFFERENT = 0x08;   // ... found them different
+constexpr std::uint8_t FG_LEFT_INACCESSIBLE = 0x10;   // the left directory could not be listed
+constexpr std::uint8_t FG_RIGHT_INACCESSIBLE = 0x20;  // the same for the right side
 // The entry cannot be synchronised (a symbolic link, a socket, FIFO or device file, a
 // name holding '\\', two names differing only in case, a name longer than the stamp's
 // field). The crawl sets it on the entry's node (and logs a warning naming the path)
@@ -48,8 +48,8 @@ constexpr int CONTENT_DIFFERENT = 2;
 
 // Masks of PermittedActions (bit n = ActionCode n may be set).
 constexpr std::uint32_t PERMITTED_BOTH_SIDES = (1u << SKIP) | (1u << UPDATE_D) | (1u << CP_M) | (1u << CP_S);  // 0x388
-constexpr std::uint32_t PERMITTED_LEFT_ONLY = (1u << SKIP) | (1u << DEL_M) | (1u << CP_M);                      // 0x128
-constexpr std::uint32_t PERMITTED_RIGHT_ONLY = (1u << SKIP) | (1u << DEL_S) | (1u << CP_S);                     // 0x248
+constexpr std::uint32_t PERMITTED_LEFT_ONLY = (1u << SKIP) | (1u << DEL_M) | (1u << CP_M);                     // 0x128
+constexpr std::uint32_t PERMITTED_RIGHT_ONLY = (1u << SKIP) | (1u << DEL_S) | (1u << CP_S);                    // 0x248
 
 class CSyncRecord {
 public:
@@ -105,18 +105,18 @@ public:
     // and the codes line.
     CString Dump() const;
 
-    std::unique_ptr<FileStampPair> db;   // null = not in the database
-    std::unique_ptr<FileStamp> left;     // null = absent on the left
-    std::unique_ptr<FileStamp> right;    // null = absent on the right
+    std::unique_ptr<FileStampPair> db;         // null = not in the database
+    std::unique_ptr<FileStamp> left;           // null = absent on the left
+    std::unique_ptr<FileStamp> right;          // null = absent on the right
     RecordFilterState* filterState = nullptr;  // not owned; null when no rule matched
-    PackedText path;                     // set by the scan; read with GetPath
-    ActionCode PA = INVALID;             // primary action, decided from the stamps
-    ActionCode AC = INVALID;             // the action execution carries out
-    ActionCode BC = INVALID;             // best choice proposed for conflicts
-    SyncStatus ST = CREATED;             // execution status
-    std::uint8_t FG = 0;                 // FG_* bits
-    Bias BL = NO_BIAS;                   // time-shift class of the left side
-    Bias BR = NO_BIAS;                   // ... of the right side
+    PackedText path;                           // set by the scan; read with GetPath
+    ActionCode PA = INVALID;                   // primary action, decided from the stamps
+    ActionCode AC = INVALID;                   // the action execution carries out
+    ActionCode BC = INVALID;                   // best choice proposed for conflicts
+    SyncStatus ST = CREATED;                   // execution status
+    std::uint8_t FG = 0;                       // FG_* bits
+    Bias BL = NO_BIAS;                         // time-shift class of the left side
+    Bias BR = NO_BIAS;                         // ... of the right side
 
 private:
     void SetCurrent(std::unique_ptr<FileStamp>& side, const plat::FindData* data, const FileStamp* stamp);

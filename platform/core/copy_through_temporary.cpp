@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <vector>
+
 #include "platform/core/win_error.h"
 
 namespace plat {
@@ -15,9 +16,8 @@ bool ReadWriteChunk(File& from, File& to, std::span<char> buffer, std::size_t& d
     return true;
 }
 
-bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& target,
-                          const CopyProgress& progress, const CopyOptions& options,
-                          const ChunkCopier& copier) {
+bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& target, const CopyProgress& progress,
+                          const CopyOptions& options, const ChunkCopier& copier) {
     // Only a regular file is opened (a directory or special file has no contents to copy:
     // 5); what was opened is what is copied, so its own stamp gives the mode and times. A
     // link is never opened: looked at without following it, it fails with 1921.

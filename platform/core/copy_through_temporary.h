@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+
 #include "platform/core/file_system.h"
 
 namespace plat {
@@ -23,8 +24,7 @@ bool ReadWriteChunk(File& from, File& to, std::span<char> buffer, std::size_t& d
 
 // Every call goes through fs (so a fault-injecting wrapper sees each step). An empty
 // copier means ReadWriteChunk.
-bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& target,
-                          const CopyProgress& progress, const CopyOptions& options,
-                          const ChunkCopier& copier = {});
+bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& target, const CopyProgress& progress,
+                          const CopyOptions& options, const ChunkCopier& copier = {});
 
 }  // namespace plat

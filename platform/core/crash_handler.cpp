@@ -168,11 +168,16 @@ void SetCrashReportLog(int fd, std::uint64_t position, const char* headerPrefix)
 
 int CrashSignalNumber(CrashSignal signal) {
     switch (signal) {
-    case CrashSignal::Segv: return SIGSEGV;
-    case CrashSignal::Bus: return SIGBUS;
-    case CrashSignal::Ill: return SIGILL;
-    case CrashSignal::Fpe: return SIGFPE;
-    case CrashSignal::Abrt: return SIGABRT;
+        case CrashSignal::Segv:
+            return SIGSEGV;
+        case CrashSignal::Bus:
+            return SIGBUS;
+        case CrashSignal::Ill:
+            return SIGILL;
+        case CrashSignal::Fpe:
+            return SIGFPE;
+        case CrashSignal::Abrt:
+            return SIGABRT;
     }
     return 0;
 }

@@ -36,7 +36,10 @@ CString::size_type CString::Replace(std::u16string_view from, std::u16string_vie
 CString::size_type CString::Replace(char16_t from, char16_t to) {
     size_type count = 0;
     for (auto& c : s_)
-        if (c == from) { c = to; ++count; }
+        if (c == from) {
+            c = to;
+            ++count;
+        }
     return count;
 }
 

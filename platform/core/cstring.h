@@ -49,25 +49,58 @@ public:
     char16_t operator[](size_type i) const { return s_[i]; }
     char16_t GetAt(size_type i) const { return s_[i]; }
 
-    CString& operator+=(std::u16string_view v) { s_.append(v); return *this; }
-    CString& operator+=(const CString& o) { s_.append(o.s_); return *this; }
-    CString& operator+=(const char16_t* v) { if (v) s_.append(v); return *this; }
-    CString& operator+=(char16_t c) { s_.push_back(c); return *this; }
-    friend CString operator+(CString a, std::u16string_view b) { a += b; return a; }
-    friend CString operator+(CString a, const CString& b) { a += b; return a; }
-    friend CString operator+(CString a, const char16_t* b) { a += b; return a; }
-    friend CString operator+(CString a, char16_t c) { a += c; return a; }
-    friend CString operator+(const char16_t* a, const CString& b) { CString r(a); r += b; return r; }
+    CString& operator+=(std::u16string_view v) {
+        s_.append(v);
+        return *this;
+    }
+    CString& operator+=(const CString& o) {
+        s_.append(o.s_);
+        return *this;
+    }
+    CString& operator+=(const char16_t* v) {
+        if (v) s_.append(v);
+        return *this;
+    }
+    CString& operator+=(char16_t c) {
+        s_.push_back(c);
+        return *this;
+    }
+    friend CString operator+(CString a, std::u16string_view b) {
+        a += b;
+        return a;
+    }
+    friend CString operator+(CString a, const CString& b) {
+        a += b;
+        return a;
+    }
+    friend CString operator+(CString a, const char16_t* b) {
+        a += b;
+        return a;
+    }
+    friend CString operator+(CString a, char16_t c) {
+        a += c;
+        return a;
+    }
+    friend CString operator+(const char16_t* a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     // Code-unit comparison (the order the record tree uses).
     friend bool operator==(const CString& a, const CString& b) { return a.s_ == b.s_; }
     friend bool operator==(const CString& a, const char16_t* b) { return a.s_ == (b ? b : u""); }
     friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.s_ <=> b.s_; }
-    int Compare(std::u16string_view o) const { int c = std::u16string_view(s_).compare(o); return c < 0 ? -1 : c > 0 ? 1 : 0; }
+    int Compare(std::u16string_view o) const {
+        int c = std::u16string_view(s_).compare(o);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
 
     CString Left(size_type n) const { return CString(s_.substr(0, n)); }
     CString Mid(size_type first) const { return first >= s_.size() ? CString() : CString(s_.substr(first)); }
-    CString Mid(size_type first, size_type n) const { return first >= s_.size() ? CString() : CString(s_.substr(first, n)); }
+    CString Mid(size_type first, size_type n) const {
+        return first >= s_.size() ? CString() : CString(s_.substr(first, n));
+    }
     CString Right(size_type n) const { return n >= s_.size() ? *this : CString(s_.substr(s_.size() - n)); }
     size_type Find(char16_t c, size_type start = 0) const { return s_.find(c, start); }
     size_type Find(std::u16string_view v, size_type start = 0) const { return s_.find(v, start); }
@@ -78,7 +111,9 @@ public:
     // Replaces every occurrence of from by to; returns the number of replacements.
     size_type Replace(std::u16string_view from, std::u16string_view to);
     size_type Replace(char16_t from, char16_t to);
-    void Truncate(size_type n) { if (n < s_.size()) s_.resize(n); }
+    void Truncate(size_type n) {
+        if (n < s_.size()) s_.resize(n);
+    }
 
     // Locale-independent simple upper-case mapping per code point (ICU), the same on
     // every machine and under every process locale. Lone surrogates stay as they are.

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
 #include "platform/core/cstring.h"
 #include "platform/core/win_time.h"
 
@@ -58,8 +59,8 @@ struct FindData {
     std::uint32_t sizeLow = 0;
     std::uint32_t reserved0 = 0;
     std::uint32_t reserved1 = 0;
-    CString name;        // the entry's own name (last component)
-    CString shortName;   // always empty on Linux
+    CString name;       // the entry's own name (last component)
+    CString shortName;  // always empty on Linux
 
     // lastAccessTime and lastWriteTime as the file system holds them: to the nanosecond,
     // and beyond FILETIME's range, where the two fields above saturate. What a copy gives
@@ -68,12 +69,15 @@ struct FindData {
     UnixTime lastWriteUnix;
 
     EntryKind kind = EntryKind::File;
-    std::uint32_t mode = 0;      // permission bits (07777)
+    std::uint32_t mode = 0;  // permission bits (07777)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 
     std::uint64_t Size() const { return (std::uint64_t(sizeHigh) << 32) | sizeLow; }
-    void SetSize(std::uint64_t s) { sizeHigh = std::uint32_t(s >> 32); sizeLow = std::uint32_t(s); }
+    void SetSize(std::uint64_t s) {
+        sizeHigh = std::uint32_t(s >> 32);
+        sizeLow = std::uint32_t(s);
+    }
     bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 
@@ -110,7 +114,7 @@ public:
     bool SetTimes(const FileTime* creation, const FileTime* lastAccess, const FileTime* lastWrite);
     virtual bool SetUnixTimes(const UnixTime* lastAccess, const UnixTime* lastWrite) = 0;
     virtual bool SetMode(std::uint32_t mode) = 0;
-    virtual bool Flush() = 0;   // fsync
+    virtual bool Flush() = 0;  // fsync
     virtual bool Close() = 0;
 };
 

@@ -12,7 +12,7 @@ struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
-    int bits = 32;   // size of the integer as the prefix says: 8, 16, 32 or 64
+    int bits = 32;  // size of the integer as the prefix says: 8, 16, 32 or 64
     char16_t conv = 0;
 };
 
@@ -53,10 +53,14 @@ std::uint64_t Truncate(std::uint64_t v, int bits) {
 
 std::int64_t SignedTruncate(std::int64_t v, int bits) {
     switch (bits) {
-        case 8: return static_cast<std::int8_t>(v);
-        case 16: return static_cast<std::int16_t>(v);
-        case 32: return static_cast<std::int32_t>(v);
-        default: return v;
+        case 8:
+            return static_cast<std::int8_t>(v);
+        case 16:
+            return static_cast<std::int16_t>(v);
+        case 32:
+            return static_cast<std::int32_t>(v);
+        default:
+            return v;
     }
 }
 
@@ -68,23 +72,31 @@ void FormatInteger(std::u16string& out, const FormatArg& a, Conversion s) {
     std::u16string sign;
     std::u16string digits;
     if (s.conv == u'd' || s.conv == u'i') {
-        std::int64_t v = a.kind() == FormatArg::Kind::Double ? std::int64_t(a.AsDouble()) : SignedTruncate(a.AsSigned(), s.bits);
+        std::int64_t v =
+            a.kind() == FormatArg::Kind::Double ? std::int64_t(a.AsDouble()) : SignedTruncate(a.AsSigned(), s.bits);
         std::uint64_t mag = v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
-        if (v < 0) sign = u"-";
-        else if (s.plus) sign = u"+";
-        else if (s.space) sign = u" ";
+        if (v < 0)
+            sign = u"-";
+        else if (s.plus)
+            sign = u"+";
+        else if (s.space)
+            sign = u" ";
         digits = Digits(mag, 10, false);
     } else {
-        std::uint64_t v = a.kind() == FormatArg::Kind::Double ? std::uint64_t(a.AsDouble()) : Truncate(a.AsUnsigned(), s.bits);
+        std::uint64_t v =
+            a.kind() == FormatArg::Kind::Double ? std::uint64_t(a.AsDouble()) : Truncate(a.AsUnsigned(), s.bits);
         unsigned base = (s.conv == u'x' || s.conv == u'X' || s.conv == u'p') ? 16 : s.conv == u'o' ? 8 : 10;
         digits = Digits(v, base, s.conv == u'X' || s.conv == u'p');
         if (s.conv == u'p') {
             while (digits.size() < 16) digits.insert(digits.begin(), u'0');
         }
         if (s.alt && v != 0) {
-            if (s.conv == u'x') sign = u"0x";
-            else if (s.conv == u'X') sign = u"0X";
-            else if (s.conv == u'o') sign = u"0";
+            if (s.conv == u'x')
+                sign = u"0x";
+            else if (s.conv == u'X')
+                sign = u"0X";
+            else if (s.conv == u'o')
+                sign = u"0";
         }
     }
     if (s.precision >= 0) {
@@ -100,8 +112,9 @@ void FormatDouble(std::u16string& out, const FormatArg& a, const Conversion& s) 
         out.append(u"(?)");
         return;
     }
-    double v = a.kind() == FormatArg::Kind::Double ? a.AsDouble()
-               : a.kind() == FormatArg::Kind::Signed ? double(a.AsSigned()) : double(a.AsUnsigned());
+    double v = a.kind() == FormatArg::Kind::Double   ? a.AsDouble()
+               : a.kind() == FormatArg::Kind::Signed ? double(a.AsSigned())
+                                                     : double(a.AsUnsigned());
     char fmt[32];
     int n = 0;
     fmt[n++] = '%';
@@ -112,10 +125,14 @@ void FormatDouble(std::u16string& out, const FormatArg& a, const Conversion& s) 
     if (s.alt) fmt[n++] = '#';
     fmt[n] = 0;
     char printfFormat[64];
-    if (s.width >= 0 && s.precision >= 0) std::snprintf(printfFormat, sizeof printfFormat, "%s%d.%d%c", fmt, s.width, s.precision, char(s.conv));
-    else if (s.width >= 0) std::snprintf(printfFormat, sizeof printfFormat, "%s%d%c", fmt, s.width, char(s.conv));
-    else if (s.precision >= 0) std::snprintf(printfFormat, sizeof printfFormat, "%s.%d%c", fmt, s.precision, char(s.conv));
-    else std::snprintf(printfFormat, sizeof printfFormat, "%s%c", fmt, char(s.conv));
+    if (s.width >= 0 && s.precision >= 0)
+        std::snprintf(printfFormat, sizeof printfFormat, "%s%d.%d%c", fmt, s.width, s.precision, char(s.conv));
+    else if (s.width >= 0)
+        std::snprintf(printfFormat, sizeof printfFormat, "%s%d%c", fmt, s.width, char(s.conv));
+    else if (s.precision >= 0)
+        std::snprintf(printfFormat, sizeof printfFormat, "%s.%d%c", fmt, s.precision, char(s.conv));
+    else
+        std::snprintf(printfFormat, sizeof printfFormat, "%s%c", fmt, char(s.conv));
     char buf[512];
     std::snprintf(buf, sizeof buf, printfFormat, v);
     for (const char* p = buf; *p; ++p) out.push_back(char16_t(static_cast<unsigned char>(*p)));
@@ -127,12 +144,18 @@ bool ParseConversion(std::u16string_view f, std::size_t& i, Conversion& s, bool&
     starW = starP = false;
     for (; i < f.size(); ++i) {
         char16_t c = f[i];
-        if (c == u'-') s.left = true;
-        else if (c == u'+') s.plus = true;
-        else if (c == u' ') s.space = true;
-        else if (c == u'0') s.zero = true;
-        else if (c == u'#') s.alt = true;
-        else break;
+        if (c == u'-')
+            s.left = true;
+        else if (c == u'+')
+            s.plus = true;
+        else if (c == u' ')
+            s.space = true;
+        else if (c == u'0')
+            s.zero = true;
+        else if (c == u'#')
+            s.alt = true;
+        else
+            break;
     }
     if (i < f.size() && f[i] == u'*') {
         starW = true;
@@ -159,13 +182,28 @@ bool ParseConversion(std::u16string_view f, std::size_t& i, Conversion& s, bool&
         }
     }
     // Size prefixes.
-    if (f.substr(i).starts_with(u"I64")) { s.bits = 64; i += 3; }
-    else if (f.substr(i).starts_with(u"I32")) { s.bits = 32; i += 3; }
-    else if (f.substr(i).starts_with(u"ll")) { s.bits = 64; i += 2; }
-    else if (f.substr(i).starts_with(u"hh")) { s.bits = 8; i += 2; }
-    else if (i < f.size() && f[i] == u'h') { s.bits = 16; ++i; }
-    else if (i < f.size() && (f[i] == u'l' || f[i] == u'w')) { s.bits = 32; ++i; }
-    else if (i < f.size() && (f[i] == u'I' || f[i] == u'z' || f[i] == u'j' || f[i] == u't' || f[i] == u'L')) { s.bits = 64; ++i; }
+    if (f.substr(i).starts_with(u"I64")) {
+        s.bits = 64;
+        i += 3;
+    } else if (f.substr(i).starts_with(u"I32")) {
+        s.bits = 32;
+        i += 3;
+    } else if (f.substr(i).starts_with(u"ll")) {
+        s.bits = 64;
+        i += 2;
+    } else if (f.substr(i).starts_with(u"hh")) {
+        s.bits = 8;
+        i += 2;
+    } else if (i < f.size() && f[i] == u'h') {
+        s.bits = 16;
+        ++i;
+    } else if (i < f.size() && (f[i] == u'l' || f[i] == u'w')) {
+        s.bits = 32;
+        ++i;
+    } else if (i < f.size() && (f[i] == u'I' || f[i] == u'z' || f[i] == u'j' || f[i] == u't' || f[i] == u'L')) {
+        s.bits = 64;
+        ++i;
+    }
     if (i >= f.size()) return false;
     s.conv = f[i++];
     return true;
@@ -200,7 +238,10 @@ CString FormatString(std::u16string_view f, std::span<const FormatArg> args) {
         }
         if (starW) {
             std::int64_t w = take().AsSigned();
-            if (w < 0) { s.left = true; w = -w; }
+            if (w < 0) {
+                s.left = true;
+                w = -w;
+            }
             s.width = int(w > 4096 ? 4096 : w);
         }
         if (starP) {
@@ -208,22 +249,38 @@ CString FormatString(std::u16string_view f, std::span<const FormatArg> args) {
             s.precision = p < 0 ? -1 : int(p > 4096 ? 4096 : p);
         }
         switch (s.conv) {
-            case u'd': case u'i': case u'u': case u'x': case u'X': case u'o': case u'p':
+            case u'd':
+            case u'i':
+            case u'u':
+            case u'x':
+            case u'X':
+            case u'o':
+            case u'p':
                 FormatInteger(out, take(), s);
                 break;
-            case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
+            case u'f':
+            case u'F':
+            case u'e':
+            case u'E':
+            case u'g':
+            case u'G':
                 FormatDouble(out, take(), s);
                 break;
-            case u'c': case u'C': {
+            case u'c':
+            case u'C': {
                 const FormatArg& a = take();
                 std::u16string body;
-                if (a.kind() == FormatArg::Kind::Text) body = std::u16string(a.AsText().substr(0, 1));
-                else if (a.kind() == FormatArg::Kind::None) body = u"(?)";
-                else body.push_back(char16_t(a.AsUnsigned()));
+                if (a.kind() == FormatArg::Kind::Text)
+                    body = std::u16string(a.AsText().substr(0, 1));
+                else if (a.kind() == FormatArg::Kind::None)
+                    body = u"(?)";
+                else
+                    body.push_back(char16_t(a.AsUnsigned()));
                 Pad(out, body, s, false, 0);
                 break;
             }
-            case u's': case u'S': {
+            case u's':
+            case u'S': {
                 const FormatArg& a = take();
                 if (a.kind() != FormatArg::Kind::Text) {
                     Pad(out, u"(?)", s, false, 0);
@@ -246,9 +303,15 @@ CString FormatString(std::u16string_view f, std::span<const FormatArg> args) {
 std::vector<FormatPlaceholder> ParsePlaceholders(std::u16string_view f) {
     std::vector<FormatPlaceholder> list;
     for (std::size_t i = 0; i < f.size();) {
-        if (f[i] != u'%') { ++i; continue; }
+        if (f[i] != u'%') {
+            ++i;
+            continue;
+        }
         ++i;
-        if (i < f.size() && f[i] == u'%') { ++i; continue; }
+        if (i < f.size() && f[i] == u'%') {
+            ++i;
+            continue;
+        }
         Conversion s;
         bool starW, starP;
         if (!ParseConversion(f, i, s, starW, starP)) {

@@ -59,7 +59,7 @@ CString FormatString(std::u16string_view fmt, std::span<const FormatArg> args);
 // not a placeholder). A translated template is usable only when its list equals the
 // built-in text's list.
 struct FormatPlaceholder {
-    char16_t conversion;   // 's', 'c', 'd' (for d and i), 'u', 'x', 'o', 'f', ...
+    char16_t conversion;  // 's', 'c', 'd' (for d and i), 'u', 'x', 'o', 'f', ...
     bool star_width;
     bool star_precision;
     friend bool operator==(const FormatPlaceholder&, const FormatPlaceholder&) = default;

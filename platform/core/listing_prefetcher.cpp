@@ -108,8 +108,10 @@ void ListingPrefetcher::Request(const WalkKey& parent, std::vector<Subdirectory>
         std::lock_guard<std::mutex> lock(mutex_);
         AddLocked(parent, subdirectories);
     }
-    if (subdirectories.size() == 1) wake_.notify_one();
-    else wake_.notify_all();
+    if (subdirectories.size() == 1)
+        wake_.notify_one();
+    else
+        wake_.notify_all();
 }
 
 void ListingPrefetcher::Forget(const CString& path) {

@@ -69,9 +69,9 @@ public:
 private:
     struct Slot {
         CString path;
-        bool started = false;             // a worker took it (listing, or finished)
-        std::shared_ptr<Result> result;   // set when finished
-        std::size_t entries = 0;          // of the finished listing
+        bool started = false;            // a worker took it (listing, or finished)
+        std::shared_ptr<Result> result;  // set when finished
+        std::size_t entries = 0;         // of the finished listing
     };
     using Slots = std::map<WalkKey, Slot>;
     struct ByKey {
@@ -99,7 +99,7 @@ private:
     // Set when a worker found no room; workers then wait until the walk has taken a
     // quarter of the room back, so the walk does not wake a worker for every listing.
     bool full_ = false;
-    bool consumerWaiting_ = false;             // the walk waits in Open for a listing
+    bool consumerWaiting_ = false;  // the walk waits in Open for a listing
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };

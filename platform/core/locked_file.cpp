@@ -1,11 +1,11 @@
 #include "platform/core/locked_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -63,8 +63,10 @@ std::unique_ptr<LockedFile> LockedFile::Open(const CString& path) {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        if (errno == EWOULDBLOCK) SetLastError(win32::ERROR_SHARING_VIOLATION);
-        else Fail(errno);
+        if (errno == EWOULDBLOCK)
+            SetLastError(win32::ERROR_SHARING_VIOLATION);
+        else
+            Fail(errno);
         return nullptr;
     }
     return file;

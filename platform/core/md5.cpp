@@ -12,9 +12,7 @@ Md5::Md5() : ctx_(EVP_MD_CTX_new()) { Reset(); }
 
 Md5::~Md5() { EVP_MD_CTX_free(Ctx(ctx_)); }
 
-void Md5::Reset() {
-    ok_ = ctx_ != nullptr && EVP_DigestInit_ex(Ctx(ctx_), EVP_md5(), nullptr) == 1;
-}
+void Md5::Reset() { ok_ = ctx_ != nullptr && EVP_DigestInit_ex(Ctx(ctx_), EVP_md5(), nullptr) == 1; }
 
 void Md5::Update(const void* data, std::size_t n) {
     if (ok_ && n != 0) ok_ = EVP_DigestUpdate(Ctx(ctx_), data, n) == 1;

@@ -21,8 +21,8 @@
 namespace plat {
 namespace {
 
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME |
-                                STATX_BTIME;
+constexpr unsigned kStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
 constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 
 // Sets the last error for a failed call on a path; ENOENT needs to know whether the
@@ -58,7 +58,7 @@ bool NativePath(const CString& path, std::string& out) {
 UnixTime FromTimestamp(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
 
 struct timespec ToTimespec(const UnixTime* t) {
-    struct timespec ts{};
+    struct timespec ts {};
     if (!t) {
         ts.tv_nsec = UTIME_OMIT;
         return ts;
@@ -277,8 +277,8 @@ private:
 
 PosixFileSystem::PosixFileSystem(PathWalk walk)
     : paths_(std::make_unique<PosixPaths>(walk == PathWalk::ComponentByComponent
-                                               ? PosixPaths::Walk::ComponentByComponent
-                                               : PosixPaths::Walk::Automatic)) {}
+                                              ? PosixPaths::Walk::ComponentByComponent
+                                              : PosixPaths::Walk::Automatic)) {}
 
 PosixFileSystem::~PosixFileSystem() = default;
 
@@ -595,20 +595,33 @@ bool PosixFileSystem::ResolvePath(const CString& path, CString& out) {
 
 CString PosixFileSystem::FileSystemNameFromMagic(std::uint64_t magic) {
     switch (magic) {
-        case MSDOS_SUPER_MAGIC: return u"FAT";
-        case EXFAT_SUPER_MAGIC: return u"exFAT";
-        case 0x5346544eULL: return u"NTFS";  // ntfs (old driver) and ntfs3 share the boot-sector magic
-        case 0x7366746eULL: return u"NTFS";  // ntfs3's own
-        case EXT4_SUPER_MAGIC: return u"ext4";  // ext2, ext3 and ext4 share the magic
-        case BTRFS_SUPER_MAGIC: return u"btrfs";
-        case XFS_SUPER_MAGIC: return u"xfs";
-        case TMPFS_MAGIC: return u"tmpfs";
-        case FUSE_SUPER_MAGIC: return u"fuse";
-        case OVERLAYFS_SUPER_MAGIC: return u"overlay";
-        case NFS_SUPER_MAGIC: return u"nfs";
+        case MSDOS_SUPER_MAGIC:
+            return u"FAT";
+        case EXFAT_SUPER_MAGIC:
+            return u"exFAT";
+        case 0x5346544eULL:
+            return u"NTFS";  // ntfs (old driver) and ntfs3 share the boot-sector magic
+        case 0x7366746eULL:
+            return u"NTFS";  // ntfs3's own
+        case EXT4_SUPER_MAGIC:
+            return u"ext4";  // ext2, ext3 and ext4 share the magic
+        case BTRFS_SUPER_MAGIC:
+            return u"btrfs";
+        case XFS_SUPER_MAGIC:
+            return u"xfs";
+        case TMPFS_MAGIC:
+            return u"tmpfs";
+        case FUSE_SUPER_MAGIC:
+            return u"fuse";
+        case OVERLAYFS_SUPER_MAGIC:
+            return u"overlay";
+        case NFS_SUPER_MAGIC:
+            return u"nfs";
         case 0xFE534D42ULL:  // SMB2 and later
-        case CIFS_SUPER_MAGIC: return u"cifs";
-        default: return u"unknown";
+        case CIFS_SUPER_MAGIC:
+            return u"cifs";
+        default:
+            return u"unknown";
     }
 }
 

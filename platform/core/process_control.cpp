@@ -43,8 +43,10 @@ void RestartWithHugePageHeap(char** argv) {
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
     execv("/proc/self/exe", argv);
     // No restart: go on as we are, and keep the setting away from any child.
-    if (current) setenv("GLIBC_TUNABLES", current, 1);
-    else unsetenv("GLIBC_TUNABLES");
+    if (current)
+        setenv("GLIBC_TUNABLES", current, 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
 }
 
 double MonotonicSeconds() {

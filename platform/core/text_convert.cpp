@@ -93,13 +93,25 @@ std::u16string DecodeUtf8Lossless(std::string_view bytes) {
         std::size_t len = 0;
         char32_t cp = 0;
         char32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        }
         bool ok = len != 0 && i + len <= n;
         for (std::size_t k = 1; ok && k < len; ++k) {
-            if (!IsCont(p[i + k])) ok = false;
-            else cp = (cp << 6) | (p[i + k] & 0x3F);
+            if (!IsCont(p[i + k]))
+                ok = false;
+            else
+                cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         // Reject overlong forms, encoded surrogates and values above U+10FFFF so that
         // the reverse conversion gives back exactly the same bytes.
@@ -119,15 +131,17 @@ std::string EncodeUtf8Lossless(std::u16string_view text) { return Encode<true>(t
 std::string EncodeUtf8Strict(std::u16string_view text) { return Encode<false>(text); }
 
 std::u16string DecodeWindows1252(std::string_view bytes) {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::u16string out;
     out.reserve(bytes.size());
     for (unsigned char c : bytes) {
-        if (c >= 0x80 && c <= 0x9F) out.push_back(high[c - 0x80]);
-        else out.push_back(c);
+        if (c >= 0x80 && c <= 0x9F)
+            out.push_back(high[c - 0x80]);
+        else
+            out.push_back(c);
     }
     return out;
 }

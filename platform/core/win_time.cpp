@@ -1,8 +1,9 @@
 #include "platform/core/win_time.h"
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <ctime>
-#include <sys/time.h>
 
 namespace {
 

@@ -201,7 +201,8 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F1:
             if (helpId_ != 0) AskHelp(helpId_);
             return;
-        default: break;
+        default:
+            break;
     }
     Window::keyPressEvent(event);
 }

@@ -53,8 +53,8 @@ bool DesktopLauncher::CanShowProperties() {
     QDBusConnectionInterface* names = bus.interface();
     if (names->isServiceRegistered(QString::fromLatin1(kFileManager)).value()) return true;
     // A file manager that the bus starts on demand answers too.
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames"));
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                       "org.freedesktop.DBus", "ListActivatableNames"));
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().front().toStringList().contains(QString::fromLatin1(kFileManager));
 }

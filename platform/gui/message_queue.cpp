@@ -5,10 +5,9 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
 #include <cerrno>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/gui/window.h"
 

@@ -159,8 +159,11 @@ LRESULT Window::WindowProc(UINT msg, WPARAM w, LPARAM l) {
             if (header) OnNotify(static_cast<int>(header->idFrom), *header, result);
             return result;
         }
-        case WM_TIMER: OnTimer(w); return 0;
-        default: return OnMessage(msg, w, l);
+        case WM_TIMER:
+            OnTimer(w);
+            return 0;
+        default:
+            return OnMessage(msg, w, l);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "app/registry_profile.h"
@@ -17,8 +16,7 @@ constexpr char16_t kWindowPosValue[] = u"WindowPos";
 
 }  // namespace
 
-QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least,
-                           QSize most) {
+QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least, QSize most) {
     // Far beyond any screen is as good as just beyond it, and keeps QRect's sums in int.
     constexpr long long kFar = 1 << 24;
     const auto size = [](long long asked, int lo, int hi) {

@@ -28,8 +28,7 @@ inline constexpr std::uint32_t kShowMaximized = 3;
 // The place a saved rectangle (any 32-bit corners, so its sizes in 64 bits) gets: at least
 // `least`, at most `most` and the available area of the screen it lies on, moved onto that
 // screen.
-QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least,
-                           QSize most);
+QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least, QSize most);
 
 WindowPlacement GetWindowPlacement(const QWidget& window);
 // False (nothing changed) for a rectangle without positive size.

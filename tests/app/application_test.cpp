@@ -49,9 +49,9 @@ TEST_F(ApplicationTest, FileLoggingFollowsEnableUnattendedOnlyAndTheUserLevel) {
         int level;
         bool open;
     };
-    for (const Case& c : {Case{false, false, false, 1, false}, Case{true, true, false, 1, false},
-                          Case{true, true, true, 1, true}, Case{true, false, false, 0, false},
-                          Case{true, false, false, 1, true}}) {
+    for (const Case& c :
+         {Case{false, false, false, 1, false}, Case{true, true, false, 1, false}, Case{true, true, true, 1, true},
+          Case{true, false, false, 0, false}, Case{true, false, false, 1, true}}) {
         app.Logger().Close();
         sink.Clear();
         app.Preferences().SetBool(PREF_LOG_FILE_ENABLE, c.enable);
@@ -125,8 +125,8 @@ TEST_F(ApplicationTest, TheExitCodeIsTheWorstSeverityLogged) {
     };
     for (const Case& c : {Case{{}, 0}, Case{{LOG_KIND_INFORMATION, LOG_KIND_TEXT}, 0},
                           Case{{LOG_KIND_WARNING, LOG_KIND_INFORMATION}, 1}, Case{{LOG_KIND_WARNING_TEXT}, 1},
-                          Case{{LOG_KIND_ERROR, LOG_KIND_WARNING}, 2},
-                          Case{{LOG_KIND_FINISHED_WITH_ERRORS}, 2}, Case{{LOG_KIND_CANCELLED}, 2}}) {
+                          Case{{LOG_KIND_ERROR, LOG_KIND_WARNING}, 2}, Case{{LOG_KIND_FINISHED_WITH_ERRORS}, 2},
+                          Case{{LOG_KIND_CANCELLED}, 2}}) {
         ResetWorstSeverity();
         for (int kind : c.kinds) app.Logger().Log(1000, kind);
         EXPECT_EQ(app.ExitCode(), c.code) << c.kinds.size();

@@ -51,7 +51,7 @@ TEST_F(FileLoggerTest, OpenWritesTitleAndTimeZoneAndTellsOnlyTheSinks) {
     EXPECT_EQ(sink.entries[0].code, 1052u);
     EXPECT_EQ(static_cast<std::int32_t>(sink.entries[0].extra), LOG_KIND_STARTED);
     EXPECT_EQ(CString(sink.entries[0].GetText()), dir.CPath("app.log"));
-    EXPECT_FALSE(logger.Open(dir.CPath("other.log"), false, 0, false));   // open already
+    EXPECT_FALSE(logger.Open(dir.CPath("other.log"), false, 0, false));  // open already
     EXPECT_EQ(logger.GetFileName(), dir.CPath("app.log"));
 }
 
@@ -61,9 +61,9 @@ TEST_F(FileLoggerTest, EntriesBecomeLinesWithMarkers) {
     logger.LogRecord(Fixed(0, 1052, LOG_KIND_WARNING, nullptr));
     logger.LogRecord(Fixed(2, 1, 0, u"/r/"));
     EXPECT_EQ(Body(dir, path), kTitle + kUtc +
-                              "  2026-03-05 07:08:09.012 [00,01052,-2]: \"x\", Log to file.\n"
-                              "! 2026-03-05 07:08:09.012 [00,01052,-3]: Log to file.\n"
-                              "E 2026-03-05 07:08:09.012 [02,00001,00]: /r/ -  - Can't find directory.\n");
+                                   "  2026-03-05 07:08:09.012 [00,01052,-2]: \"x\", Log to file.\n"
+                                   "! 2026-03-05 07:08:09.012 [00,01052,-3]: Log to file.\n"
+                                   "E 2026-03-05 07:08:09.012 [02,00001,00]: /r/ -  - Can't find directory.\n");
     // The sinks render through the logger's FormatEntry the same way.
     EXPECT_EQ(sink.Text(sink.entries.size() - 1),
               u"2026-03-05 07:08:09.012 [02,00001,00]: /r/ -  - Can't find directory.");
@@ -72,7 +72,7 @@ TEST_F(FileLoggerTest, EntriesBecomeLinesWithMarkers) {
 
 TEST_F(FileLoggerTest, SwitchingUtcWritesTheTimeZoneLineAgain) {
     ASSERT_TRUE(logger.Open(dir.CPath("app.log"), false, 0, false));
-    logger.SetUTC(false);   // unchanged: no line
+    logger.SetUTC(false);  // unchanged: no line
     logger.SetUTC(true);
     logger.SetUTC(true);
     logger.SetUTC(false);
@@ -81,14 +81,14 @@ TEST_F(FileLoggerTest, SwitchingUtcWritesTheTimeZoneLineAgain) {
 }
 
 TEST_F(FileLoggerTest, CloseTellsTheSinksAndReopeningContinues) {
-    logger.Close();   // nothing open: nothing happens
+    logger.Close();  // nothing open: nothing happens
     EXPECT_TRUE(sink.entries.empty());
     ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, 0, false));
     logger.LogRecord(Fixed(0, 0, LOG_KIND_TEXT, u"first run"));
     logger.Close();
     EXPECT_FALSE(logger.IsOpen());
     EXPECT_TRUE(logger.GetFileName().IsEmpty());
-    ASSERT_EQ(sink.entries.size(), 3u);   // started, the text, finished
+    ASSERT_EQ(sink.entries.size(), 3u);  // started, the text, finished
     EXPECT_EQ(sink.entries[2].code, 1052u);
     EXPECT_EQ(static_cast<std::int32_t>(sink.entries[2].extra), LOG_KIND_FINISHED);
     EXPECT_EQ(CString(sink.entries[2].GetText()), dir.CPath("app.log"));
@@ -98,7 +98,7 @@ TEST_F(FileLoggerTest, CloseTellsTheSinksAndReopeningContinues) {
     ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, 0, false));
     EXPECT_EQ(Body(dir, path), firstRun + kTitle + kUtc);
     logger.Close();
-    ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, 0, true));   // truncate
+    ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, 0, true));  // truncate
     EXPECT_EQ(Body(dir, path), kTitle + kUtc);
 }
 

@@ -7,7 +7,6 @@
 #include <random>
 
 #include "app/file_dialog_filter.h"
-
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -182,9 +181,15 @@ TEST(FilePaths, ASaveProposesTheTitleCutBeforeTheFirstCharacterAFileNameShouldNo
         const char* proposed;
     };
     const Case cases[] = {
-        {u"Profile1", "Profile1.kem"},   {u"my profile", "my.kem"},     {u"a#b", "a.kem"},
-        {u"50%", "50.kem"},              {u"x;y", "x.kem"},             {u"dir/name", "dir.kem"},
-        {u"back\\slash", "back.kem"},    {u"", "Untitled.kem"},         {u" leading", "Untitled.kem"},
+        {u"Profile1", "Profile1.kem"},
+        {u"my profile", "my.kem"},
+        {u"a#b", "a.kem"},
+        {u"50%", "50.kem"},
+        {u"x;y", "x.kem"},
+        {u"dir/name", "dir.kem"},
+        {u"back\\slash", "back.kem"},
+        {u"", "Untitled.kem"},
+        {u" leading", "Untitled.kem"},
         {u"w\u00e4hrung", "w\xc3\xa4hrung.kem"},
     };
     for (const Case& c : cases)

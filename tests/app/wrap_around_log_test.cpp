@@ -1,7 +1,6 @@
 #include "app/wrap_around_log.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +44,9 @@ TEST_F(WrapAroundLogTest, NewFileStartsWithTheHeaderAndKeepsItCurrent) {
 TEST_F(WrapAroundLogTest, LoneSurrogatesBecomeReplacementCharacters) {
     ASSERT_TRUE(log.Open(cpath, 0, false));
     ASSERT_TRUE(log.Write(std::u16string(u"a") + char16_t(0xDC80) + u"b"));
-    EXPECT_EQ(dir.ReadFile(path).substr(35), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(dir.ReadFile(path).substr(35),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 // Limit 1000, lines of 100 bytes: nine lines fill 35..935; the tenth wraps, the file is
@@ -55,11 +56,11 @@ TEST_F(WrapAroundLogTest, WrapsAtTheLimit) {
     const struct {
         std::uint64_t end, size;
     } after[] = {
-        {135, 135}, {235, 235}, {335, 335}, {435, 435}, {535, 535}, {635, 635}, {735, 735}, {835, 835},
-        {935, 935},   // line 9: 935 + 100 would pass 1000
-        {135, 935},   // line 10 at 35
-        {235, 935}, {335, 935}, {435, 935}, {535, 935}, {635, 935}, {735, 935}, {835, 935}, {935, 935},
-        {135, 935},   // line 19 wraps again; nothing behind 935 to cut
+        {135, 135}, {235, 235}, {335, 335}, {435, 435}, {535, 535},
+        {635, 635}, {735, 735}, {835, 835}, {935, 935},  // line 9: 935 + 100 would pass 1000
+        {135, 935},                                      // line 10 at 35
+        {235, 935}, {335, 935}, {435, 935}, {535, 935}, {635, 935},
+        {735, 935}, {835, 935}, {935, 935}, {135, 935},  // line 19 wraps again; nothing behind 935 to cut
     };
     for (int i = 0; i < int(std::size(after)); ++i) {
         ASSERT_TRUE(log.Write(Text(Line(i + 1))));
@@ -77,17 +78,18 @@ TEST_F(WrapAroundLogTest, ALineThatCanNeverFitIsCutWithAMarker) {
     const struct {
         std::u16string text;
         std::uint32_t limit;
-        std::string stored;   // behind the header
+        std::string stored;  // behind the header
     } cases[] = {
         {Text(std::string(200, 'x') + "\n"), 100, std::string(59, 'x') + "[...]\n"},
         {Text(std::string(200, 'x')), 100, std::string(60, 'x') + "[...]"},
         // Never inside a UTF-8 sequence: 40 two-byte letters, 59 bytes of room.
-        {std::u16string(40, u'\u00e4') + u"\n", 100, [] {
+        {std::u16string(40, u'\u00e4') + u"\n", 100,
+         [] {
              std::string s;
              for (int i = 0; i < 29; ++i) s += "\xC3\xA4";
              return s + "[...]\n";
          }()},
-        {Text(std::string(65, 'y')), 100, std::string(65, 'y')},   // fits exactly
+        {Text(std::string(65, 'y')), 100, std::string(65, 'y')},  // fits exactly
         {Text("no room at all"), 41, ""},
     };
     for (const auto& c : cases) {
@@ -101,7 +103,7 @@ TEST_F(WrapAroundLogTest, ALineThatCanNeverFitIsCutWithAMarker) {
 }
 
 TEST_F(WrapAroundLogTest, ReopeningContinuesAtTheHeadersEnd) {
-    const std::string old = std::string(465, 'n') + std::string(300, 'o');   // header names 500 of 800
+    const std::string old = std::string(465, 'n') + std::string(300, 'o');  // header names 500 of 800
     dir.WriteFile(path, Header(500) + old);
     ASSERT_TRUE(log.Open(cpath, 0, false));
     EXPECT_EQ(log.GetWritePosition(), 500u);
@@ -113,8 +115,8 @@ TEST_F(WrapAroundLogTest, HeaderVariants) {
     const struct {
         const char* name;
         std::string content;
-        std::uint64_t position;      // where writing continues
-        std::string headerAfter;     // the first bytes after Open
+        std::uint64_t position;   // where writing continues
+        std::string headerAfter;  // the first bytes after Open
     } cases[] = {
         {"empty file", "", 35, Header(35)},
         {"short header with blanks and CR LF", "WrapAroundEnd=  40\r\n" + std::string(30, 't'), 40,
@@ -155,13 +157,13 @@ TEST_F(WrapAroundLogTest, AForeignFileIsNeverAdoptedOrOverwritten) {
 TEST_F(WrapAroundLogTest, OpenFailures) {
     WrapAroundLog second;
     ASSERT_TRUE(log.Open(cpath, 0, false));
-    EXPECT_FALSE(second.Open(cpath, 0, false));   // another writer holds it
+    EXPECT_FALSE(second.Open(cpath, 0, false));  // another writer holds it
     EXPECT_EQ(GetLastError(), win32::ERROR_SHARING_VIOLATION);
     log.Close();
-    EXPECT_TRUE(second.Open(cpath, 0, false));    // free again after Close
+    EXPECT_TRUE(second.Open(cpath, 0, false));  // free again after Close
 
     WrapAroundLog other;
-    EXPECT_FALSE(other.Open(dir.CPath(""), 0, false));   // a directory
+    EXPECT_FALSE(other.Open(dir.CPath(""), 0, false));  // a directory
     EXPECT_FALSE(other.Open(dir.CPath("missing/app.log"), 0, false));
     EXPECT_EQ(GetLastError(), win32::ERROR_PATH_NOT_FOUND);
 }

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-
 #include <set>
 
 #include "app/registry_profile.h"
@@ -92,10 +91,10 @@ TEST_F(ResizableDialogTest, AnchoredControlsFollowTheSizeAndTheDialogKeepsItsIni
 
     d.resize(500, 350);
     QCoreApplication::processEvents();
-    EXPECT_EQ(d.At(d.list), Rect(10, 35, 490, 300));    // margins to all four sides kept
-    EXPECT_EQ(d.At(d.ok), Rect(410, 315, 490, 340));    // size and distance to the corner kept
+    EXPECT_EQ(d.At(d.list), Rect(10, 35, 490, 300));   // margins to all four sides kept
+    EXPECT_EQ(d.At(d.ok), Rect(410, 315, 490, 340));   // size and distance to the corner kept
     EXPECT_EQ(d.At(d.label), Rect(225, 10, 275, 30));  // stays centred at the top
-    EXPECT_EQ(d.ArrangeLayout(), 0);                     // all in place: nothing is moved again
+    EXPECT_EQ(d.ArrangeLayout(), 0);                   // all in place: nothing is moved again
     d.ok->move(0, 0);
     EXPECT_EQ(d.ArrangeLayout(), 1);
     EXPECT_EQ(d.At(d.ok), Rect(410, 315, 490, 340));
@@ -188,17 +187,17 @@ TEST_F(ResizableDialogTest, OnlyAPlacementThatCanShowTheDialogIsApplied) {
     };
     const Case cases[] = {
         {u"10,20,410,320,1,0", QRect(10, 20, 400, 300), false},
-        {u"10,20,410,320,1", centred, false},                 // five numbers
-        {u"10,20,410,320,1,0,7", centred, false},             // seven
-        {u"10,20,abc,320,1,0", centred, false},               // letters
-        {u"10,20,410,320,1,0 x", centred, false},             // trailing text
-        {u"10,\n20,410,320,1,0", centred, false},             // a line break in a number
-        {u"10,20,410,320,1,99999999999", centred, false},     // beyond int
-        {u"10,20,10,320,1,0", centred, false},                // no width
-        {u"410,320,10,20,1,0", centred, false},               // negative size
+        {u"10,20,410,320,1", centred, false},                   // five numbers
+        {u"10,20,410,320,1,0,7", centred, false},               // seven
+        {u"10,20,abc,320,1,0", centred, false},                 // letters
+        {u"10,20,410,320,1,0 x", centred, false},               // trailing text
+        {u"10,\n20,410,320,1,0", centred, false},               // a line break in a number
+        {u"10,20,410,320,1,99999999999", centred, false},       // beyond int
+        {u"10,20,10,320,1,0", centred, false},                  // no width
+        {u"410,320,10,20,1,0", centred, false},                 // negative size
         {u"10,20,110,70,1,0", QRect(10, 20, 300, 200), false},  // grown to the least size
         {u"50000,50000,50400,50300,1,0", QRect(screen.right() + 1 - 400, screen.bottom() + 1 - 300, 400, 300),
-         false},  // a monitor that is gone: moved onto the screen
+         false},                                                 // a monitor that is gone: moved onto the screen
         {u"10,20,410,320,0,0", QRect(10, 20, 400, 300), false},  // hidden: shown normal
         {u"10,20,410,320,2,0", QRect(10, 20, 400, 300), false},  // minimised: shown normal
         {u"10,20,410,320,3,0", QRect(), true},

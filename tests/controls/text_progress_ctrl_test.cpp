@@ -61,13 +61,10 @@ TEST(TextProgressCtrlTest, FilledLengthAndTextFollowRangeAndPositionWithinTheRan
         const char16_t* text;
     };
     const Case cases[] = {
-        {0, 100, 0, 0, 0, u"0%"},
-        {0, 100, 37, 37, 74, u"37%"},
-        {0, 100, 100, 100, 200, u"100%"},
-        {-100, 100, 0, 0, 100, u"50%"},
+        {0, 100, 0, 0, 0, u"0%"},         {0, 100, 37, 37, 74, u"37%"},
+        {0, 100, 100, 100, 200, u"100%"}, {-100, 100, 0, 0, 100, u"50%"},
         {0, 100, 150, 100, 200, u"100%"},  // beyond the upper limit: stops there
-        {0, 100, -5, 0, 0, u"0%"},
-        {0, 3, 1, 1, 66, u"33%"},
+        {0, 100, -5, 0, 0, u"0%"},        {0, 3, 1, 1, 66, u"33%"},
         {50, 50, 10, 10, -1, u""},  // equal limits: nothing painted, the position kept as given
         {60, 40, 99, 99, -1, u""},
     };

@@ -1,3 +1,5 @@
+#include "engine/proxy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "engine/filters/protection_filters.h"
 #include "engine/format/blob_store.h"
-#include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
 
 namespace {

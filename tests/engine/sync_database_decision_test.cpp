@@ -10,8 +10,7 @@ namespace {
 
 using namespace kit;
 
-FSTreeNode* Add(FSTreeNode* parent, const char* name, const Side& left, const Side& right,
-                const Db& pair) {
+FSTreeNode* Add(FSTreeNode* parent, const char* name, const Side& left, const Side& right, const Db& pair) {
     FSTreeNode* n = FSTree::FindOrInsertChild(parent, CString::FromUtf8(name).view());
     if (left) n->record.SetLeftStamp(*left);
     if (right) n->record.SetRightStamp(*right);

@@ -201,7 +201,7 @@ TEST(ScanMarks, EntriesThatCannotBeSynchronisedAreMarkedAndLeftAlone) {
     struct Case {
         const char* name;
         std::function<void(plat::MemoryFileSystem&)> change;  // applied after a synchronisation
-        std::u16string node;                                   // the marked node's path
+        std::u16string node;                                  // the marked node's path
         std::uint32_t warning;
         CString warnedPath;
     } cases[] = {
@@ -319,7 +319,9 @@ TEST(ScanSafety, ADirectoryThatCannotBeListedIsLeftAloneBelow) {
     } cases[] = {
         {"access denied, ignored by preference", true, {}, denied},
         {"access denied, skipped by the user", false, {WATCHER_ANSWER_IGNORE}, denied},
-        {"listing breaks off, skipped by the user", false, {WATCHER_ANSWER_IGNORE},
+        {"listing breaks off, skipped by the user",
+         false,
+         {WATCHER_ANSWER_IGNORE},
          [](Profile& t) { t.faults.FailListingAfter(u"/L/sub", 3, win32::ERROR_IO_DEVICE); }},
     };
     for (const Case& c : cases) {

@@ -74,10 +74,10 @@ TEST_F(DatabaseFixture, CreateNormalisesBothRoots) {
     };
     const Case cases[] = {
         {u"/data/left", u"/data/right", u"/data/left/", u"/data/right/"},
-        {u"data/left", u"data/right/", u"/data/left/", u"/data/right/"},           // relative
+        {u"data/left", u"data/right/", u"/data/left/", u"/data/right/"},  // relative
         {u"/data/./right/sub/..//", u"/data/left2", u"/data/right/", u"/data/left2/"},
-        {u"/links/l", u"/data/right", u"/data/left/", u"/data/right/"},            // a link root is resolved
-        {u"/data/odd\\", u"/data/right", u"/data/odd\\/", u"/data/right/"},        // '\' belongs to the name
+        {u"/links/l", u"/data/right", u"/data/left/", u"/data/right/"},      // a link root is resolved
+        {u"/data/odd\\", u"/data/right", u"/data/odd\\/", u"/data/right/"},  // '\' belongs to the name
         {deep.c_str(), u"/data/right", nullptr, u"/data/right/"},
     };
     for (const auto& c : cases) {
@@ -205,8 +205,8 @@ TEST(DatabaseRoots, OnTheRealFileSystem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ErrorInfo error;
-        EXPECT_EQ(c.result, db.Create(tmp.Root() + CString::FromUtf8(c.left), tmp.Root() + CString::FromUtf8(c.right),
-                                      error));
+        EXPECT_EQ(c.result,
+                  db.Create(tmp.Root() + CString::FromUtf8(c.left), tmp.Root() + CString::FromUtf8(c.right), error));
         EXPECT_EQ(c.code, error.code);
         if (c.result == 0) {
             EXPECT_EQ(Str((c.resolved ? base : tmp.Root()) + u"l/"), Str(db.leftRoot));
@@ -329,8 +329,8 @@ TEST_F(DatabaseFixture, DstShiftIsDetectedOnlyAfterAFinishedScan) {
         bool detected;
     };
     const Case cases[] = {
-        {1, POS_BIAS, NO_BIAS, true},  {1, NO_BIAS, NEG_BIAS, true},  {1, NUL_BIAS, NUL_BIAS, false},
-        {1, NO_BIAS, NO_BIAS, false},  {1, FENCE_BIAS, NO_BIAS, false}, {0, POS_BIAS, NEG_BIAS, false},
+        {1, POS_BIAS, NO_BIAS, true}, {1, NO_BIAS, NEG_BIAS, true},    {1, NUL_BIAS, NUL_BIAS, false},
+        {1, NO_BIAS, NO_BIAS, false}, {1, FENCE_BIAS, NO_BIAS, false}, {0, POS_BIAS, NEG_BIAS, false},
     };
     for (const auto& c : cases) {
         db.scanValid = c.scanValid;
@@ -406,13 +406,13 @@ std::vector<std::u16string> NodePaths(CSyncDataBase& db) {
 
 TEST_F(DatabaseFixture, PruneKeepsDatabaseEntriesAndTheirDirectories) {
     FSTreeNode* root = db.GetRoot();
-    FSTreeNode* a = AddEntry(root, u"a", false);       // directory above a database entry
+    FSTreeNode* a = AddEntry(root, u"a", false);  // directory above a database entry
     FSTreeNode* ab = AddEntry(a, u"b", false);
-    AddEntry(ab, u"c", true);                          // the database entry
+    AddEntry(ab, u"c", true);  // the database entry
     AddEntry(ab, u"d", false);
-    AddEntry(a, u"e", false);                          // nothing in the database below
+    AddEntry(a, u"e", false);  // nothing in the database below
     AddEntry(AddEntry(root, u"f", false), u"g", false);
-    AddEntry(root, u"h", true);                        // a database entry, with only new children
+    AddEntry(root, u"h", true);  // a database entry, with only new children
     AddEntry(FSTree::FindChild(root, u"H"), u"i", false);
 
     db.Prune(root);
@@ -483,11 +483,8 @@ TEST(PathHelpers, IsExistingDirectoryByKindOfEntry) {
         std::uint32_t code;
     };
     const Case cases[] = {
-        {u"/d", true, 0, 0},
-        {u"/f", false, 2, 1},
-        {u"/l", false, 2, 1},  // a link is never followed
-        {u"/none", false, 1, 2},
-        {u"/none/x", false, 1, 3},
+        {u"/d", true, 0, 0},     {u"/f", false, 2, 1},      {u"/l", false, 2, 1},  // a link is never followed
+        {u"/none", false, 1, 2}, {u"/none/x", false, 1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.path).ToUtf8());

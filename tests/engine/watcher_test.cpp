@@ -1,6 +1,8 @@
 // The watcher's state machine, progress arithmetic and cancel handshake, driven from the
 // test's own thread. The ticker runs with an interval of an hour here, so it never ticks;
 // the ticks are covered by the threaded tests.
+#include "engine/watcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "engine/error_info.h"
-#include "engine/watcher.h"
 
 namespace {
 
@@ -55,34 +56,48 @@ bool SameBlock(const WatcherProgress& a, const WatcherProgress& b) {
     return std::memcmp(a.sourcePath, b.sourcePath, sizeof(a.sourcePath)) == 0 &&
            std::memcmp(a.targetPath, b.targetPath, sizeof(a.targetPath)) == 0 && a.itemKind == b.itemKind &&
            a.itemBytesDone == b.itemBytesDone && a.itemSizePlusOne == b.itemSizePlusOne &&
-           a.overallDone == b.overallDone && a.overallTotal == b.overallTotal &&
-           a.finishedWeight == b.finishedWeight && a.itemValue == b.itemValue && a.rate == b.rate;
+           a.overallDone == b.overallDone && a.overallTotal == b.overallTotal && a.finishedWeight == b.finishedWeight &&
+           a.itemValue == b.itemValue && a.rate == b.rate;
 }
 
 enum class Op { Begin, End, ItemStart, ItemDone, EnterTransfer, LeaveTransfer, Progress };
 
 const char* OpName(Op op) {
     switch (op) {
-        case Op::Begin: return "Begin";
-        case Op::End: return "End";
-        case Op::ItemStart: return "ItemStart";
-        case Op::ItemDone: return "ItemDone";
-        case Op::EnterTransfer: return "EnterTransfer";
-        case Op::LeaveTransfer: return "LeaveTransfer";
-        case Op::Progress: return "Progress";
+        case Op::Begin:
+            return "Begin";
+        case Op::End:
+            return "End";
+        case Op::ItemStart:
+            return "ItemStart";
+        case Op::ItemDone:
+            return "ItemDone";
+        case Op::EnterTransfer:
+            return "EnterTransfer";
+        case Op::LeaveTransfer:
+            return "LeaveTransfer";
+        case Op::Progress:
+            return "Progress";
     }
     return "?";
 }
 
 bool Apply(Watcher& w, Op op) {
     switch (op) {
-        case Op::Begin: return w.Begin(500);
-        case Op::End: return w.End();
-        case Op::ItemStart: return w.ItemStart(42, WATCHER_ITEM_COPY, u"/t/b", u"/s/b", 20);
-        case Op::ItemDone: return w.ItemDone();
-        case Op::EnterTransfer: return w.EnterTransfer();
-        case Op::LeaveTransfer: return w.LeaveTransfer();
-        case Op::Progress: return w.Progress(5, 77);
+        case Op::Begin:
+            return w.Begin(500);
+        case Op::End:
+            return w.End();
+        case Op::ItemStart:
+            return w.ItemStart(42, WATCHER_ITEM_COPY, u"/t/b", u"/s/b", 20);
+        case Op::ItemDone:
+            return w.ItemDone();
+        case Op::EnterTransfer:
+            return w.EnterTransfer();
+        case Op::LeaveTransfer:
+            return w.LeaveTransfer();
+        case Op::Progress:
+            return w.Progress(5, 77);
     }
     return false;
 }
@@ -149,8 +164,8 @@ TEST(WatcherStateMachine, EveryOperationInEveryState) {
 // afterwards the state the question came from is back.
 TEST(WatcherStateMachine, QuestionRefusesEverythingAndRestoresTheState) {
     const std::uint32_t origins[] = {WATCHER_STATE_IDLE, WATCHER_STATE_RUNNING, WATCHER_STATE_IN_TRANSFER};
-    const Op ops[] = {Op::Begin, Op::End, Op::ItemStart, Op::ItemDone, Op::EnterTransfer, Op::LeaveTransfer,
-                      Op::Progress};
+    const Op ops[] = {Op::Begin,         Op::End,           Op::ItemStart, Op::ItemDone,
+                      Op::EnterTransfer, Op::LeaveTransfer, Op::Progress};
     for (std::uint32_t from : origins) {
         SCOPED_TRACE(testing::Message() << "from state " << from);
         Watcher w(kNoTicks);

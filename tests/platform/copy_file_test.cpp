@@ -105,8 +105,8 @@ TYPED_TEST(CopyFileTest, ACancelLeavesTheOldTarget) {
     int calls = 0;
     CopyOptions options;
     options.bufferSize = 8192;
-    EXPECT_FALSE(this->fs().CopyFile(this->P(u"src"), this->P(u"dst"),
-                                     [&](std::uint64_t, std::uint64_t) { return ++calls < 3; }, options));
+    EXPECT_FALSE(this->fs().CopyFile(
+        this->P(u"src"), this->P(u"dst"), [&](std::uint64_t, std::uint64_t) { return ++calls < 3; }, options));
     EXPECT_EQ(win32::ERROR_REQUEST_ABORTED, GetLastError());
     EXPECT_EQ(3, calls) << "no chunk after the cancel";
     this->ExpectTargetUntouched();
@@ -177,11 +177,8 @@ TYPED_TEST(CopyFileTest, SourcesThatAreNoFilesAndDirectoryTargetsFail) {
         std::uint32_t code;
     };
     const Case cases[] = {
-        {u"missing", u"dst", 2},
-        {u"nodir/missing", u"dst", 3},
-        {u"dir", u"dst", 5},
-        {u"src", u"dir", 5},
-        {u"src", u"nodir/x", 3},
+        {u"missing", u"dst", 2}, {u"nodir/missing", u"dst", 3}, {u"dir", u"dst", 5},
+        {u"src", u"dir", 5},     {u"src", u"nodir/x", 3},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(this->fs().CopyFile(this->P(c.from), this->P(c.to), nullptr, CopyOptions()));

@@ -1,10 +1,11 @@
+#include "platform/core/testing/fault_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/core/testing/fault_file_system.h"
 #include "platform/core/testing/memory_file_system.h"
 #include "platform/core/win_error.h"
 #include "tests/platform/support/fs_test_env.h"

@@ -114,7 +114,8 @@ TYPED_TEST(FileSystemBehaviour, TimesAndAttributesAreSetAsTheStampDefinesThem) {
     };
     const Case cases[] = {
         {"READONLY clears every write bit", false, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY, 0440},
-        {"HIDDEN changes nothing", false, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY, 0440},
+        {"HIDDEN changes nothing", false, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY,
+         0440},
         {"clearing READONLY gives the owner write", false, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL, 0640},
         {"ARCHIVE changes nothing", false, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_NORMAL, 0640},
         {"READONLY never on a directory", true, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_DIRECTORY, 0755},
@@ -160,10 +161,14 @@ TYPED_TEST(FileSystemBehaviour, FailuresGiveTheirWin32Codes) {
         {"opening in a missing directory", [&] { return fs.OpenRead(this->P(u"nodir/x")) != nullptr; }, 3},
         {"opening a directory", [&] { return fs.OpenRead(this->P(u"full")) != nullptr; }, 5},
         {"opening a link", [&] { return fs.OpenRead(this->P(u"link")) != nullptr; }, 3},
-        {"creating over a link", [&] { return fs.CreateFile(this->P(u"link"), CreateMode::CreateAlways, 0644) != nullptr; }, 3},
-        {"creating a new file that exists", [&] { return fs.CreateFile(this->P(u"file"), CreateMode::CreateNew, 0644) != nullptr; }, 80},
-        {"creating in a missing directory", [&] { return fs.CreateFile(this->P(u"nodir/x"), CreateMode::CreateAlways, 0644) != nullptr; }, 3},
-        {"creating over a directory", [&] { return fs.CreateFile(this->P(u"empty"), CreateMode::CreateAlways, 0644) != nullptr; }, 5},
+        {"creating over a link",
+         [&] { return fs.CreateFile(this->P(u"link"), CreateMode::CreateAlways, 0644) != nullptr; }, 3},
+        {"creating a new file that exists",
+         [&] { return fs.CreateFile(this->P(u"file"), CreateMode::CreateNew, 0644) != nullptr; }, 80},
+        {"creating in a missing directory",
+         [&] { return fs.CreateFile(this->P(u"nodir/x"), CreateMode::CreateAlways, 0644) != nullptr; }, 3},
+        {"creating over a directory",
+         [&] { return fs.CreateFile(this->P(u"empty"), CreateMode::CreateAlways, 0644) != nullptr; }, 5},
         {"deleting a directory", [&] { return fs.DeleteFile(this->P(u"empty")); }, 5},
         {"deleting a missing file", [&] { return fs.DeleteFile(this->P(u"nope")); }, 2},
         {"removing a non-empty directory", [&] { return fs.RemoveDirectory(this->P(u"full")); }, 145},
@@ -172,11 +177,14 @@ TYPED_TEST(FileSystemBehaviour, FailuresGiveTheirWin32Codes) {
         {"making a directory that exists", [&] { return fs.CreateDirectory(this->P(u"empty")); }, 183},
         {"making a directory over a file", [&] { return fs.CreateDirectory(this->P(u"file")); }, 183},
         {"making a directory in a missing one", [&] { return fs.CreateDirectory(this->P(u"nodir/x")); }, 3},
-        {"renaming onto an existing file", [&] { return fs.MoveFile(this->P(u"file"), this->P(u"other"), false); }, 183},
+        {"renaming onto an existing file", [&] { return fs.MoveFile(this->P(u"file"), this->P(u"other"), false); },
+         183},
         {"renaming a missing file", [&] { return fs.MoveFile(this->P(u"nope"), this->P(u"new"), false); }, 2},
-        {"renaming into a missing directory", [&] { return fs.MoveFile(this->P(u"file"), this->P(u"nodir/x"), true); }, 3},
+        {"renaming into a missing directory", [&] { return fs.MoveFile(this->P(u"file"), this->P(u"nodir/x"), true); },
+         3},
         {"renaming a file over a directory", [&] { return fs.MoveFile(this->P(u"file"), this->P(u"empty"), true); }, 5},
-        {"renaming a directory over a full one", [&] { return fs.MoveFile(this->P(u"empty"), this->P(u"full"), true); }, 145},
+        {"renaming a directory over a full one", [&] { return fs.MoveFile(this->P(u"empty"), this->P(u"full"), true); },
+         145},
         {"attributes of a link", [&] { return fs.SetFileAttributes(this->P(u"link"), FILE_ATTRIBUTE_READONLY); }, 1921},
         {"permissions of a link", [&] { return fs.SetPermissions(this->P(u"link"), 0600); }, 1921},
         {"times of a missing file", [&] { return fs.SetFileTimes(this->P(u"nope"), nullptr, nullptr, &kTime1); }, 2},
@@ -184,7 +192,8 @@ TYPED_TEST(FileSystemBehaviour, FailuresGiveTheirWin32Codes) {
         {"a Windows root", [&] { return fs.ListDirectory(u"C:\\Data\\") != nullptr; }, 3},
         {"volume of a missing path", [&] { return fs.GetVolumeInformation(this->P(u"nodir/x"), s); }, 3},
         {"resolving a missing path", [&] { return fs.ResolvePath(this->P(u"nope"), s); }, 2},
-        {"a temporary beside a missing directory", [&] { return fs.CreateTemporaryBeside(this->P(u"nodir/x"), s) != nullptr; }, 3},
+        {"a temporary beside a missing directory",
+         [&] { return fs.CreateTemporaryBeside(this->P(u"nodir/x"), s) != nullptr; }, 3},
     };
     for (const auto& c : cases) {
         SetLastError(0);
@@ -192,7 +201,8 @@ TYPED_TEST(FileSystemBehaviour, FailuresGiveTheirWin32Codes) {
         EXPECT_EQ(c.code, GetLastError()) << c.what;
     }
     // Nothing above changed the entries it failed on.
-    EXPECT_EQ(std::vector<std::string>({"dirlink", "empty", "file", "full", "link", "other"}), ListNames(fs, this->env_.root()));
+    EXPECT_EQ(std::vector<std::string>({"dirlink", "empty", "file", "full", "link", "other"}),
+              ListNames(fs, this->env_.root()));
     EXPECT_EQ("x", ReadFile(fs, this->P(u"file")).value_or("?"));
     EXPECT_EQ("y", ReadFile(fs, this->P(u"other")).value_or("?"));
 }
@@ -312,8 +322,8 @@ TYPED_TEST(FileSystemBehaviour, FullPathNamesAreLexical) {
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"/a/b/../c", u"/a/c"},  {u"/a/./b//c/", u"/a/b/c/"}, {u"/..", u"/"},
-        {u"/a/b/..", u"/a"},      {u"/", u"/"},                {u"//x", u"/x"},
+        {u"/a/b/../c", u"/a/c"}, {u"/a/./b//c/", u"/a/b/c/"}, {u"/..", u"/"}, {u"/a/b/..", u"/a"}, {u"/", u"/"},
+        {u"//x", u"/x"},
     };
     for (const auto& c : cases) {
         CString out;

@@ -13,9 +13,8 @@ TEST(FileSystemPaths, ParentAndLastComponent) {
         const char16_t* last;
     };
     const Case cases[] = {
-        {u"/a/b/c", u"/a/b", u"c"}, {u"/a", u"/", u"a"},     {u"/", u"/", u""},
-        {u"/a/b/", u"/a", u"b"},    {u"/a//b", u"/a", u"b"}, {u"name", u"", u"name"},
-        {u"", u"", u""},
+        {u"/a/b/c", u"/a/b", u"c"}, {u"/a", u"/", u"a"},     {u"/", u"/", u""}, {u"/a/b/", u"/a", u"b"},
+        {u"/a//b", u"/a", u"b"},    {u"name", u"", u"name"}, {u"", u"", u""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CString(c.parent).ToUtf8(), ParentPath(c.path).ToUtf8()) << CString(c.path).ToUtf8();
@@ -46,7 +45,8 @@ TEST(FileSystemPaths, TemporaryNamesAndAttributes) {
         {EntryKind::Directory, 0755, u".d", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
         {EntryKind::Symlink, 0777, u"l", FILE_ATTRIBUTE_NORMAL},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.attributes, StampAttributes(c.kind, c.mode, c.name)) << CString(c.name).ToUtf8();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.attributes, StampAttributes(c.kind, c.mode, c.name)) << CString(c.name).ToUtf8();
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(Md5, IncrementalInAnySplitEqualsOneShot) {
         const std::string in = v.input;
         for (std::size_t chunk : {std::size_t(1), std::size_t(3), std::size_t(64)}) {
             plat::Md5 md5;
-            for (std::size_t i = 0; i < in.size(); i += chunk) md5.Update(in.data() + i, std::min(chunk, in.size() - i));
+            for (std::size_t i = 0; i < in.size(); i += chunk)
+                md5.Update(in.data() + i, std::min(chunk, in.size() - i));
             plat::Md5Digest d{};
             ASSERT_TRUE(md5.Final(d));
             EXPECT_EQ(Hex(d), v.digest) << '"' << in << "\" in chunks of " << chunk;

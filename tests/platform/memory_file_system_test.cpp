@@ -1,10 +1,11 @@
 // What only the in-memory file system can show: permissions denied although the tests
 // run as root, the tree helpers and the clock.
+#include "platform/core/testing/memory_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/core/testing/memory_file_system.h"
 #include "platform/core/win_error.h"
 #include "tests/platform/support/fs_test_env.h"
 
@@ -31,16 +32,20 @@ TEST(MemoryFileSystem, PermissionsAreEnforcedAsForAnOrdinaryUser) {
         {"a stamp below a directory without search", u"/d", 0600, [&] { return fs.GetFindData(u"/d/file", fd); }},
         {"creating without write", u"/d", 0500,
          [&] { return fs.CreateFile(u"/d/new", CreateMode::CreateNew, 0644) != nullptr; }},
-        {"a temporary without write", u"/d", 0500, [&] { return fs.CreateTemporaryBeside(u"/d/file", temp) != nullptr; }},
+        {"a temporary without write", u"/d", 0500,
+         [&] { return fs.CreateTemporaryBeside(u"/d/file", temp) != nullptr; }},
         {"making a directory without write", u"/d", 0500, [&] { return fs.CreateDirectory(u"/d/new"); }},
         {"deleting without write", u"/d", 0500, [&] { return fs.DeleteFile(u"/d/file"); }},
         {"removing without write", u"/d/sub", 0500, [&] { return fs.DeleteFile(u"/d/sub/inner"); }},
-        {"renaming out of a read-only directory", u"/d/sub", 0500, [&] { return fs.MoveFile(u"/d/sub/inner", u"/d/x", false); }},
-        {"moving a read-only directory elsewhere", u"/d/sub", 0500, [&] { return fs.MoveFile(u"/d/sub", u"/moved", false); }},
+        {"renaming out of a read-only directory", u"/d/sub", 0500,
+         [&] { return fs.MoveFile(u"/d/sub/inner", u"/d/x", false); }},
+        {"moving a read-only directory elsewhere", u"/d/sub", 0500,
+         [&] { return fs.MoveFile(u"/d/sub", u"/moved", false); }},
         {"reading without read", u"/d/file", 0200, [&] { return fs.OpenRead(u"/d/file") != nullptr; }},
         {"writing without write", u"/d/file", 0400,
          [&] { return fs.CreateFile(u"/d/file", CreateMode::CreateAlways, 0644) != nullptr; }},
-        {"copying an unreadable file", u"/d/file", 0200, [&] { return fs.CopyFile(u"/d/file", u"/copy", nullptr, CopyOptions()); }},
+        {"copying an unreadable file", u"/d/file", 0200,
+         [&] { return fs.CopyFile(u"/d/file", u"/copy", nullptr, CopyOptions()); }},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fs.SetMode(c.path, c.mode));

@@ -1,11 +1,12 @@
 // What only the real file system can show: names that are not UTF-8, devices, the
 // names of file-system types.
+#include "platform/core/posix_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/posix_file_system.h"
 #include "platform/core/win_error.h"
 #include "tests/platform/support/fs_test_env.h"
 
@@ -67,12 +68,13 @@ TEST(PosixFileSystem, FileSystemTypesHaveTheirNames) {
         const char16_t* name;
     };
     const Case cases[] = {
-        {0x4d44, u"FAT"},          {0x2011BAB0, u"exFAT"}, {0x5346544e, u"NTFS"}, {0xEF53, u"ext4"},
-        {0x9123683E, u"btrfs"},    {0x58465342, u"xfs"},   {0x01021994, u"tmpfs"}, {0x65735546, u"fuse"},
-        {0x12345678, u"unknown"},
+        {0x4d44, u"FAT"},       {0x2011BAB0, u"exFAT"}, {0x5346544e, u"NTFS"},
+        {0xEF53, u"ext4"},      {0x9123683E, u"btrfs"}, {0x58465342, u"xfs"},
+        {0x01021994, u"tmpfs"}, {0x65735546, u"fuse"},  {0x12345678, u"unknown"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CString(c.name).ToUtf8(), PosixFileSystem::FileSystemNameFromMagic(c.magic).ToUtf8()) << std::hex << c.magic;
+        EXPECT_EQ(CString(c.name).ToUtf8(), PosixFileSystem::FileSystemNameFromMagic(c.magic).ToUtf8())
+            << std::hex << c.magic;
 
     fstest::PosixEnv env;
     CString name;

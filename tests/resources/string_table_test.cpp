@@ -45,7 +45,8 @@ TEST(StringTable, BuiltinTextsAreExact) {
         {IDS_LOG_TO_FILE, u"Log to file"},
         {IDS_CANCELLED_BY_USER, u"Procedure was cancelled bei user request."},
         {IDS_ERR_BAD_SIGNATURE,
-         u"Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast document."},
+         u"Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast "
+         u"document."},
         {IDS_OS_MESSAGE_DETAILS, u"%s\n\nOperating System Message (%i):\n%s"},
         {IDS_ERR_NESTED_ROOTS, u"The base directories must not be the same or lie inside each other."},
         {IDS_APP_TITLE, u"Wendelkast 8.00"},
@@ -115,7 +116,7 @@ TEST_F(LanguageTable, ReplacesTextsAndFallsBackToBuiltin) {
     Install("1052\t\"Protokoll in Datei\"");
     EXPECT_EQ(LoadString(IDS_LOG_TO_FILE), u"Protokoll in Datei");
     EXPECT_EQ(LoadBuiltinString(IDS_LOG_TO_FILE), u"Log to file");
-    EXPECT_EQ(LoadString(IDS_LOG), u"Log");   // not in the language table
+    EXPECT_EQ(LoadString(IDS_LOG), u"Log");  // not in the language table
     SetLanguageResources(nullptr);
     EXPECT_EQ(LoadString(IDS_LOG_TO_FILE), u"Log to file");
 }
@@ -125,11 +126,11 @@ TEST_F(LanguageTable, TemplatesWithOtherPlaceholdersAreNotUsed) {
         const char* language;
         const char16_t* expected;
     } cases[] = {
-        {"1104\t\"%s speichern?\"", u"a.kem speichern?"},        // same placeholders
-        {"1104\t\"%i speichern?\"", u"Save profile changes to a.kem?"},   // number for a text
-        {"1104\t\"%s %s speichern?\"", u"Save profile changes to a.kem?"}, // one too many
-        {"1104\t\"speichern?\"", u"Save profile changes to a.kem?"},       // none
-        {"1104\t\"%*s speichern?\"", u"Save profile changes to a.kem?"},   // reads a width argument
+        {"1104\t\"%s speichern?\"", u"a.kem speichern?"},                   // same placeholders
+        {"1104\t\"%i speichern?\"", u"Save profile changes to a.kem?"},     // number for a text
+        {"1104\t\"%s %s speichern?\"", u"Save profile changes to a.kem?"},  // one too many
+        {"1104\t\"speichern?\"", u"Save profile changes to a.kem?"},        // none
+        {"1104\t\"%*s speichern?\"", u"Save profile changes to a.kem?"},    // reads a width argument
     };
     for (const auto& c : cases) {
         Install(c.language);
@@ -142,10 +143,10 @@ TEST_F(LanguageTable, LinesAreCheckedOneByOne) {
     std::vector<CString> lines = LoadTemplateLines(IDS_LOG_TEMPLATES);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], u"'%s' gestartet");
-    EXPECT_EQ(lines[3], u"'%s' cancelled");   // "%i" where a text goes: built-in line
+    EXPECT_EQ(lines[3], u"'%s' cancelled");  // "%i" where a text goes: built-in line
     EXPECT_EQ(lines[4], u"'%s' mit Fehlern");
 
-    Install("160\t\"'%s' gestartet\\n%s\"");   // too few lines: all built-in
+    Install("160\t\"'%s' gestartet\\n%s\"");  // too few lines: all built-in
     lines = LoadTemplateLines(IDS_LOG_TEMPLATES);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], u"'%s' started");

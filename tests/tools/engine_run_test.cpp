@@ -1,5 +1,7 @@
 // engine-run as its callers use it: the escaped plan lines, the exit codes, and a create,
 // sync and rescan over real directories, run in process through engine_run::Run.
+#include "tools/engine-run/engine_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/engine-run/engine_run.h"
 #include "tools/engine-run/output_text.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ TEST(EngineRunOutput, EscapesWhatWouldBreakALine) {
         {u"100%", "100%25"},
         {u"\x7f", "%7F"},
         {u"\u00c4RGER", "\xc3\x84RGER"},
-        {std::u16string{u'X', char16_t(0xDCFF), u'Y'}, "X%FFY"},   // a byte that was not UTF-8
+        {std::u16string{u'X', char16_t(0xDCFF), u'Y'}, "X%FFY"},  // a byte that was not UTF-8
         {std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, "\xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, EscapeForOutput(c.text));
@@ -75,7 +76,8 @@ TEST_F(EngineRunTool, BadUsageAndMissingProfiles) {
     EXPECT_EQ(engine_run::kExitUsage, Run({"scan", profile_, "--set", "CopyTraditional=2"}));
     EXPECT_EQ(engine_run::kExitUsage, Run({"create", profile_}));
     EXPECT_EQ(engine_run::kExitProfile, Run({"scan", profile_}));
-    EXPECT_EQ(engine_run::kExitProfile, Run({"create", profile_, (dir_ / "nowhere").string(), (dir_ / "right").string()}));
+    EXPECT_EQ(engine_run::kExitProfile,
+              Run({"create", profile_, (dir_ / "nowhere").string(), (dir_ / "right").string()}));
 }
 
 TEST_F(EngineRunTool, CreateSyncAndRescan) {

@@ -28,8 +28,8 @@ namespace {
 constexpr std::uint32_t kFormatVersion = 3, kMajor = 8, kMinorBuild = 0, kRevision = 0;
 
 const char* const kPreferenceNames[] = {
-    "TestPatternCount",    "AutoRetryDelayOnError",   "IgnoreArchiveBit",       "IgnoreInaccessibleDirs",
-    "CopyBufferSize",      "CopyTraditional",         "PrecisionTimeStampComp", "PrecisionEntryPairComp",
+    "TestPatternCount", "AutoRetryDelayOnError", "IgnoreArchiveBit",       "IgnoreInaccessibleDirs",
+    "CopyBufferSize",   "CopyTraditional",       "PrecisionTimeStampComp", "PrecisionEntryPairComp",
 };
 
 class ToolPreferences : public Core::Preferences {
@@ -93,11 +93,13 @@ int Answer(std::uint32_t event, std::uintptr_t value, std::uintptr_t user) {
 void Print(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
 
 int Usage(std::FILE* err, const std::string& why) {
-    Print(err, "engine-run: " + why + "\n"
-               "usage: engine-run create PROFILE LEFT RIGHT\n"
-               "       engine-run scan|sync PROFILE [--contents] [--ambiguous=keep|best] [--on-error=abort|ignore]\n"
-               "                  [--dst=keep|compensate] [--set NAME=VALUE] [--stats]\n"
-               "       engine-run dump PROFILE\n");
+    Print(err,
+          "engine-run: " + why +
+              "\n"
+              "usage: engine-run create PROFILE LEFT RIGHT\n"
+              "       engine-run scan|sync PROFILE [--contents] [--ambiguous=keep|best] [--on-error=abort|ignore]\n"
+              "                  [--dst=keep|compensate] [--set NAME=VALUE] [--stats]\n"
+              "       engine-run dump PROFILE\n");
     return kExitUsage;
 }
 
@@ -116,14 +118,22 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
     o.command = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--contents") o.contents = true;
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--ambiguous=keep") o.ambiguousBest = false;
-        else if (a == "--ambiguous=best") o.ambiguousBest = true;
-        else if (a == "--on-error=abort") o.ignoreErrors = false;
-        else if (a == "--on-error=ignore") o.ignoreErrors = true;
-        else if (a == "--dst=keep") o.compensateDst = false;
-        else if (a == "--dst=compensate") o.compensateDst = true;
+        if (a == "--contents")
+            o.contents = true;
+        else if (a == "--stats")
+            o.stats = true;
+        else if (a == "--ambiguous=keep")
+            o.ambiguousBest = false;
+        else if (a == "--ambiguous=best")
+            o.ambiguousBest = true;
+        else if (a == "--on-error=abort")
+            o.ignoreErrors = false;
+        else if (a == "--on-error=ignore")
+            o.ignoreErrors = true;
+        else if (a == "--dst=keep")
+            o.compensateDst = false;
+        else if (a == "--dst=compensate")
+            o.compensateDst = true;
         else if (a == "--set" || a.rfind("--set=", 0) == 0) {
             std::string kv;
             if (a == "--set") {
@@ -172,8 +182,7 @@ public:
             return kExitProfile;
         }
         ErrorInfo error;
-        if (db_.Create(FullPath(o_.positional[1]), FullPath(o_.positional[2]), error) != 0)
-            return kExitProfile;
+        if (db_.Create(FullPath(o_.positional[1]), FullPath(o_.positional[2]), error) != 0) return kExitProfile;
         return Save() ? kExitFinished : kExitProfile;
     }
 
@@ -335,9 +344,12 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bo
     if (!why.empty()) return Usage(err, why);
     auto tool = std::make_unique<Tool>(o, out, err);
     int rc;
-    if (o.command == "create") rc = tool->Create();
-    else if (o.command == "dump") rc = tool->Dump();
-    else rc = tool->ScanOrSync(o.command == "sync");
+    if (o.command == "create")
+        rc = tool->Create();
+    else if (o.command == "dump")
+        rc = tool->Dump();
+    else
+        rc = tool->ScanOrSync(o.command == "sync");
     if (endOfProcess) tool.release();  // the process ends now; its memory goes with it
     return rc;
 }

@@ -7,7 +7,6 @@
 //
 // User-interface thread only. The dialog lives only while RunModal runs.
 #include <QFileDialog>
-
 #include <memory>
 #include <string>
 

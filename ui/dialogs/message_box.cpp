@@ -11,10 +11,13 @@ int StandardButtonCount(std::uint32_t type) {
     switch (type & MB_BUTTON_SET_MASK) {
         case MB_OKCANCEL:
         case MB_YESNO:
-        case MB_RETRYCANCEL: return 2;
+        case MB_RETRYCANCEL:
+            return 2;
         case MB_ABORTRETRYIGNORE:
-        case MB_YESNOCANCEL: return 3;
-        default: return 1;
+        case MB_YESNOCANCEL:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -22,8 +25,8 @@ bool IsDefaultButtonAt(std::uint32_t type, int offset) {
     return static_cast<int>((type >> 8) & 0xF) == StandardButtonCount(type) + offset;
 }
 
-int ShowMessageBox(const MsgBoxSetUp& setUp, void* data, gui::Window* parent, std::uint32_t textId,
-                   std::uint32_t type, const char16_t* caption, const char16_t* caption2) {
+int ShowMessageBox(const MsgBoxSetUp& setUp, void* data, gui::Window* parent, std::uint32_t textId, std::uint32_t type,
+                   const char16_t* caption, const char16_t* caption2) {
     // Held around the whole call; it never enables remembering itself.
     CAnswerMemoScope scope(false);
     const std::uint32_t key = RememberKey(type, textId);

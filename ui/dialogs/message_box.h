@@ -29,8 +29,8 @@
 // another answer.
 using MsgBoxSetUp = std::function<int(CEcxMsgBox& box, void* data)>;
 
-int ShowMessageBox(const MsgBoxSetUp& setUp, void* data, gui::Window* parent, std::uint32_t textId,
-                   std::uint32_t type, const char16_t* caption = nullptr, const char16_t* caption2 = nullptr);
+int ShowMessageBox(const MsgBoxSetUp& setUp, void* data, gui::Window* parent, std::uint32_t textId, std::uint32_t type,
+                   const char16_t* caption = nullptr, const char16_t* caption2 = nullptr);
 // The caption id's string, when there is one, as caption text.
 int ShowMessageById(gui::Window* parent, std::uint32_t textId, std::uint32_t type, std::uint32_t captionId = 0,
                     const char16_t* caption2 = nullptr);

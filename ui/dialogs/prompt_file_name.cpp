@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QStringList>
-
 #include <memory>
 
 #include "app/file_dialog_filter.h"
@@ -32,7 +31,7 @@ private:
         const bool open = request_.kind == gui::PromptKind::OpenFile;
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                         : QFileDialog::AnyFile);
+                                                                        : QFileDialog::AnyFile);
         if (!open && !(request_.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList names;
         for (const FileDialogFilter& f : ParseFileDialogFilter(request_.filter)) {

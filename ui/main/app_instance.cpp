@@ -24,13 +24,13 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/dialogs/prompt_file_name.h"
+#include "ui/main/mdi_client.h"
+#include "ui/main/tray_icon.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
-#include "ui/main/mdi_client.h"
-#include "ui/dialogs/message_box.h"
-#include "ui/dialogs/prompt_file_name.h"
-#include "ui/main/tray_icon.h"
 
 namespace {
 
@@ -291,45 +291,45 @@ bool CAppInstance::OnCmdMsg(int id) {
     CApp& app = GetApp();
     bool handled = true;
     switch (id) {
-    case cmd::kLevelNormal:
-        OnUserLevelNormal();
-        break;
-    case cmd::kLevelExpert:
-        OnUserLevelExpert();
-        break;
-    case cmd::kMaintenanceArm:
-        app.ArmMaintenanceKeys();
-        break;
-    case cmd::kAbout: {
-        CAboutDlg about(frame_.get());
-        about.DoModal();
-        break;
-    }
-    case cmd::kHelp:
-        WinHelp();
-        break;
-    case cmd::kFileOpen:
-        OnFileOpen();
-        break;
-    case cmd::kSaveAll:
-        // Every document saved in order, stopping at the first that fails.
-        if (profiles_)
-            for (CAppDoc* document : profiles_->Documents())
-                if (!document->DoFileSave()) break;
-        break;
-    case cmd::kFileNew:
-        if (!profiles_) return false;
-        profiles_->OpenDocumentFile(CString());
-        break;
-    default:
-        if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
-            const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
-            if (index >= app.RecentFiles().GetCount()) return false;
-            // A file that fails to open leaves the list.
-            if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
+        case cmd::kLevelNormal:
+            OnUserLevelNormal();
+            break;
+        case cmd::kLevelExpert:
+            OnUserLevelExpert();
+            break;
+        case cmd::kMaintenanceArm:
+            app.ArmMaintenanceKeys();
+            break;
+        case cmd::kAbout: {
+            CAboutDlg about(frame_.get());
+            about.DoModal();
             break;
         }
-        handled = false;
+        case cmd::kHelp:
+            WinHelp();
+            break;
+        case cmd::kFileOpen:
+            OnFileOpen();
+            break;
+        case cmd::kSaveAll:
+            // Every document saved in order, stopping at the first that fails.
+            if (profiles_)
+                for (CAppDoc* document : profiles_->Documents())
+                    if (!document->DoFileSave()) break;
+            break;
+        case cmd::kFileNew:
+            if (!profiles_) return false;
+            profiles_->OpenDocumentFile(CString());
+            break;
+        default:
+            if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
+                const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
+                if (index >= app.RecentFiles().GetCount()) return false;
+                // A file that fails to open leaves the list.
+                if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
+                break;
+            }
+            handled = false;
     }
     // A command that opens something brings the window back from the notification area.
     const bool opens = id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kProjectOpen ||
@@ -342,43 +342,43 @@ bool CAppInstance::OnCmdMsg(int id) {
 void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
     CApp& app = GetApp();
     switch (ui.id) {
-    case cmd::kLevelNormal:
-        ui.Enable();
-        ui.SetCheck(app.UserLevel() == 0);
-        return;
-    case cmd::kLevelExpert:
-        ui.Enable();
-        ui.SetCheck(app.UserLevel() == 1);
-        return;
-    case cmd::kMaintenanceArm:
-    case cmd::kAbout:
-    case cmd::kFileOpen:
-        ui.Enable();
-        return;
-    case cmd::kHelp:
-        ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
-        return;
-    case cmd::kSaveAll:
-        ui.Enable(DocumentCount() > 0);
-        return;
-    case cmd::kFileNew:
-        ui.Enable(profiles_ != nullptr);
-        return;
-    // Their windows are not built yet.
-    case cmd::kQuickstart:
-    case cmd::kProjectNew:
-    case cmd::kProjectOpen:
-    case cmd::kProjectClose:
-    case cmd::kPreferences:
-    case cmd::kMaintenanceSettings:
-        ui.Enable(false);
-        return;
-    default:
-        if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
-            ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
-        else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
+        case cmd::kLevelNormal:
+            ui.Enable();
+            ui.SetCheck(app.UserLevel() == 0);
+            return;
+        case cmd::kLevelExpert:
+            ui.Enable();
+            ui.SetCheck(app.UserLevel() == 1);
+            return;
+        case cmd::kMaintenanceArm:
+        case cmd::kAbout:
+        case cmd::kFileOpen:
+            ui.Enable();
+            return;
+        case cmd::kHelp:
+            ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
+            return;
+        case cmd::kSaveAll:
+            ui.Enable(DocumentCount() > 0);
+            return;
+        case cmd::kFileNew:
+            ui.Enable(profiles_ != nullptr);
+            return;
+        // Their windows are not built yet.
+        case cmd::kQuickstart:
+        case cmd::kProjectNew:
+        case cmd::kProjectOpen:
+        case cmd::kProjectClose:
+        case cmd::kPreferences:
+        case cmd::kMaintenanceSettings:
             ui.Enable(false);
-        return;
+            return;
+        default:
+            if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
+                ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
+            else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
+                ui.Enable(false);
+            return;
     }
 }
 

@@ -23,10 +23,10 @@
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "ui/dialogs/window_dlg.h"
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/mdi_client.h"
 #include "ui/main/proj_ctrl_bar.h"
-#include "ui/dialogs/window_dlg.h"
 #include "ui/main/tray_icon.h"
 
 namespace {
@@ -57,14 +57,17 @@ QString TipFromMenuText(const CString& text) {
 
 QKeySequence AcceleratorSequence(const Accelerator& a) {
     int key = 0;
-    if (a.key >= 'A' && a.key <= 'Z') key = Qt::Key_A + (a.key - 'A');
-    else if (a.key >= '0' && a.key <= '9') key = Qt::Key_0 + (a.key - '0');
-    else if (a.key >= 0x70 && a.key < 0x70 + 24) key = Qt::Key_F1 + (a.key - 0x70);
+    if (a.key >= 'A' && a.key <= 'Z')
+        key = Qt::Key_A + (a.key - 'A');
+    else if (a.key >= '0' && a.key <= '9')
+        key = Qt::Key_0 + (a.key - '0');
+    else if (a.key >= 0x70 && a.key < 0x70 + 24)
+        key = Qt::Key_F1 + (a.key - 0x70);
     else {
         static const std::pair<std::uint16_t, int> named[] = {
-            {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},   {0x0D, Qt::Key_Return}, {0x1B, Qt::Key_Escape},
+            {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},    {0x0D, Qt::Key_Return},   {0x1B, Qt::Key_Escape},
             {0x20, Qt::Key_Space},     {0x21, Qt::Key_PageUp}, {0x22, Qt::Key_PageDown}, {0x23, Qt::Key_End},
-            {0x24, Qt::Key_Home},      {0x25, Qt::Key_Left},  {0x26, Qt::Key_Up},     {0x27, Qt::Key_Right},
+            {0x24, Qt::Key_Home},      {0x25, Qt::Key_Left},   {0x26, Qt::Key_Up},       {0x27, Qt::Key_Right},
             {0x28, Qt::Key_Down},      {0x2D, Qt::Key_Insert}, {0x2E, Qt::Key_Delete}};
         for (const auto& [vk, qt] : named)
             if (vk == a.key) key = qt;
@@ -181,12 +184,13 @@ bool CMainFrame::CreateToolbars() {
                 bar->addSeparator();
                 continue;
             }
-            QAction* action = bar->addAction(image < images.size() ? QIcon(QPixmap::fromImage(images[image])) : QIcon(),
-                                             QString());
+            QAction* action =
+                bar->addAction(image < images.size() ? QIcon(QPixmap::fromImage(images[image])) : QIcon(), QString());
             ++image;
             gui::SetMenuCommand(action, command);
             if (tipMenu) {
-                if (const MenuItem* item = tipMenu->FindCommand(command)) action->setToolTip(TipFromMenuText(item->text.Resolve()));
+                if (const MenuItem* item = tipMenu->FindCommand(command))
+                    action->setToolTip(TipFromMenuText(item->text.Resolve()));
             }
             connect(action, &QAction::triggered, this, [this, command] { RouteCommand(static_cast<int>(command)); });
         }
@@ -367,48 +371,48 @@ bool CMainFrame::OnCmdMsg(int id) {
         return true;
     }
     switch (id) {
-    case frame_id::kProjectWindow:
-        ToggleBar(projectBar_.get());
-        return true;
-    case frame_id::kLogWindow:
-        ToggleBar(logBar_.get());
-        return true;
-    case frame_id::kShowProjectWindow:
-        if (projectBar_->isHidden()) projectBar_->show();
-        projectBar_->RefreshProjectTree(10);
-        return true;
-    case frame_id::kShowLogWindow:
-        if (logBar_->isHidden()) logBar_->show();
-        if (QWidget* inner = logBar_->widget()) inner->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    case frame_id::kStatusBar:
-        statusBar_->setVisible(!statusBar_->isVisible());
-        return true;
-    case frame_id::kNextWindow:
-        if (!ActiveChild()) return false;
-        mdi_->activateNextSubWindow();
-        return true;
-    case frame_id::kPreviousWindow:
-        if (!ActiveChild()) return false;
-        mdi_->activatePreviousSubWindow();
-        return true;
-    case frame_id::kCascade:
-        mdi_->CascadeChildren();
-        return true;
-    case frame_id::kTileHorz:
-        mdi_->TileChildren(MdiTile::Horizontal);
-        return true;
-    case frame_id::kTileVert:
-        mdi_->TileChildren(MdiTile::Vertical);
-        return true;
-    case frame_id::kWindowList:
-        ShowWindowList();
-        return true;
-    case frame_id::kAppExit:
-        QTimer::singleShot(0, this, [this] { CloseFrame(); });
-        return true;
-    default:
-        return false;
+        case frame_id::kProjectWindow:
+            ToggleBar(projectBar_.get());
+            return true;
+        case frame_id::kLogWindow:
+            ToggleBar(logBar_.get());
+            return true;
+        case frame_id::kShowProjectWindow:
+            if (projectBar_->isHidden()) projectBar_->show();
+            projectBar_->RefreshProjectTree(10);
+            return true;
+        case frame_id::kShowLogWindow:
+            if (logBar_->isHidden()) logBar_->show();
+            if (QWidget* inner = logBar_->widget()) inner->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        case frame_id::kStatusBar:
+            statusBar_->setVisible(!statusBar_->isVisible());
+            return true;
+        case frame_id::kNextWindow:
+            if (!ActiveChild()) return false;
+            mdi_->activateNextSubWindow();
+            return true;
+        case frame_id::kPreviousWindow:
+            if (!ActiveChild()) return false;
+            mdi_->activatePreviousSubWindow();
+            return true;
+        case frame_id::kCascade:
+            mdi_->CascadeChildren();
+            return true;
+        case frame_id::kTileHorz:
+            mdi_->TileChildren(MdiTile::Horizontal);
+            return true;
+        case frame_id::kTileVert:
+            mdi_->TileChildren(MdiTile::Vertical);
+            return true;
+        case frame_id::kWindowList:
+            ShowWindowList();
+            return true;
+        case frame_id::kAppExit:
+            QTimer::singleShot(0, this, [this] { CloseFrame(); });
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -421,33 +425,33 @@ void CMainFrame::UpdateCommand(gui::CmdUI& ui) {
         return;
     }
     switch (id) {
-    case frame_id::kProjectWindow:
-        ui.Enable();
-        ui.SetCheck(projectBar_->isVisible());
-        return;
-    case frame_id::kLogWindow:
-        ui.Enable();
-        ui.SetCheck(logBar_->isVisible());
-        return;
-    case frame_id::kStatusBar:
-        ui.Enable();
-        ui.SetCheck(statusBar_->isVisible());
-        return;
-    case frame_id::kShowProjectWindow:
-    case frame_id::kShowLogWindow:
-    case frame_id::kAppExit:
-        ui.Enable();
-        return;
-    case frame_id::kNextWindow:
-    case frame_id::kPreviousWindow:
-    case frame_id::kWindowList:
-    case frame_id::kCascade:
-    case frame_id::kTileHorz:
-    case frame_id::kTileVert:
-        ui.Enable(ActiveChild() != nullptr);
-        return;
-    default:
-        return;
+        case frame_id::kProjectWindow:
+            ui.Enable();
+            ui.SetCheck(projectBar_->isVisible());
+            return;
+        case frame_id::kLogWindow:
+            ui.Enable();
+            ui.SetCheck(logBar_->isVisible());
+            return;
+        case frame_id::kStatusBar:
+            ui.Enable();
+            ui.SetCheck(statusBar_->isVisible());
+            return;
+        case frame_id::kShowProjectWindow:
+        case frame_id::kShowLogWindow:
+        case frame_id::kAppExit:
+            ui.Enable();
+            return;
+        case frame_id::kNextWindow:
+        case frame_id::kPreviousWindow:
+        case frame_id::kWindowList:
+        case frame_id::kCascade:
+        case frame_id::kTileHorz:
+        case frame_id::kTileVert:
+            ui.Enable(ActiveChild() != nullptr);
+            return;
+        default:
+            return;
     }
 }
 

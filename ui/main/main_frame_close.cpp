@@ -8,8 +8,8 @@
 #include "engine/log/message_type.h"
 #include "platform/gui/dialog.h"
 #include "resources/string_ids.h"
-#include "ui/main/main_frame.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/main/main_frame.h"
 #include "ui/main/tray_icon.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
-#include "ui/profile/app_mdi_child.h"
 #include "ui/main/main_frame.h"
 #include "ui/main/tray_icon.h"
+#include "ui/profile/app_mdi_child.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ void CMainFrame::NotifyFromTray(const CString& text, bool wait) {
     QEventLoop loop;
     endWait_ = [&loop] { loop.quit(); };
     QTimer::singleShot(static_cast<int>((timeout + 1) * 1000), &loop, &QEventLoop::quit);
-    const auto quitting = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    const auto quitting =
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     loop.exec();
     disconnect(quitting);
     endWait_ = nullptr;

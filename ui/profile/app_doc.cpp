@@ -9,9 +9,9 @@
 #include "engine/log/message_type.h"
 #include "platform/gui/window.h"
 #include "resources/checked_format.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_mdi_child.h"
-#include "ui/dialogs/message_box.h"
 #include "ui/profile/profile_grid.h"
 
 namespace {

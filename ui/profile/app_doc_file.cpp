@@ -11,10 +11,10 @@
 #include "platform/core/text_convert.h"
 #include "platform/core/win_error.h"
 #include "resources/string_table.h"
-#include "ui/profile/app_doc.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/prompt_file_name.h"
+#include "ui/profile/app_doc.h"
 
 namespace {
 
@@ -223,8 +223,8 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
         CString proposed = pathName_;
         if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(kUntitled));
         if (!PromptFileName(name, false, replace ? kSaveAsTitle : kSaveCopyTitle, kProfileExtension, proposed.view(),
-                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(),
-                            GetApp().Settings(), u"InitialSaveDir"))
+                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(), GetApp().Settings(),
+                            u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;

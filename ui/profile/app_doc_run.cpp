@@ -11,13 +11,13 @@
 #include "engine/tree/fs_tree.h"
 #include "resources/checked_format.h"
 #include "resources/string_ids.h"
-#include "ui/profile/app_doc.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/run_result.h"
+#include "ui/profile/app_doc.h"
+#include "ui/profile/wait_cursor.h"
 #include "ui/progress/scan_tree_dlg.h"
 #include "ui/progress/sync_execute_dlg.h"
-#include "ui/profile/wait_cursor.h"
 
 namespace {
 

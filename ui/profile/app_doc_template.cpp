@@ -6,9 +6,9 @@
 #include "app/file_paths.h"
 #include "engine/log/message_type.h"
 #include "platform/core/file_system.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"
-#include "ui/dialogs/message_box.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ int g_untitledCount = 0;
 
 }  // namespace
 
-CAppDocTemplate::CAppDocTemplate(QMdiArea* area, ViewFactory makeView)
-    : area_(area), makeView_(std::move(makeView)) {}
+CAppDocTemplate::CAppDocTemplate(QMdiArea* area, ViewFactory makeView) : area_(area), makeView_(std::move(makeView)) {}
 
 CAppDocTemplate::~CAppDocTemplate() {
     // Documents go before their frames' views could reach them.

@@ -12,8 +12,8 @@
 #include "engine/watcher.h"
 #include "platform/gui/system_metrics.h"
 #include "ui/profile/app_doc.h"
-#include "ui/progress/progress_dialog.h"
 #include "ui/profile/wait_cursor.h"
+#include "ui/progress/progress_dialog.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/gui/system_metrics.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_set.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_view.h"
-#include "ui/dialogs/message_box.h"
 #include "ui/profile/wait_cursor.h"
 
 namespace {

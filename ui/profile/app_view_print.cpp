@@ -4,8 +4,8 @@
 
 #include "controls/grid/grid_print.h"
 #include "platform/gui/window_messages.h"
-#include "ui/profile/app_view.h"
 #include "ui/dialogs/print_dialog_host.h"
+#include "ui/profile/app_view.h"
 
 int CAppView::Print(QPrinter& printer, bool withDialog) {
     if (withDialog) {

@@ -31,42 +31,51 @@ bool CProfileGrid::AutoSizeColumn(int col, int style, bool resetScroll) {
     int width = extent(GetCell(0, col));
     if (GetRowCount() > GetFixedRowCount()) {
         switch (col) {
-        case PGC_PROTECTION:
-        case PGC_ACTION: width = std::max(width, extent(GetCell(GetFixedRowCount(), col))); break;
-        case PGC_EXECUTION:
-            for (const CString& word : statusWords_) width = std::max(width, sampleExtent(word));
-            break;
-        case PGC_LEFT_DATE:
-        case PGC_RIGHT_DATE: width = std::max(width, sampleExtent(u"8888-88-88")); break;
-        case PGC_LEFT_TIME:
-        case PGC_RIGHT_TIME: width = std::max(width, sampleExtent(u"88:88:88.888")); break;
-        case PGC_LEFT_ATTR:
-        case PGC_RIGHT_ATTR: width = std::max(width, sampleExtent(u"xxxxx")); break;
-        case PGC_LEFT_SIZE:
-        case PGC_RIGHT_SIZE: {
-            const bool left = col == PGC_LEFT_SIZE;
-            std::uint64_t largest = 0;
-            bool file = false, folder = false;
-            for (int r = GetFixedRowCount(); r < GetRowCount(); ++r) {
-                const CSyncRecord& record = NodeOf(r)->record;
-                const FileStamp* stamp = left ? record.left.get() : record.right.get();
-                if (!stamp) continue;
-                if (stamp->IsDirectory()) {
-                    folder = true;
-                } else {
-                    file = true;
-                    largest = std::max(largest, stamp->GetSize());
+            case PGC_PROTECTION:
+            case PGC_ACTION:
+                width = std::max(width, extent(GetCell(GetFixedRowCount(), col)));
+                break;
+            case PGC_EXECUTION:
+                for (const CString& word : statusWords_) width = std::max(width, sampleExtent(word));
+                break;
+            case PGC_LEFT_DATE:
+            case PGC_RIGHT_DATE:
+                width = std::max(width, sampleExtent(u"8888-88-88"));
+                break;
+            case PGC_LEFT_TIME:
+            case PGC_RIGHT_TIME:
+                width = std::max(width, sampleExtent(u"88:88:88.888"));
+                break;
+            case PGC_LEFT_ATTR:
+            case PGC_RIGHT_ATTR:
+                width = std::max(width, sampleExtent(u"xxxxx"));
+                break;
+            case PGC_LEFT_SIZE:
+            case PGC_RIGHT_SIZE: {
+                const bool left = col == PGC_LEFT_SIZE;
+                std::uint64_t largest = 0;
+                bool file = false, folder = false;
+                for (int r = GetFixedRowCount(); r < GetRowCount(); ++r) {
+                    const CSyncRecord& record = NodeOf(r)->record;
+                    const FileStamp* stamp = left ? record.left.get() : record.right.get();
+                    if (!stamp) continue;
+                    if (stamp->IsDirectory()) {
+                        folder = true;
+                    } else {
+                        file = true;
+                        largest = std::max(largest, stamp->GetSize());
+                    }
                 }
+                if (file) width = std::max(width, sampleExtent(PlanSizeText(largest)));
+                if (folder) width = std::max(width, sampleExtent(u"<DIR>"));
+                break;
             }
-            if (file) width = std::max(width, sampleExtent(PlanSizeText(largest)));
-            if (folder) width = std::max(width, sampleExtent(u"<DIR>"));
-            break;
-        }
-        case PGC_LEFT_PATH:
-        case PGC_RIGHT_PATH:
-            if (CGridCtrl::AutoSizeColumn(col, GVS_BOTH, false)) width = std::max(width, GetColumnWidth(col));
-            break;
-        default: break;
+            case PGC_LEFT_PATH:
+            case PGC_RIGHT_PATH:
+                if (CGridCtrl::AutoSizeColumn(col, GVS_BOTH, false)) width = std::max(width, GetColumnWidth(col));
+                break;
+            default:
+                break;
         }
     }
     measured = width;

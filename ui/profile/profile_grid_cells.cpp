@@ -76,38 +76,56 @@ void CProfileGrid::FillDataCell(GridItemInfo& item, int entry) const {
     const FileStamp* left = record.left.get();
     const FileStamp* right = record.right.get();
     switch (col) {
-    case PGC_PROTECTION:
-        item.image = record.filterState ? kProtectionImage[record.filterState->GetProtectionState(0xFFFFFFFFu) & 15] : 0;
-        break;
-    case PGC_EXECUTION: {
-        const auto status = static_cast<std::size_t>(record.ST);
-        if (status < statusWords_.size()) {
-            item.text = statusWords_[status];
-            item.image = kStatusImage[status];
+        case PGC_PROTECTION:
+            item.image =
+                record.filterState ? kProtectionImage[record.filterState->GetProtectionState(0xFFFFFFFFu) & 15] : 0;
+            break;
+        case PGC_EXECUTION: {
+            const auto status = static_cast<std::size_t>(record.ST);
+            if (status < statusWords_.size()) {
+                item.text = statusWords_[status];
+                item.image = kStatusImage[status];
+            }
+            item.data = entry;
+            break;
         }
-        item.data = entry;
-        break;
-    }
-    case PGC_LEFT_DATE: item.text = DateText(left, showUtc_); break;
-    case PGC_LEFT_TIME: item.text = TimeText(left, showUtc_); break;
-    case PGC_LEFT_SIZE: item.text = PlanSizeText(left); break;
-    case PGC_LEFT_ATTR: item.text = AttributeText(left); break;
-    case PGC_LEFT_PATH:
-        if (left) item.text = CString(left->GetName());
-        break;
-    case PGC_ACTION: {
-        const auto code = static_cast<std::size_t>(record.AC);
-        if (code < std::size(kActionImage)) item.image = kActionImage[code];
-        break;
-    }
-    case PGC_RIGHT_PATH:
-        if (right) item.text = CString(right->GetName());
-        break;
-    case PGC_RIGHT_ATTR: item.text = AttributeText(right); break;
-    case PGC_RIGHT_SIZE: item.text = PlanSizeText(right); break;
-    case PGC_RIGHT_TIME: item.text = TimeText(right, showUtc_); break;
-    case PGC_RIGHT_DATE: item.text = DateText(right, showUtc_); break;
-    default: break;
+        case PGC_LEFT_DATE:
+            item.text = DateText(left, showUtc_);
+            break;
+        case PGC_LEFT_TIME:
+            item.text = TimeText(left, showUtc_);
+            break;
+        case PGC_LEFT_SIZE:
+            item.text = PlanSizeText(left);
+            break;
+        case PGC_LEFT_ATTR:
+            item.text = AttributeText(left);
+            break;
+        case PGC_LEFT_PATH:
+            if (left) item.text = CString(left->GetName());
+            break;
+        case PGC_ACTION: {
+            const auto code = static_cast<std::size_t>(record.AC);
+            if (code < std::size(kActionImage)) item.image = kActionImage[code];
+            break;
+        }
+        case PGC_RIGHT_PATH:
+            if (right) item.text = CString(right->GetName());
+            break;
+        case PGC_RIGHT_ATTR:
+            item.text = AttributeText(right);
+            break;
+        case PGC_RIGHT_SIZE:
+            item.text = PlanSizeText(right);
+            break;
+        case PGC_RIGHT_TIME:
+            item.text = TimeText(right, showUtc_);
+            break;
+        case PGC_RIGHT_DATE:
+            item.text = DateText(right, showUtc_);
+            break;
+        default:
+            break;
     }
 }
 

@@ -72,8 +72,7 @@ CString FitPathToWidth(const CString& path, int room, const std::function<int(st
         const std::size_t slash = rest.find(u'/');
         if (slash == std::u16string_view::npos) {
             const int full = width(rest);
-            const long long keep =
-                full > 0 ? static_cast<long long>(rest.size()) * std::max(room, 0) / full - 2 : 0;
+            const long long keep = full > 0 ? static_cast<long long>(rest.size()) * std::max(room, 0) / full - 2 : 0;
             if (keep < 1) {
                 rest = {};
             } else {

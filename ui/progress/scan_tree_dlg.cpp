@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/network_share.h"
 #include "controls/msgbox/answer_memo.h"
 #include "controls/text_progress_ctrl.h"
 #include "engine/log/captions.h"
@@ -10,7 +11,6 @@
 #include "engine/log/message_type.h"
 #include "engine/path_helpers.h"
 #include "engine/sync_database.h"
-#include "app/network_share.h"
 #include "platform/gui/animation_control.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
@@ -115,7 +115,8 @@ void CScanTreeDlg::OnProgress(std::uint32_t event, std::uintptr_t) {
                 bar_->SetPos(BarPosition(progress.overallDone, progress.overallTotal));
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -150,9 +151,14 @@ int CScanTreeDlg::OnQuestion(const ErrorInfo& question) {
                 answer = WATCHER_ANSWER_ABORT;
                 cleaning = true;
                 break;
-            case gui::IDRETRY: answer = WATCHER_ANSWER_RETRY; break;
-            case gui::IDIGNORE: answer = WATCHER_ANSWER_IGNORE; break;
-            default: break;
+            case gui::IDRETRY:
+                answer = WATCHER_ANSWER_RETRY;
+                break;
+            case gui::IDIGNORE:
+                answer = WATCHER_ANSWER_IGNORE;
+                break;
+            default:
+                break;
         }
     }
     if (cleaning) {

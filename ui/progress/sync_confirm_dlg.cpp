@@ -3,7 +3,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-
 #include <algorithm>
 
 #include "app/application.h"
@@ -33,8 +32,21 @@ constexpr gui::COLORREF kWarningText = 0x0000FF;  // red
 
 // The parts of string 156.
 enum Text : std::size_t {
-    T_PROJECT, T_PROFILE, T_ROOTS, T_COPY_RIGHT, T_COPY_LEFT, T_DELETE_LEFT, T_DELETE_RIGHT,
-    T_DATABASE, T_AMBIGUOUS, T_COUNT, T_BYTES, T_INTERVENTION, T_NOTHING, T_NOT_SCANNED, T_NO_ENTRIES,
+    T_PROJECT,
+    T_PROFILE,
+    T_ROOTS,
+    T_COPY_RIGHT,
+    T_COPY_LEFT,
+    T_DELETE_LEFT,
+    T_DELETE_RIGHT,
+    T_DATABASE,
+    T_AMBIGUOUS,
+    T_COUNT,
+    T_BYTES,
+    T_INTERVENTION,
+    T_NOTHING,
+    T_NOT_SCANNED,
+    T_NO_ENTRIES,
     T_TEXT_COUNT
 };
 

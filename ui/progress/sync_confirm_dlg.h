@@ -42,12 +42,12 @@ struct SyncSummary {
 
 // The images of strip 139 that the confirmation shows.
 enum SyncConfirmImage : int {
-    SCI_PENDING = 4,      // a profile with something to do
-    SCI_AMBIGUOUS = 5,    // the ambiguous entries' row
-    SCI_COPY_RIGHT = 7,   // copies left to right
-    SCI_COPY_LEFT = 8,    // copies right to left
-    SCI_DATABASE = 9,     // database-only updates
-    SCI_NOTHING = 10,     // a profile with nothing to do, or switched off
+    SCI_PENDING = 4,     // a profile with something to do
+    SCI_AMBIGUOUS = 5,   // the ambiguous entries' row
+    SCI_COPY_RIGHT = 7,  // copies left to right
+    SCI_COPY_LEFT = 8,   // copies right to left
+    SCI_DATABASE = 9,    // database-only updates
+    SCI_NOTHING = 10,    // a profile with nothing to do, or switched off
     SCI_DELETE_LEFT = 22,
     SCI_DELETE_RIGHT = 23,
     SCI_AMBIGUOUS_PROFILE = 26,  // a profile with ambiguous entries

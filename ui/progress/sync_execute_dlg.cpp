@@ -133,8 +133,12 @@ void SyncExecuteDlg::OnProgress(std::uint32_t event, std::uintptr_t value) {
         case WATCHER_EVENT_ITEM_START: {
             CString action, from, to, fromPrefix, toPrefix;
             switch (progress.itemKind) {
-                case WATCHER_ITEM_UPDATE_DATABASE: action = updateText_; break;
-                case WATCHER_ITEM_NOTHING_TO_DO: action = skipText_; break;
+                case WATCHER_ITEM_UPDATE_DATABASE:
+                    action = updateText_;
+                    break;
+                case WATCHER_ITEM_NOTHING_TO_DO:
+                    action = skipText_;
+                    break;
                 case WATCHER_ITEM_COPY:
                     action = copyText_;
                     from = CString(progress.sourcePath);
@@ -146,7 +150,8 @@ void SyncExecuteDlg::OnProgress(std::uint32_t event, std::uintptr_t value) {
                     action = deleteText_;
                     from = CString(progress.targetPath);
                     break;
-                default: break;
+                default:
+                    break;
             }
             shownRate_ = 0;
             if (action != shownAction_) {
@@ -168,8 +173,11 @@ void SyncExecuteDlg::OnProgress(std::uint32_t event, std::uintptr_t value) {
             if (event == WATCHER_EVENT_ITEM_DONE) PassToParent(event, value);
             break;
         case WATCHER_EVENT_BEGIN:
-        case WATCHER_EVENT_END: PassToParent(event, value); break;
-        default: break;
+        case WATCHER_EVENT_END:
+            PassToParent(event, value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -182,9 +190,13 @@ int SyncExecuteDlg::OnQuestion(const ErrorInfo& question) {
     if (unattended && GetApp().AutoSyncOnError() == 1) return WATCHER_ANSWER_IGNORE;
     if (!unattended && preferences_.GetBool(PREF_SYNC_IGNORE_ERRORS)) return WATCHER_ANSWER_IGNORE;
     switch (ShowErrorMessage(this, question, kErrorBoxType, 1001, documentTitle_.c_str())) {
-        case gui::IDABORT: return WATCHER_ANSWER_ABORT;
-        case gui::IDRETRY: return WATCHER_ANSWER_RETRY;
-        case gui::IDIGNORE: return WATCHER_ANSWER_IGNORE;
-        default: return WATCHER_ANSWER_NONE;
+        case gui::IDABORT:
+            return WATCHER_ANSWER_ABORT;
+        case gui::IDRETRY:
+            return WATCHER_ANSWER_RETRY;
+        case gui::IDIGNORE:
+            return WATCHER_ANSWER_IGNORE;
+        default:
+            return WATCHER_ANSWER_NONE;
     }
 }

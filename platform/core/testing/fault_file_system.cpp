@@ -246,8 +246,7 @@ std::unique_ptr<File> FaultFileSystem::CreateTemporaryBeside(const CString& targ
 
 bool FaultFileSystem::CopyFile(const CString& source, const CString& target, const CopyProgress& progress,
                                const CopyOptions& options) {
-    return Admit(FsOp::CopyFile, source, target) &&
-           CopyThroughTemporary(*this, source, target, progress, options);
+    return Admit(FsOp::CopyFile, source, target) && CopyThroughTemporary(*this, source, target, progress, options);
 }
 
 bool FaultFileSystem::GetFullPathName(const CString& path, CString& out) {

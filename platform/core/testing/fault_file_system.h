@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
 #include "platform/core/file_system.h"
 
 namespace plat {

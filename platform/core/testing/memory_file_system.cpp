@@ -22,8 +22,8 @@ struct MemoryFileSystem::Node {
     FileTime access = 0;
     FileTime write = 0;
     std::uint64_t inode = 0;
-    std::string data;        // a regular file's bytes
-    std::u16string target;   // a link's target
+    std::string data;       // a regular file's bytes
+    std::u16string target;  // a link's target
     std::map<std::u16string, std::shared_ptr<Node>> children;
 };
 
@@ -527,7 +527,8 @@ std::unique_ptr<File> MemoryFileSystem::CreateTemporaryBeside(const CString& tar
         for (std::size_t i = 0; i < kTemporarySuffixLength; ++i, v /= 36) name += kDigits[v % 36];
         const CString candidate = dir + name;
         Walk w;
-        if (const int err = Resolve(candidate, false, w)) return Fail(err, ErrnoContext::Other, w.parentExists), nullptr;
+        if (const int err = Resolve(candidate, false, w))
+            return Fail(err, ErrnoContext::Other, w.parentExists), nullptr;
         if (w.node) continue;
         std::unique_ptr<File> f = CreateLocked(candidate, true, kTemporaryMode);
         if (f) tempPath = candidate;
@@ -709,12 +710,18 @@ std::string MemoryFileSystem::Dump(const CString& path) const {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(n.mode));
         switch (n.kind) {
-            case EntryKind::Directory: out += std::string("d ") + mode + " " + p + "\n"; break;
+            case EntryKind::Directory:
+                out += std::string("d ") + mode + " " + p + "\n";
+                break;
             case EntryKind::File:
                 out += std::string("f ") + mode + " " + std::to_string(n.data.size()) + " " + p + "\n";
                 break;
-            case EntryKind::Symlink: out += "l " + p + " -> " + CString(n.target).ToUtf8() + "\n"; break;
-            case EntryKind::Special: out += std::string("s ") + mode + " " + p + "\n"; break;
+            case EntryKind::Symlink:
+                out += "l " + p + " -> " + CString(n.target).ToUtf8() + "\n";
+                break;
+            case EntryKind::Special:
+                out += std::string("s ") + mode + " " + p + "\n";
+                break;
         }
     };
     const auto walk = [&](const auto& self, const Node& n, const std::string& p) -> void {

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 #include "platform/core/file_system.h"
 #include "platform/core/held_roots.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-
 #include <algorithm>
 
 #include "platform/core/cstring.h"
@@ -14,11 +13,16 @@ namespace {
 
 const char* KindName(PromptKind kind) {
     switch (kind) {
-        case PromptKind::MessageBox: return "message box";
-        case PromptKind::OpenFile: return "open-file dialog";
-        case PromptKind::SaveFile: return "save-file dialog";
-        case PromptKind::Folder: return "folder dialog";
-        case PromptKind::Dialog: return "dialog";
+        case PromptKind::MessageBox:
+            return "message box";
+        case PromptKind::OpenFile:
+            return "open-file dialog";
+        case PromptKind::SaveFile:
+            return "save-file dialog";
+        case PromptKind::Folder:
+            return "folder dialog";
+        case PromptKind::Dialog:
+            return "dialog";
     }
     return "prompt";
 }
@@ -28,8 +32,8 @@ std::string Utf8(const std::u16string& s) { return CString(s).ToUtf8(); }
 }  // namespace
 
 std::string DescribeRequest(const PromptRequest& request) {
-    std::string s = std::string(KindName(request.kind)) + " \"" + Utf8(request.title) + "\": \"" + Utf8(request.text) +
-                    "\" [";
+    std::string s =
+        std::string(KindName(request.kind)) + " \"" + Utf8(request.title) + "\": \"" + Utf8(request.text) + "\" [";
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
         if (i) s += ", ";
         s += std::to_string(request.buttons[i].id) + " " + Utf8(request.buttons[i].caption);
@@ -66,9 +70,8 @@ PromptAnswer ScriptedPromptRunner::Run(const PromptRequest& request, PromptHost&
         steps_.pop_front();
         if (!step.inspector) {
             answer = step.answer;
-            if (!request.buttons.empty() &&
-                std::none_of(request.buttons.begin(), request.buttons.end(),
-                             [&](const PromptButton& b) { return b.id == answer.id; })) {
+            if (!request.buttons.empty() && std::none_of(request.buttons.begin(), request.buttons.end(),
+                                                         [&](const PromptButton& b) { return b.id == answer.id; })) {
                 ADD_FAILURE() << "scripted answer " << answer.id << " is not a button of " << DescribeRequest(request);
             }
         } else {
@@ -88,7 +91,8 @@ PromptAnswer ScriptedPromptRunner::Run(const PromptRequest& request, PromptHost&
             timer.start(0);
             answer.id = host.RunModal();
             answer.text = host.ResultText();
-            if (!called) ADD_FAILURE() << "the " << DescribeRequest(request) << " ended before the test callback saw it";
+            if (!called)
+                ADD_FAILURE() << "the " << DescribeRequest(request) << " ended before the test callback saw it";
         }
     }
     answers_.push_back(answer);

@@ -12,7 +12,7 @@ namespace {
 struct Checked {
     std::size_t lines = 0;
     bool ordered = true;
-    std::string bad;   // the first line that is not whole
+    std::string bad;  // the first line that is not whole
 };
 
 // Parses "  dddd-dd-dd dd:dd:dd.ddd [00,00000,-5]: T<thread> <n>." into thread and n.
@@ -63,7 +63,7 @@ TEST(FileLoggerThreaded, TwoThreadsWriteWholeLinesInOrder) {
         CFileLogger logger;
         ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, limit, false));
         const std::string bytes0 = dir.ReadFile("app.log");
-        const std::size_t preamble = bytes0.size() - 35;   // title and time-zone lines
+        const std::size_t preamble = bytes0.size() - 35;  // title and time-zone lines
         auto run = [&](int t) {
             for (int i = 0; i < kLines; ++i) logger.LogText(CString::Format(u"T%i %i", t, i));
         };

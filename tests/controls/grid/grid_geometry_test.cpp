@@ -144,7 +144,8 @@ struct Fixture {
                                static_cast<int>(rng() % (rows.client + 4)) - 2};
             const bool allowFixed = probe % 2 == 0;
             const bool inside = p.x >= 0 && p.y >= 0 && p.x < cols.client && p.y < rows.client;
-            const GridCellId want = inside ? GridCellId(rows.At(p.y, allowFixed), cols.At(p.x, allowFixed)) : GridCellId();
+            const GridCellId want =
+                inside ? GridCellId(rows.At(p.y, allowFixed), cols.At(p.x, allowFixed)) : GridCellId();
             ASSERT_EQ(g.GetCellFromPt(p, allowFixed), want) << p.x << "," << p.y;
         }
     }
@@ -166,10 +167,18 @@ TEST(GridGeometryTest, MillionRowsEverySecondHiddenAnswerAsPlainSums) {
     for (int round = 0; round < 60; ++round) {
         // Positions at a row's start, inside a row, near both ends and past the end.
         switch (round % 4) {
-            case 0: f.rows.scroll = static_cast<int>(f.rowSizes.Position(static_cast<int>(rng() % 1000000)) - f.rowSizes.Position(1)); break;
-            case 1: f.rows.scroll = static_cast<int>(rng() % height); break;
-            case 2: f.rows.scroll = static_cast<int>(height - rng() % 700); break;
-            default: f.rows.scroll = static_cast<int>(rng() % 50);
+            case 0:
+                f.rows.scroll =
+                    static_cast<int>(f.rowSizes.Position(static_cast<int>(rng() % 1000000)) - f.rowSizes.Position(1));
+                break;
+            case 1:
+                f.rows.scroll = static_cast<int>(rng() % height);
+                break;
+            case 2:
+                f.rows.scroll = static_cast<int>(height - rng() % 700);
+                break;
+            default:
+                f.rows.scroll = static_cast<int>(rng() % 50);
         }
         f.rows.scroll = std::max(f.rows.scroll, 0);
         f.cols.scroll = static_cast<int>(rng() % (width + 50));

@@ -101,9 +101,9 @@ TEST_F(KeyFixture, WheelStepsAreShownRowsAcrossHiddenOnes) {
     grid->SetRowHeight(6, 0);  // rows 5 and 6 hidden
     struct Case {
         const char* what;
-        int top;    // the first row in view before
+        int top;  // the first row in view before
         std::vector<int> deltas;
-        int want;   // the first row in view after
+        int want;  // the first row in view after
     } const cases[] = {
         {"a notch down from the top", 1, {-120}, 4},
         {"a notch down across the hidden rows", 3, {-120}, 8},
@@ -113,7 +113,8 @@ TEST_F(KeyFixture, WheelStepsAreShownRowsAcrossHiddenOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        grid->OnVScroll(SB_THUMBPOSITION, ClampToInt(grid->GetRowHeights().Position(c.top) - grid->GetFixedRowHeight()));
+        grid->OnVScroll(SB_THUMBPOSITION,
+                        ClampToInt(grid->GetRowHeights().Position(c.top) - grid->GetFixedRowHeight()));
         ASSERT_EQ(grid->GetTopleftNonFixedCell().row, c.top);
         for (int d : c.deltas) grid->GetController().OnMouseWheel(d);
         EXPECT_EQ(grid->GetTopleftNonFixedCell().row, c.want);

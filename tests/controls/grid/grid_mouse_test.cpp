@@ -58,18 +58,18 @@ TEST_F(MouseFixture, APressOnTheFocusCellKeepsTheSelectionAndEditsOnRelease) {
 }
 
 TEST_F(MouseFixture, ShiftExtendsCtrlDeselectsAndAListModeRowGoesWhole) {
-    Click({60, 30});                          // (1, 1)
-    Click({140, 90}, Qt::ShiftModifier);      // (4, 3): the block from (1, 1)
+    Click({60, 30});                      // (1, 1)
+    Click({140, 90}, Qt::ShiftModifier);  // (4, 3): the block from (1, 1)
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 4 * 3);
-    Click({100, 50}, Qt::ControlModifier);    // (2, 2), selected: deselected, no focus
+    Click({100, 50}, Qt::ControlModifier);  // (2, 2), selected: deselected, no focus
     EXPECT_FALSE(grid->IsCellSelected(2, 2));
     EXPECT_FALSE(grid->IsValid(grid->GetFocusCell()));
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 4 * 3 - 1);
 
     grid->SetListMode(true);
-    Click({100, 70});                         // row 3 whole
+    Click({100, 70});  // row 3 whole
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 5);
-    Click({180, 70}, Qt::ControlModifier);    // another cell of the selected row
+    Click({180, 70}, Qt::ControlModifier);  // another cell of the selected row
     EXPECT_EQ(grid->GetSelector().GetSelectedCount(), 0);
     EXPECT_FALSE(grid->IsValid(grid->GetFocusCell()));
 }
@@ -215,8 +215,7 @@ TEST_F(MouseFixture, HeaderClicksSortTwiceReversedAndHiddenRowsStayHidden) {
     Click({100, 10});
     EXPECT_FALSE(grid->GetSortAscending());
     for (int r = 2; r < 30; ++r) EXPECT_GE(grid->GetItemText(r - 1, 2), grid->GetItemText(r, 2));
-    for (int r = 1; r < 30; ++r)
-        EXPECT_EQ(grid->GetRowHeight(r) == 0, grid->GetItemText(r, 1) == u"hidden") << r;
+    for (int r = 1; r < 30; ++r) EXPECT_EQ(grid->GetRowHeight(r) == 0, grid->GetItemText(r, 1) == u"hidden") << r;
     for (int r = 1; r < 30; ++r)
         if (grid->GetItemText(r, 1) == u"hidden") {
             EXPECT_EQ(grid->GetItemText(r, 2), hiddenKey);
@@ -263,11 +262,11 @@ TEST_F(MouseFixture, AnOwnerDestroyingTheGridOnADoubleClickEndsIt) {
 
 TEST_F(MouseFixture, ScreenshotOfADividerDrag) {
     grid->SetHeaderSort(true);
-    Click({100, 10});                       // sorted by column 2, arrow in its header
-    Click({60, 50});                        // (2, 1)
-    Click({140, 110}, Qt::ShiftModifier);   // block to (5, 3)
+    Click({100, 10});                      // sorted by column 2, arrow in its header
+    Click({60, 50});                       // (2, 1)
+    Click({140, 110}, Qt::ShiftModifier);  // block to (5, 3)
     Move({158, 10});
-    Press({158, 10});                       // the right edge of column 3
+    Press({158, 10});  // the right edge of column 3
     Move({220, 10});
     EXPECT_TRUE(SaveScreenshot(owner, "grid_divider_drag"));
     Release({220, 10});

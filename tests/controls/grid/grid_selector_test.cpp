@@ -194,7 +194,8 @@ void RunRandomOperations(bool virtualMode, unsigned seed) {
             raise(r0, 1), raise(r1, 1), raise(c0, 1), raise(c1, 1);
             const bool valid = r0 >= 0 && c0 >= 0 && r1 < rows && c1 < cols && r0 <= r1 && c0 <= c1;
             auto inBlock = [&](int r, int c) { return valid && r >= r0 && r <= r1 && c >= c0 && c <= c1; };
-            if (!add && select) std::erase_if(model, [&](const auto& cell) { return !inBlock(cell.first, cell.second); });
+            if (!add && select)
+                std::erase_if(model, [&](const auto& cell) { return !inBlock(cell.first, cell.second); });
             for (int r = r0; valid && r <= r1; ++r)
                 for (int c = c0; c <= c1; ++c) select ? (void)model.insert({r, c}) : (void)model.erase({r, c});
         } else if (op == 5) {

@@ -104,7 +104,7 @@ TEST_F(TreeFixture, SetupTakesTheGridsCountsAndRefusesBadInput) {
     EXPECT_EQ(grid->GetRowCount(), 9);
     EXPECT_EQ(tree.GetTreeLevel(3), 3);
     EXPECT_EQ(tree.GetTreeLevel(7), 0);
-    EXPECT_EQ(tree.GetTreeLevel(0), 0);  // above the tree: no tree cell
+    EXPECT_EQ(tree.GetTreeLevel(0), 0);                                  // above the tree: no tree cell
     EXPECT_EQ(std::u16string(grid->GetItemText(3, 0).c_str()), u"A1a");  // the text was copied
 
     CTreeColumn other;
@@ -135,7 +135,9 @@ TEST_F(TreeFixture, TogglesExpansionsAndOutlinesSwitchShownBitsAndHeights) {
         const char* rows;
     };
     const Step steps[] = {
-        {"outline 1 shows exactly the top-level rows", 'o', 1, "sh-0-0-0sh-0sh" "sh"},
+        {"outline 1 shows exactly the top-level rows", 'o', 1,
+         "sh-0-0-0sh-0sh"
+         "sh"},
         {"toggling a collapsed row shows its children", 't', 1, "shsh-0shsh-0shsh"},
         {"toggling an expanded row hides every descendant", 't', 1, "sh-0-0-0sh-0shsh"},
         {"a level-0 row never toggles", 't', 7, "sh-0-0-0sh-0shsh"},
@@ -180,14 +182,14 @@ TEST_F(TreeFixture, ChildQueryTellsCollapsedExpandedAndLast) {
         int row;
         int want;
     } cases[] = {
-        {1, kTreeExpanded},                       // A: children shown, B follows
-        {2, kTreeExpanded},                       // A1: A2 follows
-        {3, kTreeLast},                           // A1a: a leaf, shallower A2 follows
-        {4, kTreeLast},                           // A2: a leaf, shallower B follows
-        {5, kTreeCollapsed | kTreeLast},          // B: collapsed, the level-0 row follows
-        {6, kTreeLast},                           // B1 hidden leaf
-        {7, 0},                                   // level 0: never children
-        {8, kTreeLast},                           // C: the end of the tree
+        {1, kTreeExpanded},               // A: children shown, B follows
+        {2, kTreeExpanded},               // A1: A2 follows
+        {3, kTreeLast},                   // A1a: a leaf, shallower A2 follows
+        {4, kTreeLast},                   // A2: a leaf, shallower B follows
+        {5, kTreeCollapsed | kTreeLast},  // B: collapsed, the level-0 row follows
+        {6, kTreeLast},                   // B1 hidden leaf
+        {7, 0},                           // level 0: never children
+        {8, kTreeLast},                   // C: the end of the tree
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -213,8 +215,10 @@ TEST_F(TreeFixture, GeometryFollowsLevelIndentAndLines) {
         int indent;
         gui::Rect expander;
     } cases[] = {
-        {1, true, 24, gui::Rect(9, 7, 17, 15)},  {3, true, 44, gui::Rect(29, 7, 37, 15)},
-        {1, false, 14, gui::Rect(9, 7, 17, 15)}, {3, false, 34, gui::Rect(29, 7, 37, 15)},
+        {1, true, 24, gui::Rect(9, 7, 17, 15)},
+        {3, true, 44, gui::Rect(29, 7, 37, 15)},
+        {1, false, 14, gui::Rect(9, 7, 17, 15)},
+        {3, false, 34, gui::Rect(29, 7, 37, 15)},
         {7, true, 0, gui::Rect()},
     };
     for (const Case& c : cases) {
@@ -269,7 +273,7 @@ TEST_F(TreeFixture, BoxShowsItsVerticalBarOnlyWhenCollapsed) {
     Drawn collapsed = TreePart(dc, pen);
     ASSERT_EQ(collapsed.fills.size(), 1u);
     EXPECT_EQ(collapsed.fills[0].rect, gui::Rect(9, 7, 17, 15));  // the box
-    EXPECT_TRUE(HasVertical(collapsed, 13, 9, 13));                 // its vertical bar
+    EXPECT_TRUE(HasVertical(collapsed, 13, 9, 13));               // its vertical bar
     for (const CanvasCall& c : dc.Calls())
         if (c.op == CanvasOp::DrawText) {
             EXPECT_EQ(c.rect.left, 24 + 7);  // text past the indent
@@ -497,7 +501,7 @@ TEST(TreePicture, OutlineExpandedAndPartlyCollapsed) {
     grid->SetItemText(0, 0, u"Name");
     grid->SetItemText(0, 1, u"Size");
     const std::uint8_t levels[] = {S | 1, S | 2, S | 3, S | 3, S | 2, S | 1, S | 2, S | 2, S | 1, S | 0, S | 1};
-    const char16_t* names[] = {u"Documents", u"Letters", u"2025", u"2026",   u"Invoices", u"Pictures",
+    const char16_t* names[] = {u"Documents", u"Letters", u"2025",  u"2026",    u"Invoices", u"Pictures",
                                u"Holiday",   u"Family",  u"Music", u"(loose)", u"Videos"};
     for (int i = 0; i < 11; ++i) {
         grid->SetItemText(i + 1, 0, names[i]);

@@ -1,3 +1,5 @@
+#include "controls/hyperlink/hyper_link.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,7 +7,6 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "controls/hyperlink/hyper_link.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"

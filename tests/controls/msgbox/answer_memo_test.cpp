@@ -1,7 +1,7 @@
 // The answer memory keeps for-all answers only inside the outermost enabling scope.
-#include <gtest/gtest.h>
-
 #include "controls/msgbox/answer_memo.h"
+
+#include <gtest/gtest.h>
 
 TEST(AnswerMemoTest, OnlyTheOutermostEnablingScopeOwnsTheMemory) {
     EXPECT_FALSE(AnswerMemo::IsRemembering());

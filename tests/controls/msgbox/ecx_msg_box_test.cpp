@@ -1,11 +1,11 @@
 // The box's contents before it is shown: the standard button sets with their default and
 // escape buttons, icons and sounds of the type values, captions of added buttons, and the
 // message from the string table or a format.
+#include "controls/msgbox/ecx_msg_box.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "controls/msgbox/ecx_msg_box.h"
 
 namespace {
 
@@ -24,15 +24,9 @@ TEST(EcxMsgBoxTest, StandardButtonSetsWithTheirDefaultAndEscapeButtons) {
         int defaultId;
         int escapeId;
     } cases[] = {
-        {0x0, {1}, 1, 1},
-        {0x1, {1, 2}, 1, 2},
-        {0x2, {3, 4, 5}, 3, -1},
-        {0x3, {6, 7, 2}, 6, 2},
-        {0x4, {6, 7}, 6, -1},
-        {0x5, {4, 2}, 4, 2},
-        {0x6, {1}, 1, 1},  // values without a set of their own are OK
-        {0xF, {1}, 1, 1},
-        {0x234, {6, 7}, 6, -1},  // icon and default-button bits do not change the set
+        {0x0, {1}, 1, 1},     {0x1, {1, 2}, 1, 2},    {0x2, {3, 4, 5}, 3, -1}, {0x3, {6, 7, 2}, 6, 2},
+        {0x4, {6, 7}, 6, -1}, {0x5, {4, 2}, 4, 2},    {0x6, {1}, 1, 1},  // values without a set of their own are OK
+        {0xF, {1}, 1, 1},     {0x234, {6, 7}, 6, -1},  // icon and default-button bits do not change the set
     };
     for (const Case& c : cases) {
         CEcxMsgBox box(nullptr);
@@ -75,8 +69,8 @@ TEST(EcxMsgBoxTest, IconBitsChooseTheIconAndTheSound) {
 TEST(EcxMsgBoxTest, AddedButtonsTakeTheirCaptionsFromTheStringTable) {
     CEcxMsgBox box(nullptr);
     box.AddButton(4095, false, false, 1504);
-    box.AddButton(1504, true, false);           // the caption of the button's own id
-    box.AddButton(4103, false, true, 999999);    // no such string: an empty caption
+    box.AddButton(1504, true, false);          // the caption of the button's own id
+    box.AddButton(4103, false, true, 999999);  // no such string: an empty caption
     box.AddButton(4102, false, false, CString(u"Yes to &all"));
     ASSERT_EQ(box.GetButtons().size(), 4u);
     EXPECT_EQ(box.GetButtons()[0].caption.str(), u"&More...");

@@ -1,10 +1,11 @@
 // The message box's layout with a fixed text measure: the text's width from the bisection,
 // the caption rule with its cap, and the places of icon, text and buttons.
+#include "controls/msgbox/msg_box_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
 
-#include "controls/msgbox/msg_box_layout.h"
 #include "platform/core/cstring.h"
 #include "tests/controls/support/fixed_text_measure.h"
 
@@ -103,10 +104,10 @@ TEST(MsgBoxLayoutTest, ALongTitleWidensTheBoxUpToTheCap) {
         bool escape;
         int content;
     } cases[] = {
-        {100, false, 260},          // the button row is wider
-        {400, false, 408},          // title + 2 borders
-        {400, true, 428},           // + the close button with an escape id
-        {2000, true, 625},          // capped at 62.5 % of 1000
+        {100, false, 260},  // the button row is wider
+        {400, false, 408},  // title + 2 borders
+        {400, true, 428},   // + the close button with an escape id
+        {2000, true, 625},  // capped at 62.5 % of 1000
     };
     for (const Case& c : cases) {
         m.titleWidth = c.title;

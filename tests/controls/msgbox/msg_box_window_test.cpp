@@ -28,9 +28,8 @@ const char16_t kLongText[] =
 // Runs the box, handing it to `act` inside its modal loop.
 int RunWith(CEcxMsgBox& box, const std::function<void(CEcxMsgBox&)>& act) {
     gui::ScriptedPromptRunner prompts;
-    prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
-        act(*static_cast<CEcxMsgBox*>(host.Widget()));
-    });
+    prompts.Inspect(
+        [&](const gui::PromptRequest&, gui::PromptHost& host) { act(*static_cast<CEcxMsgBox*>(host.Widget())); });
     return box.DoModal();
 }
 
@@ -54,15 +53,13 @@ TEST(MsgBoxWindowTest, ButtonsEscapeEnterAndClosingEndTheBoxByItsButtonSet) {
         {"Escape with an escape button", 0x1, [](CEcxMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 2},
         {"closing with an escape button", 0x3, [](CEcxMsgBox& b) { b.close(); }, 2},
         {"Enter on the default button", 0x3, [](CEcxMsgBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, 6},
-        {"Enter on a focused button",
-         0x3,
+        {"Enter on a focused button", 0x3,
          [](CEcxMsgBox& b) {
              b.ButtonControl(7)->setFocus();
              QTest::keyClick(b.ButtonControl(7), Qt::Key_Return);
          },
          7},
-        {"Enter on a focused button that is not the default, keypad",
-         0x2,
+        {"Enter on a focused button that is not the default, keypad", 0x2,
          [](CEcxMsgBox& b) {
              b.ButtonControl(5)->setFocus();
              QTest::keyClick(b.ButtonControl(5), Qt::Key_Enter, Qt::KeypadModifier);

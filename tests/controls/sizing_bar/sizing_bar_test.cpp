@@ -25,7 +25,7 @@ TEST(SizingBarSizes, StoredDimensionsAreBoundedByTheMinimumAndTheScreen) {
         int stored, minimum, limit, expected;
     };
     const Case cases[] = {
-        {150, 33, 1024, 150}, {10, 33, 1024, 33},     {-5, 33, 1024, 33},       {-2147483647 - 1, 32, 768, 32},
+        {150, 33, 1024, 150},   {10, 33, 1024, 33},         {-5, 33, 1024, 33}, {-2147483647 - 1, 32, 768, 32},
         {5000, 33, 1024, 1024}, {2147483647, 32, 768, 768}, {100, 37, 20, 37},
     };
     for (const Case& c : cases)
@@ -39,11 +39,11 @@ TEST(SizingBarSizes, RowLengthsFillTheRowAndNeverGoBelowAMinimum) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {300, {{200, 32}}, {300}},                      // a single bar takes the whole row
-        {300, {{100, 32}, {100, 32}}, {100, 200}},      // space left over goes to the last bar
-        {300, {{200, 32}, {200, 32}}, {200, 100}},      // space missing comes from the last bar first
-        {300, {{280, 32}, {200, 32}}, {268, 32}},       // ... and then from the one before
-        {50, {{200, 32}, {200, 32}}, {32, 32}},         // a row shorter than its minimums
+        {300, {{200, 32}}, {300}},                  // a single bar takes the whole row
+        {300, {{100, 32}, {100, 32}}, {100, 200}},  // space left over goes to the last bar
+        {300, {{200, 32}, {200, 32}}, {200, 100}},  // space missing comes from the last bar first
+        {300, {{280, 32}, {200, 32}}, {268, 32}},   // ... and then from the one before
+        {50, {{200, 32}, {200, 32}}, {32, 32}},     // a row shorter than its minimums
         {0, {{-7, 32}, {10, 40}, {0, 33}}, {32, 40, 33}},
         {100, {{-50, 10}, {-50, 10}}, {10, 90}},
     };
@@ -79,10 +79,10 @@ TEST(SizingBarState, LoadKeepsMissingValuesAndRaisesSmallOnesToTheMinimum) {
     ASSERT_TRUE(bar.CreateSized(u"Log", &frame, gui::Size(180, 90), false, 59500, 0));
     EXPECT_EQ(bar.StateSection(u"BarState"), CString(u"BarState-SCBar-59500"));
     const CString section = bar.StateSection(u"BarState");
-    profile.WriteProfileInt(section, u"sizeHorzCX", 10);       // below the minimum 33
+    profile.WriteProfileInt(section, u"sizeHorzCX", 10);  // below the minimum 33
     profile.WriteProfileInt(section, u"sizeHorzCY", 150);
-    profile.WriteProfileInt(section, u"sizeVertCX", -40);      // negative
-    profile.WriteProfileInt(section, u"sizeFloatCX", 20);      // below the minimum 37
+    profile.WriteProfileInt(section, u"sizeVertCX", -40);       // negative
+    profile.WriteProfileInt(section, u"sizeFloatCX", 20);       // below the minimum 37
     profile.WriteProfileInt(section, u"sizeFloatCY", 1 << 30);  // absurd
     // sizeVertCY is missing.
     bar.LoadState(profile, u"BarState");
@@ -92,7 +92,7 @@ TEST(SizingBarState, LoadKeepsMissingValuesAndRaisesSmallOnesToTheMinimum) {
 
     bar.SetVertSize(gui::Size(140, 300));
     ASSERT_TRUE(bar.SaveState(profile, u"Other"));
-    const char16_t* names[] = {u"sizeHorzCX", u"sizeHorzCY", u"sizeVertCX",
+    const char16_t* names[] = {u"sizeHorzCX", u"sizeHorzCY",  u"sizeVertCX",
                                u"sizeVertCY", u"sizeFloatCX", u"sizeFloatCY"};
     std::vector<int> saved;
     for (const char16_t* name : names) saved.push_back(profile.GetProfileInt(u"Other-SCBar-59500", name, -1));

@@ -24,8 +24,8 @@ public:
         std::size_t start = 0;
         for (;;) {
             std::size_t lf = text.find(u'\n', start);
-            std::u16string_view para = text.substr(start, lf == std::u16string_view::npos ? std::u16string_view::npos
-                                                                                         : lf - start);
+            std::u16string_view para =
+                text.substr(start, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - start);
             lines += ParagraphLines(para, perLine);
             if (lf == std::u16string_view::npos) break;
             start = lf + 1;

@@ -113,8 +113,8 @@ protected:
         Release(item, mods);
     }
     void MoveWithButton(QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, to, tree->View()->viewport()->mapToGlobal(to), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, tree->View()->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(tree->View()->viewport(), &move);
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(tree->View(), key, mods); }
@@ -147,10 +147,7 @@ TEST_F(TreeTest, ClicksSelectLikeAList) {
          6},
         {"Shift+click selects the visible range from the anchor", {{2, {}}, {5, Qt::ShiftModifier}}, {2, 3, 4, 5}, 5},
         {"Shift+click upward from the anchor", {{5, {}}, {1, Qt::ShiftModifier}}, {1, 2, 3, 4, 5}, 1},
-        {"a second Shift+click keeps the anchor",
-         {{3, {}}, {7, Qt::ShiftModifier}, {2, Qt::ShiftModifier}},
-         {2, 3},
-         2},
+        {"a second Shift+click keeps the anchor", {{3, {}}, {7, Qt::ShiftModifier}, {2, Qt::ShiftModifier}}, {2, 3}, 2},
         {"Ctrl+click sets the anchor of a later Shift+click only when there is none",
          {{4, Qt::ControlModifier}, {6, Qt::ShiftModifier}},
          {4, 5, 6},
@@ -170,7 +167,7 @@ TEST_F(TreeTest, ClicksSelectLikeAList) {
 
 TEST_F(TreeTest, ShiftClickSelectsOnlyTheVisibleItemsOfTheRange) {
     Click(Visible(0));
-    tree->Expand(tops[1], TVE_COLLAPSE);  // b1 and b2 are hidden now: a a1 a2 b c c1 c2
+    tree->Expand(tops[1], TVE_COLLAPSE);   // b1 and b2 are hidden now: a a1 a2 b c c1 c2
     Click(Visible(5), Qt::ShiftModifier);  // c1
     EXPECT_EQ(tree->GetSelectedCount(), 6);
     EXPECT_FALSE(tree->GetItemState(children[2], TVIS_SELECTED));

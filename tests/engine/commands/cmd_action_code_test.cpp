@@ -78,19 +78,29 @@ struct ChangeCase {
 
 TEST_F(ActionCodeCommandTest, DoChangesThePlanAndUndoRestoresEveryCode) {
     const ChangeCase cases[] = {
-        {"skip a file and a new directory", {"BOTH\\CHANGED.TXT", "NEWLEFT"}, Change(SKIP),
+        {"skip a file and a new directory",
+         {"BOTH\\CHANGED.TXT", "NEWLEFT"},
+         Change(SKIP),
          "BOTH\\CHANGED.TXT=SKIP NEWLEFT=SKIP NEWLEFT\\A.TXT=SKIP"},
         {"delete a left directory with its contents", {"NEWLEFT"}, Change(DEL_M), "NEWLEFT=DEL_M NEWLEFT\\A.TXT=DEL_M"},
         {"copy a conflict to the left", {"FRESH.TXT"}, Change(CP_S), "FRESH.TXT=CP_S"},
-        {"best choice reaches unmarked contents", {"BOTH\\CONFLICT.TXT", "OLD"}, kBestChoice,
+        {"best choice reaches unmarked contents",
+         {"BOTH\\CONFLICT.TXT", "OLD"},
+         kBestChoice,
          "BOTH\\CONFLICT.TXT=CP_S OLD=DEL_S OLD\\Y.TXT=DEL_S"},
-        {"left dominates", {"BOTH\\CONFLICT.TXT", "NEWRIGHT"}, Dominate(DOMINATE_LEFT),
+        {"left dominates",
+         {"BOTH\\CONFLICT.TXT", "NEWRIGHT"},
+         Dominate(DOMINATE_LEFT),
          "BOTH\\CONFLICT.TXT=CP_M NEWRIGHT=DEL_S NEWRIGHT\\B.TXT=DEL_S"},
-        {"right dominates", {"FRESH.TXT", "NEWLEFT"}, Dominate(DOMINATE_RIGHT),
+        {"right dominates",
+         {"FRESH.TXT", "NEWLEFT"},
+         Dominate(DOMINATE_RIGHT),
          "FRESH.TXT=CP_S NEWLEFT=DEL_M NEWLEFT\\A.TXT=DEL_M"},
         // The marked file's directory is skipped with the rest and comes back with it;
         // the marked conflict has nothing to carry out and stays a conflict.
-        {"skip all but the marked", {"NEWLEFT\\A.TXT", "FRESH.TXT"}, kSkipInverse,
+        {"skip all but the marked",
+         {"NEWLEFT\\A.TXT", "FRESH.TXT"},
+         kSkipInverse,
          "BOTH\\CHANGED.TXT=SKIP BOTH\\CONFLICT.TXT=SKIP BOTH\\GONE.TXT=SKIP NEWRIGHT=SKIP NEWRIGHT\\B.TXT=SKIP "
          "OLD=SKIP OLD\\Y.TXT=SKIP"},
     };

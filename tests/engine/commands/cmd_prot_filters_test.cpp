@@ -76,51 +76,98 @@ struct StateCase {
 TEST(ProtectionStatesTest, OperationsAndTheirUndoAndRedo) {
     const StateCase cases[] = {
         // Activate.
-        {"activate adds a rule for an entry no rule matches", {}, {"DOCS\\A.TXT"}, PROTECTION_ACTIVATE,
+        {"activate adds a rule for an entry no rule matches",
+         {},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ACTIVATE,
          "DOCS\\A.TXT[0c]"},
         {"activate switches a matching rule on", {{u"DOCS*", 0}}, {"DOCS\\A.TXT"}, PROTECTION_ACTIVATE, "DOCS*[0c]"},
-        {"activate takes the first matching rule of the list", {{u"DOCS\\*", 0}, {u"*.TXT", 0}}, {"DOCS\\A.TXT"},
-         PROTECTION_ACTIVATE, "DOCS\\*[0c] | *.TXT[04]"},
-        {"activate follows the list order, not the text", {{u"*.TXT", 0}, {u"DOCS\\*", 0}}, {"DOCS\\A.TXT"},
-         PROTECTION_ACTIVATE, "*.TXT[0c] | DOCS\\*[04]"},
-        {"activate switches an exclusion off", {{u"DOCS*", A}, {u"DOCS\\A.TXT", X | A}}, {"DOCS\\A.TXT"},
-         PROTECTION_ACTIVATE, "DOCS*[0c] | DOCS\\A.TXT[14]"},
+        {"activate takes the first matching rule of the list",
+         {{u"DOCS\\*", 0}, {u"*.TXT", 0}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ACTIVATE,
+         "DOCS\\*[0c] | *.TXT[04]"},
+        {"activate follows the list order, not the text",
+         {{u"*.TXT", 0}, {u"DOCS\\*", 0}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ACTIVATE,
+         "*.TXT[0c] | DOCS\\*[04]"},
+        {"activate switches an exclusion off",
+         {{u"DOCS*", A}, {u"DOCS\\A.TXT", X | A}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ACTIVATE,
+         "DOCS*[0c] | DOCS\\A.TXT[14]"},
         {"activate covers marked contents with one rule", {}, {"NEW", "NEW\\N.TXT"}, PROTECTION_ACTIVATE, "NEW[0c]"},
-        {"activate beside an inactive exclusion adds a rule", {{u"TMP.LOG", X}}, {"TMP.LOG"}, PROTECTION_ACTIVATE,
+        {"activate beside an inactive exclusion adds a rule",
+         {{u"TMP.LOG", X}},
+         {"TMP.LOG"},
+         PROTECTION_ACTIVATE,
          "TMP.LOG[14] | TMP.LOG[0c]"},
         {"activate of a protected entry", {{u"DOCS*", A}}, {"DOCS\\A.TXT"}, PROTECTION_ACTIVATE, ""},
         // Exclude.
-        {"exclude adds an expression for the entry and its contents", {{u"DOCS*", A}},
-         {"DOCS\\SUB", "DOCS\\SUB\\C.TXT"}, PROTECTION_EXCLUDE, "DOCS*[0c] | DOCS\\\\SUB(\\\\.+)?$[1d]"},
-        {"exclude switches its earlier rule on again", {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X | R}},
-         {"DOCS\\SUB"}, PROTECTION_EXCLUDE, "DOCS*[0c] | DOCS\\\\SUB(\\\\.+)?$[1d]"},
-        {"exclude does not take a wildcard rule of the same text", {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X}},
-         {"DOCS\\SUB"}, PROTECTION_EXCLUDE,
+        {"exclude adds an expression for the entry and its contents",
+         {{u"DOCS*", A}},
+         {"DOCS\\SUB", "DOCS\\SUB\\C.TXT"},
+         PROTECTION_EXCLUDE,
+         "DOCS*[0c] | DOCS\\\\SUB(\\\\.+)?$[1d]"},
+        {"exclude switches its earlier rule on again",
+         {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X | R}},
+         {"DOCS\\SUB"},
+         PROTECTION_EXCLUDE,
+         "DOCS*[0c] | DOCS\\\\SUB(\\\\.+)?$[1d]"},
+        {"exclude does not take a wildcard rule of the same text",
+         {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X}},
+         {"DOCS\\SUB"},
+         PROTECTION_EXCLUDE,
          "DOCS*[0c] | DOCS\\\\SUB(\\\\.+)?$[14] | DOCS\\\\SUB(\\\\.+)?$[1d]"},
-        {"exclude of an excluded entry", {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X | R | A}}, {"DOCS\\SUB"},
-         PROTECTION_EXCLUDE, ""},
+        {"exclude of an excluded entry",
+         {{u"DOCS*", A}, {u"DOCS\\\\SUB(\\\\.+)?$", X | R | A}},
+         {"DOCS\\SUB"},
+         PROTECTION_EXCLUDE,
+         ""},
         // Alter: the row is the OR of the marked entries' state bits.
         {"alter 0: no rule", {}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, ""},
         {"alter 1: protects", {{u"DOCS*", 0}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, "DOCS*[0c]"},
-        {"alter 1: protects by the first rule", {{u"*.TXT", 0}, {u"DOCS*", 0}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER,
+        {"alter 1: protects by the first rule",
+         {{u"*.TXT", 0}, {u"DOCS*", 0}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ALTER,
          "*.TXT[0c] | DOCS*[04]"},
         {"alter 2: unprotects", {{u"DOCS*", A}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, "DOCS*[04]"},
-        {"alter 3: unprotects", {{u"DOCS*", A}, {u"*.TXT", 0}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER,
+        {"alter 3: unprotects",
+         {{u"DOCS*", A}, {u"*.TXT", 0}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ALTER,
          "DOCS*[04] | *.TXT[04]"},
         {"alter 4: excludes", {{u"DOCS\\A.TXT", X}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, "DOCS\\A.TXT[1c]"},
-        {"alter 5: protects", {{u"DOCS\\A.TXT", X}, {u"DOCS*", 0}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER,
+        {"alter 5: protects",
+         {{u"DOCS\\A.TXT", X}, {u"DOCS*", 0}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ALTER,
          "DOCS\\A.TXT[14] | DOCS*[0c]"},
-        {"alter 5 from two entries", {{u"DOCS\\A.TXT", 0}, {u"TMP.LOG", X}}, {"DOCS\\A.TXT", "TMP.LOG"},
-         PROTECTION_ALTER, "DOCS\\A.TXT[0c] | TMP.LOG[14]"},
+        {"alter 5 from two entries",
+         {{u"DOCS\\A.TXT", 0}, {u"TMP.LOG", X}},
+         {"DOCS\\A.TXT", "TMP.LOG"},
+         PROTECTION_ALTER,
+         "DOCS\\A.TXT[0c] | TMP.LOG[14]"},
         {"alter 6", {{u"DOCS*", A}, {u"DOCS\\A.TXT", X}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, ""},
         {"alter 8", {{u"DOCS\\A.TXT", X | A}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER, ""},
-        {"alter 10: an excluded entry", {{u"DOCS*", A}, {u"DOCS\\A.TXT", X | A}}, {"DOCS\\A.TXT"}, PROTECTION_ALTER,
+        {"alter 10: an excluded entry",
+         {{u"DOCS*", A}, {u"DOCS\\A.TXT", X | A}},
+         {"DOCS\\A.TXT"},
+         PROTECTION_ALTER,
          ""},
         // Remove.
-        {"remove takes every matching rule out", {{u"DOCS*", A}, {u"*.LOG", A}, {u"NEW", A}, {u"*.TXT", 0}},
-         {"DOCS\\A.TXT", "TMP.LOG"}, PROTECTION_REMOVE, "NEW[0c]"},
-        {"remove keeps the order of the others", {{u"*.LOG", A}, {u"DOCS*", A}, {u"NEW", A}}, {"DOCS\\SUB"},
-         PROTECTION_REMOVE, "*.LOG[0c] | NEW[0c]"},
+        {"remove takes every matching rule out",
+         {{u"DOCS*", A}, {u"*.LOG", A}, {u"NEW", A}, {u"*.TXT", 0}},
+         {"DOCS\\A.TXT", "TMP.LOG"},
+         PROTECTION_REMOVE,
+         "NEW[0c]"},
+        {"remove keeps the order of the others",
+         {{u"*.LOG", A}, {u"DOCS*", A}, {u"NEW", A}},
+         {"DOCS\\SUB"},
+         PROTECTION_REMOVE,
+         "*.LOG[0c] | NEW[0c]"},
         {"remove where no rule matches", {{u"DOCS*", A}}, {"TMP.LOG"}, PROTECTION_REMOVE, ""},
     };
     for (const StateCase& c : cases) {
@@ -159,20 +206,24 @@ TEST(ProtectionStatesTest, OperationsAndTheirUndoAndRedo) {
 TEST(ProtectionStatesTest, ProtectionTakesEffectOnTheCodes) {
     CommandFixture p;
     BuildPlan(p, {{u"DOCS*", A}});
-    ASSERT_EQ("DOCS:2:EQUAL DOCS\\A.TXT:2:SKIP DOCS\\B.TXT:2:SKIP DOCS\\SUB:2:EQUAL DOCS\\SUB\\C.TXT:2:SKIP "
-              "NEW:0:CP_M NEW\\N.TXT:0:CP_M TMP.LOG:0:CP_M",
-              p.States());
+    ASSERT_EQ(
+        "DOCS:2:EQUAL DOCS\\A.TXT:2:SKIP DOCS\\B.TXT:2:SKIP DOCS\\SUB:2:EQUAL DOCS\\SUB\\C.TXT:2:SKIP "
+        "NEW:0:CP_M NEW\\N.TXT:0:CP_M TMP.LOG:0:CP_M",
+        p.States());
 
     // The exclusion covers the directory and its contents and climbs to the directory
     // above (which can no longer be protected as a whole); their codes stay SKIP.
     p.Mark({"DOCS\\SUB"});
     ASSERT_EQ(4u, p.db.ModifyProtStates(p.proxy, PROTECTION_EXCLUDE));
-    EXPECT_EQ("DOCS:10:EQUAL DOCS\\A.TXT:2:SKIP DOCS\\B.TXT:2:SKIP DOCS\\SUB:10:EQUAL DOCS\\SUB\\C.TXT:10:SKIP "
-              "NEW:0:CP_M NEW\\N.TXT:0:CP_M TMP.LOG:0:CP_M",
-              p.States());
+    EXPECT_EQ(
+        "DOCS:10:EQUAL DOCS\\A.TXT:2:SKIP DOCS\\B.TXT:2:SKIP DOCS\\SUB:10:EQUAL DOCS\\SUB\\C.TXT:10:SKIP "
+        "NEW:0:CP_M NEW\\N.TXT:0:CP_M TMP.LOG:0:CP_M",
+        p.States());
     const ProtectionFilterEntry& exclusion = *p.db.protectionFilters.Entries().back();
-    for (const char16_t* path : {u"DOCS\\SUB", u"DOCS\\SUB\\C.TXT", u"DOCS\\SUB\\D\\E"}) EXPECT_TRUE(exclusion.Match(path));
-    for (const char16_t* path : {u"DOCS", u"DOCS\\SUBX", u"DOCS\\SUB.X", u"X\\DOCS\\SUB"}) EXPECT_FALSE(exclusion.Match(path));
+    for (const char16_t* path : {u"DOCS\\SUB", u"DOCS\\SUB\\C.TXT", u"DOCS\\SUB\\D\\E"})
+        EXPECT_TRUE(exclusion.Match(path));
+    for (const char16_t* path : {u"DOCS", u"DOCS\\SUBX", u"DOCS\\SUB.X", u"X\\DOCS\\SUB"})
+        EXPECT_FALSE(exclusion.Match(path));
 
     // A second exclude of the same entry reuses the rule: nothing to do.
     p.Mark({"DOCS\\SUB"});
@@ -302,9 +353,10 @@ TEST(ModifyProtFiltersTest, RowsOfTheFilterDialogAndTheirUndo) {
         logs, narrowed, removed, {FILTER_ENTRY_ADDED, u"*.TXT", 0, nullptr}, {FILTER_ENTRY_CHANGED, u"G", A, &gone}};
     EXPECT_EQ(4u, p.db.ModifyProtFilters(p.proxy, edit));
     EXPECT_EQ("*.LOG[0c] | DOCS\\SUB*[0c] | *.TXT[04]", p.Rules());
-    EXPECT_EQ("DOCS:0:EQUAL DOCS\\A.TXT:1:SKIP DOCS\\B.TXT:1:SKIP DOCS\\SUB:2:EQUAL DOCS\\SUB\\C.TXT:3:SKIP "
-              "NEW:0:SKIP NEW\\N.TXT:1:SKIP TMP.LOG:2:SKIP",
-              p.States());
+    EXPECT_EQ(
+        "DOCS:0:EQUAL DOCS\\A.TXT:1:SKIP DOCS\\B.TXT:1:SKIP DOCS\\SUB:2:EQUAL DOCS\\SUB\\C.TXT:3:SKIP "
+        "NEW:0:SKIP NEW\\N.TXT:1:SKIP TMP.LOG:2:SKIP",
+        p.States());
     const Picture after(p);
 
     EXPECT_EQ(4u, p.db.commandHistory.Undo());

@@ -24,7 +24,8 @@ TEST(SetSelFiltersTest, DoMarksTheSelectionAndUndoRestoresTheList) {
     EXPECT_EQ(9u, p.db.SetSelFilters(&p.proxy, filters));
     auto patterns = [&] {
         std::string out;
-        for (const ProtectionRule& r : p.db.selectionFilters) out += r.GetPattern().ToUtf8() + std::to_string(r.GetFlags()) + " ";
+        for (const ProtectionRule& r : p.db.selectionFilters)
+            out += r.GetPattern().ToUtf8() + std::to_string(r.GetFlags()) + " ";
         return out;
     };
     EXPECT_EQ("*.TXT12 *4 ", patterns());

@@ -11,8 +11,8 @@ using namespace kit;
 // Everything a switch of sides touches, as one text: the roots and the sides' shifts, and
 // per record both stamps, the database pair, PA, AC, BC, BL, BR and FG.
 std::string Sides(const CommandFixture& p) {
-    std::string out = p.db.leftRoot.ToUtf8() + " " + p.db.rightRoot.ToUtf8() + " " +
-                      std::to_string(p.db.leftBias) + std::to_string(p.db.rightBias) + "\n";
+    std::string out = p.db.leftRoot.ToUtf8() + " " + p.db.rightRoot.ToUtf8() + " " + std::to_string(p.db.leftBias) +
+                      std::to_string(p.db.rightBias) + "\n";
     for (FSTreeNode* n : FSTree::Subtree(p.db.GetRoot())) out += n->record.Dump().ToUtf8();
     return out;
 }

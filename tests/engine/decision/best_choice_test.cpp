@@ -63,9 +63,9 @@ TEST(ComputeBestChoiceTest, UndisputedEntriesKeepTheirPrimaryAction) {
 
 struct SubtreeCase {
     const char* name;
-    FileTime leftDirCreated;  // X is a directory on the left ...
+    FileTime leftDirCreated;    // X is a directory on the left ...
     FileTime rightFileWritten;  // ... and a file on the right
-    FileTime childWritten;    // X\A, only on the left
+    FileTime childWritten;      // X\A, only on the left
     const char* bc;
     ActionCode newest;
 };

@@ -71,8 +71,8 @@ TEST(DecideTest, DecisionTable) {
         // Time tolerance and the archive bit.
         {"1.9 s within 2000 ms", File(kT0 + 19 * kSecond / 10, 100), f, InDb(f), EQUAL, NO_BIAS, NUL_BIAS, 0, 0,
          Options(2000)},
-        {"1.9 s earlier within 2000 ms", File(kT0 - 19 * kSecond / 10, 100), f, InDb(f), EQUAL, NO_BIAS, NUL_BIAS, 0,
-         0, Options(2000)},
+        {"1.9 s earlier within 2000 ms", File(kT0 - 19 * kSecond / 10, 100), f, InDb(f), EQUAL, NO_BIAS, NUL_BIAS, 0, 0,
+         Options(2000)},
         {"2.0 s outside 2000 ms", File(kT0 + 2 * kSecond, 100), f, InDb(f), CP_M, NO_BIAS, NUL_BIAS, 0, 0,
          Options(2000)},
         {"1 unit off without tolerance", File(kT0 + 1, 100), f, InDb(f), CP_M, NO_BIAS, NUL_BIAS},
@@ -89,8 +89,7 @@ TEST(DecideTest, DecisionTable) {
         {"not synchronisable", f, kAbsent, InDb(f), SKIP, NO_BIAS, NO_BIAS, 0, NOT_SYNC},
         {"not synchronisable, new", f, kAbsent, std::nullopt, SKIP, NO_BIAS, NO_BIAS, 0, NOT_SYNC},
         {"unlisted directory not deleted", d, kAbsent, InDb(d), SKIP, NUL_BIAS, NO_BIAS, 0, LEFT_UNLISTED},
-        {"unlisted directory not replaced by a file", d, fNew, InDb(d, f), SKIP, NUL_BIAS, NO_BIAS, 0,
-         LEFT_UNLISTED},
+        {"unlisted directory not replaced by a file", d, fNew, InDb(d, f), SKIP, NUL_BIAS, NO_BIAS, 0, LEFT_UNLISTED},
         {"unlisted directory still created", d, kAbsent, std::nullopt, CP_M, NO_BIAS, NO_BIAS, 0, LEFT_UNLISTED},
         {"unlisted directory equal", d, d, InDb(d), EQUAL, NUL_BIAS, NUL_BIAS, 0, RIGHT_UNLISTED},
         {"right unlisted directory not replaced", fNew, d, InDb(f, d), SKIP, NO_BIAS, NUL_BIAS, 0, RIGHT_UNLISTED},
@@ -117,15 +116,15 @@ TEST(DecideTest, CrawlMarksSkipEverythingUnseenBelow) {
     // U: left listing failed. What the right side and the database hold below it must
     // not be read as deleted on the left.
     t.Add("U", d, d, InDb(d)).record.FG |= FG_LEFT_INACCESSIBLE;
-    t.Add("U\\GONE", kAbsent, f, InDb(f));       // would be DEL_S
-    t.Add("U\\NEW", kAbsent, f);                 // would be CP_S
-    t.Add("U\\SUB", kAbsent, d, InDb(d));        // would be DEL_S
+    t.Add("U\\GONE", kAbsent, f, InDb(f));  // would be DEL_S
+    t.Add("U\\NEW", kAbsent, f);            // would be CP_S
+    t.Add("U\\SUB", kAbsent, d, InDb(d));   // would be DEL_S
     t.Add("U\\SUB\\X", kAbsent, f, InDb(f));
     // L: a symbolic link on the left, once a directory in the database, with contents.
-    t.Add("P", d, kAbsent, InDb(d));             // would be DEL_M, but L stays on the left
+    t.Add("P", d, kAbsent, InDb(d));  // would be DEL_M, but L stays on the left
     t.Add("P\\L", f, kAbsent, InDb(d)).record.FG |= FG_NOT_SYNCHRONISABLE;
-    t.Add("P\\L\\Y", kAbsent, kAbsent, InDb(f)); // would be DEL_D
-    t.Add("OK", f, kAbsent, InDb(f));            // unaffected: DEL_M
+    t.Add("P\\L\\Y", kAbsent, kAbsent, InDb(f));  // would be DEL_D
+    t.Add("OK", f, kAbsent, InDb(f));             // unaffected: DEL_M
 
     DecideTree(t.Root(), ComparerOptions());
     EXPECT_EQ(t.Codes('P'),
@@ -192,13 +191,13 @@ TEST(DeriveActionCodesTest, DirectoryAgainstFileMakesCopiesAmbiguous) {
     const FileStamp f = File(kT0, 10);
     const FileStamp d = Dir();
     DecisionTable t;
-    t.Add("X", d, f);                          // AMBIGUOUS: mixed subtree
-    t.Add("X\\A", f, kAbsent);                 // CP_M
-    t.Add("X\\B", f, kAbsent, InDb(f));        // DEL_M stays
+    t.Add("X", d, f);                    // AMBIGUOUS: mixed subtree
+    t.Add("X\\A", f, kAbsent);           // CP_M
+    t.Add("X\\B", f, kAbsent, InDb(f));  // DEL_M stays
     t.Add("X\\C", d, kAbsent);
     t.Add("X\\C\\D", f, kAbsent);
     t.Add("Y", d, d, InDb(d));
-    t.Add("Y\\Z", kAbsent, f);                 // one-directional: CP_S
+    t.Add("Y\\Z", kAbsent, f);  // one-directional: CP_S
     DecideTree(t.Root(), ComparerOptions());
     EXPECT_TRUE(DeriveActionCodes(t.Root(), nullptr));
     EXPECT_EQ(t.Codes('A'), "X=AMBIGUOUS X\\A=AMBIGUOUS X\\B=DEL_M X\\C=AMBIGUOUS X\\C\\D=AMBIGUOUS Y=EQUAL Y\\Z=CP_S")
@@ -245,11 +244,11 @@ TEST(DeriveActionCodesTest, OneDirectionalSubtreeLiftsCopiesToTheFirstDirectoryO
     const FileStamp f = File(kT0, 10);
     const FileStamp d = Dir();
     DecisionTable t;
-    t.Add("P", d, d, InDb(d));                 // EQUAL: exists on the right
-    t.Add("P\\N", d, kAbsent, InDb(d));        // DEL_M, lifted to CP_M
-    t.Add("P\\N\\M", d, kAbsent, InDb(d));     // DEL_M, lifted to CP_M
-    t.Add("P\\N\\M\\F", f, kAbsent);           // new: CP_M
-    t.Add("P\\N\\G", f, kAbsent, InDb(f));     // DEL_M
+    t.Add("P", d, d, InDb(d));              // EQUAL: exists on the right
+    t.Add("P\\N", d, kAbsent, InDb(d));     // DEL_M, lifted to CP_M
+    t.Add("P\\N\\M", d, kAbsent, InDb(d));  // DEL_M, lifted to CP_M
+    t.Add("P\\N\\M\\F", f, kAbsent);        // new: CP_M
+    t.Add("P\\N\\G", f, kAbsent, InDb(f));  // DEL_M
     // The mirror image on the other side.
     t.Add("Q", d, d, InDb(d));
     t.Add("Q\\N", kAbsent, d, InDb(d));

@@ -152,15 +152,14 @@ TEST(AllowedActionsTest, ProtectedAndUnseenEntries) {
         const char* path;
         std::uint32_t mask;
     } cases[] = {
-        {"P\\IN", 0x008},   // protected: SKIP only
-        {"P\\OUT", 0x128},  // PermittedActions
-        {"P", 0x108},       // a protected entry below: no deletion (a directory may still be copied)
-        {"X", 0x288},       // protected below, left a file: no CP_M over the right directory
-        {"Q", 0},           // EQUAL
-        {"Q\\F", 0x388},
-        {"U", 0x188},       // not listed on the left: not replaced by the right file
-        {"V", 0x108},       // an unseen entry below
-        {"V\\L", 0x008},    // not synchronisable
+        {"P\\IN", 0x008},                 // protected: SKIP only
+        {"P\\OUT", 0x128},                // PermittedActions
+        {"P", 0x108},                     // a protected entry below: no deletion (a directory may still be copied)
+        {"X", 0x288},                     // protected below, left a file: no CP_M over the right directory
+        {"Q", 0},                         // EQUAL
+        {"Q\\F", 0x388},   {"U", 0x188},  // not listed on the left: not replaced by the right file
+        {"V", 0x108},                     // an unseen entry below
+        {"V\\L", 0x008},                  // not synchronisable
     };
     for (const Case& c : cases) EXPECT_EQ(AllowedActions(f.t[c.path]), c.mask) << c.path << "\n" << f.t.Dump();
 }
@@ -180,15 +179,15 @@ TEST(IsDominationCompleteTest, MarkedEntriesAgainstProtection) {
         ActionCode code;
         bool complete;
     } cases[] = {
-        {{"-"}, CP_M, false},             // nothing marked
+        {{"-"}, CP_M, false},  // nothing marked
         {{"Q\\F"}, CP_M, true},
-        {{"Q\\F"}, SKIP, false},          // not a domination
-        {{"Q\\F", "P\\IN"}, CP_S, false}, // a protected entry marked
-        {{"X"}, CP_M, false},             // the left file would replace a directory holding a protected file
-        {{"X"}, CP_S, true},              // the right directory replaces the left file
-        {{"P"}, CP_S, false},             // the right side deletes the left directory with its protected file
+        {{"Q\\F"}, SKIP, false},           // not a domination
+        {{"Q\\F", "P\\IN"}, CP_S, false},  // a protected entry marked
+        {{"X"}, CP_M, false},              // the left file would replace a directory holding a protected file
+        {{"X"}, CP_S, true},               // the right directory replaces the left file
+        {{"P"}, CP_S, false},              // the right side deletes the left directory with its protected file
         {{"V"}, CP_M, true},
-        {{"V\\L"}, CP_M, false},          // not synchronisable counts as protected
+        {{"V\\L"}, CP_M, false},  // not synchronisable counts as protected
     };
     for (const Case& c : cases) {
         markOnly(c.marked);

@@ -65,7 +65,8 @@ TEST(ExecutePosixTest, CopiesATreeWithTimesAndModes) {
         EXPECT_EQ(right.ReadFile("run.sh"), "#!/bin/sh\n");
         EXPECT_TRUE(stdfs::is_regular_file(right.Path("empty")));
         // Times are kept to the stamp's 100 ns.
-        const auto delta = stdfs::last_write_time(right.Path("docs/a.txt")) - stdfs::last_write_time(left.Path("docs/a.txt"));
+        const auto delta =
+            stdfs::last_write_time(right.Path("docs/a.txt")) - stdfs::last_write_time(left.Path("docs/a.txt"));
         EXPECT_LT(std::chrono::abs(delta), std::chrono::nanoseconds(100));
         EXPECT_EQ(stdfs::status(right.Path("run.sh")).permissions(), stdfs::perms(0750));
         EXPECT_EQ(stdfs::status(right.Path("docs/deep")).permissions(), stdfs::perms(0700));

@@ -118,13 +118,15 @@ struct OutcomeCase {
     SyncStatus status;
     RunResult result;
     Db db;
-    const char* left;   // contents afterwards ("(none)" = absent)
+    const char* left;  // contents afterwards ("(none)" = absent)
     const char* right;
 };
 
 TEST_F(ExecuteTest, OutcomeOfEveryCodeAndEnd) {
-    auto failOpen = [](Sides& t) { t.fs.FailOn(FsOp::OpenRead, u"/L/f.txt", 5, plat::PathMatch::Exact, plat::Repeat::Always);
-                                         t.fs.FailOn(FsOp::CopyFile, u"/L/f.txt", 5, plat::PathMatch::Exact, plat::Repeat::Always); };
+    auto failOpen = [](Sides& t) {
+        t.fs.FailOn(FsOp::OpenRead, u"/L/f.txt", 5, plat::PathMatch::Exact, plat::Repeat::Always);
+        t.fs.FailOn(FsOp::CopyFile, u"/L/f.txt", 5, plat::PathMatch::Exact, plat::Repeat::Always);
+    };
     auto cancelAtStart = [](Sides& t) {
         t.watcher.onEvent = [&t](std::uint32_t event, std::uintptr_t) {
             if (event == WATCHER_EVENT_ITEM_START) t.watcher.watcher.RequestCancel();
@@ -143,19 +145,59 @@ TEST_F(ExecuteTest, OutcomeOfEveryCodeAndEnd) {
         {"copy failed, no decision", CP_M, true, failOpen, {0}, FAILED, RUN_CANCELLED, Db::Kept, "new", "old"},
         {"copy ignored", CP_M, true, failOpen, {4}, FAILED, RUN_FINISHED_WITH_ERRORS, Db::Kept, "new", "old"},
         {"copy cancelled", CP_M, true, cancelAtStart, {}, CANCELLED, RUN_CANCELLED, Db::Kept, "new", "old"},
-        {"target edited after the scan", CP_M, true, userEditsRight, {}, FAILED, RUN_FINISHED_WITH_ERRORS, Db::Kept,
-         "new", "edited after the scan"},
-        {"source edited after the scan", CP_M, true, userEditsLeft, {}, FAILED, RUN_FINISHED_WITH_ERRORS, Db::Kept,
-         "edited after the scan", "old"},
-        {"target appeared after the scan", CP_M, false, rightAppears, {4}, FAILED, RUN_FINISHED_WITH_ERRORS,
-         Db::Kept, "new", "appeared"},
+        {"target edited after the scan",
+         CP_M,
+         true,
+         userEditsRight,
+         {},
+         FAILED,
+         RUN_FINISHED_WITH_ERRORS,
+         Db::Kept,
+         "new",
+         "edited after the scan"},
+        {"source edited after the scan",
+         CP_M,
+         true,
+         userEditsLeft,
+         {},
+         FAILED,
+         RUN_FINISHED_WITH_ERRORS,
+         Db::Kept,
+         "edited after the scan",
+         "old"},
+        {"target appeared after the scan",
+         CP_M,
+         false,
+         rightAppears,
+         {4},
+         FAILED,
+         RUN_FINISHED_WITH_ERRORS,
+         Db::Kept,
+         "new",
+         "appeared"},
         {"copy back", CP_S, true, nullptr, {}, DONE, RUN_FINISHED, Db::Updated, "old", "old"},
         {"delete done", DEL_S, true, nullptr, {}, DONE, RUN_FINISHED, Db::Dropped, "new", "(none)"},
-        {"delete failed, ignored", DEL_S, true, failDelete, {4}, FAILED, RUN_FINISHED_WITH_ERRORS, Db::Kept, "new",
+        {"delete failed, ignored",
+         DEL_S,
+         true,
+         failDelete,
+         {4},
+         FAILED,
+         RUN_FINISHED_WITH_ERRORS,
+         Db::Kept,
+         "new",
          "old"},
         {"delete failed, abort", DEL_S, true, failDelete, {1}, FAILED, RUN_CANCELLED, Db::Kept, "new", "old"},
-        {"delete of a file edited after the scan", DEL_S, true, userEditsRight, {}, FAILED,
-         RUN_FINISHED_WITH_ERRORS, Db::Kept, "new", "edited after the scan"},
+        {"delete of a file edited after the scan",
+         DEL_S,
+         true,
+         userEditsRight,
+         {},
+         FAILED,
+         RUN_FINISHED_WITH_ERRORS,
+         Db::Kept,
+         "new",
+         "edited after the scan"},
         {"delete left", DEL_M, true, nullptr, {}, DONE, RUN_FINISHED, Db::Dropped, "(none)", "old"},
         {"invalid", INVALID, true, nullptr, {}, SKIPPED, RUN_FINISHED, Db::Kept, "new", "old"},
         {"equal", EQUAL, true, nullptr, {}, SKIPPED, RUN_FINISHED, Db::Kept, "new", "old"},
@@ -192,7 +234,9 @@ TEST_F(ExecuteTest, OutcomeOfEveryCodeAndEnd) {
                     ASSERT_TRUE(r.db);
                     EXPECT_TRUE(r.db->left == before.left && r.db->right == before.right);
                     break;
-                case Db::Dropped: EXPECT_FALSE(r.db); break;
+                case Db::Dropped:
+                    EXPECT_FALSE(r.db);
+                    break;
                 case Db::Updated: {
                     ASSERT_TRUE(r.db);
                     // The pair describes both files as they are now.
@@ -358,14 +402,23 @@ TEST_F(ExecuteTest, TargetOfTheOtherKind) {
     };
     const Case cases[] = {
         {"file replaces an empty directory",
-         [](plat::MemoryFileSystem& m) { m.AddFile(u"/L/x", "file"); m.AddDirectory(u"/R/x"); }, DONE,
-         "f 0644 4 /R/x\n"},
+         [](plat::MemoryFileSystem& m) {
+             m.AddFile(u"/L/x", "file");
+             m.AddDirectory(u"/R/x");
+         },
+         DONE, "f 0644 4 /R/x\n"},
         {"directory replaces a file",
-         [](plat::MemoryFileSystem& m) { m.AddDirectory(u"/L/x"); m.AddFile(u"/R/x", "file"); }, DONE,
-         "d 0755 /R/x\n"},
+         [](plat::MemoryFileSystem& m) {
+             m.AddDirectory(u"/L/x");
+             m.AddFile(u"/R/x", "file");
+         },
+         DONE, "d 0755 /R/x\n"},
         {"a directory with contents stays",
-         [](plat::MemoryFileSystem& m) { m.AddFile(u"/L/x", "file"); m.AddFile(u"/R/x/keep", "k"); }, FAILED,
-         "d 0755 /R/x\nf 0644 1 /R/x/keep\n"},
+         [](plat::MemoryFileSystem& m) {
+             m.AddFile(u"/L/x", "file");
+             m.AddFile(u"/R/x/keep", "k");
+         },
+         FAILED, "d 0755 /R/x\nf 0644 1 /R/x/keep\n"},
     };
     for (const bool ownCopy : {true, false}) {
         for (const Case& c : cases) {
@@ -403,7 +456,13 @@ TEST_F(ExecuteTest, AutomaticRetryAndAnswers) {
     const Case cases[] = {
         {"no delay asks at once", 0, plat::Repeat::Always, {4}, 1, 1, FAILED, RUN_FINISHED_WITH_ERRORS},
         {"a delay retries once silently", 1, plat::Repeat::Always, {4}, 2, 1, FAILED, RUN_FINISHED_WITH_ERRORS},
-        {"one silent retry before each question", 1, plat::Repeat::Always, {3, 4}, 4, 2, FAILED,
+        {"one silent retry before each question",
+         1,
+         plat::Repeat::Always,
+         {3, 4},
+         4,
+         2,
+         FAILED,
          RUN_FINISHED_WITH_ERRORS},
         {"the silent retry succeeds", 1, plat::Repeat::Once, {}, 2, 0, DONE, RUN_FINISHED},
         {"retry answered", 0, plat::Repeat::Once, {3}, 2, 1, DONE, RUN_FINISHED},

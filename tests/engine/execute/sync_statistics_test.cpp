@@ -18,7 +18,6 @@ FSTreeNode* Add(CSyncDataBase& db, const char* path, const Side& left, const Sid
     return n;
 }
 
-
 TEST(SyncStatisticsTest, NeverLoadedGivesZeros) {
     CSyncDataBase db(nullptr);
     Add(db, "A", File(kT0, 5), kAbsent, CP_M);

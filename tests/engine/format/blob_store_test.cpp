@@ -45,10 +45,8 @@ TEST(BlobStore, WritesAscendingIdsAndReadsBack) {
     s.Set(2, nullptr, 0);
     MemoryWriter w;
     ASSERT_TRUE(s.Write(w));
-    const std::string expected = std::string("\x03\0\0\0", 4) +
-                                 std::string("\xff\xff\xff\xff\x01\0\0\0m", 9) +
-                                 std::string("\x02\0\0\0\0\0\0\0", 8) +
-                                 std::string("\x07\0\0\0\x05\0\0\0seven", 13);
+    const std::string expected = std::string("\x03\0\0\0", 4) + std::string("\xff\xff\xff\xff\x01\0\0\0m", 9) +
+                                 std::string("\x02\0\0\0\0\0\0\0", 8) + std::string("\x07\0\0\0\x05\0\0\0seven", 13);
     EXPECT_EQ(w.Bytes(), expected);
 
     BlobStore back;

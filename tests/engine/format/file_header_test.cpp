@@ -13,8 +13,8 @@ TEST(FileHeader, WritesMagicPaddedAndFourWords) {
     h.SetVersion(3, 0x11223344u, 7, 0);
     MemoryWriter w;
     ASSERT_TRUE(h.Write(w));
-    const std::string expected = std::string("obn database\0\0\0\0", 16) +
-                                 std::string("\x03\0\0\0\x44\x33\x22\x11\x07\0\0\0\0\0\0\0", 16);
+    const std::string expected =
+        std::string("obn database\0\0\0\0", 16) + std::string("\x03\0\0\0\x44\x33\x22\x11\x07\0\0\0\0\0\0\0", 16);
     EXPECT_EQ(w.Bytes(), expected);
 
     FileHeader r("obn database");
@@ -49,7 +49,8 @@ TEST(FileHeader, VerifyAcceptsTheMagicOrTheAlternativeOnly) {
         const std::string bytes = c.magicOnDisk + std::string(16, '\0');
         MemoryReader in(bytes);
         ASSERT_TRUE(h.Read(in));
-        EXPECT_EQ(h.Verify(c.alternative), c.accepted) << c.magicOnDisk << " / " << (c.alternative ? c.alternative : "-");
+        EXPECT_EQ(h.Verify(c.alternative), c.accepted)
+            << c.magicOnDisk << " / " << (c.alternative ? c.alternative : "-");
     }
 }
 

@@ -49,7 +49,8 @@ FileStamp ToStamp(const StampFields& f) {
 // A database entry: the left stamp written at t, the right one at t + 100.
 FSTreeNode* Add(FSTreeNode* parent, const std::u16string& name, std::uint32_t attributes, std::uint64_t t) {
     FSTreeNode* n = FSTree::FindOrInsertChild(parent, name);
-    if (t != 0) n->record.SetDatabaseStamps(ToStamp(Fields(name, attributes, t)), ToStamp(Fields(name, attributes, t + 100)));
+    if (t != 0)
+        n->record.SetDatabaseStamps(ToStamp(Fields(name, attributes, t)), ToStamp(Fields(name, attributes, t + 100)));
     return n;
 }
 
@@ -76,7 +77,8 @@ void FillSample(CSyncDataBase& db) {
     FSTreeNode* tmp = Add(root, u"Tmp", 0x10, 0);
     Add(tmp, u"keep.txt", 0x20, 3000);
     db.protectionFilters.AddRule(u"*.TMP", ProtectionRule::ACTIVE);
-    db.protectionFilters.AddRule(u"^DOCS\\\\X", ProtectionRule::MATCH_REGEX | ProtectionRule::EXCLUSION | ProtectionRule::ACTIVE);
+    db.protectionFilters.AddRule(u"^DOCS\\\\X",
+                                 ProtectionRule::MATCH_REGEX | ProtectionRule::EXCLUSION | ProtectionRule::ACTIVE);
     ProtectionRule sel(u"A*", ProtectionRule::ACTIVE);
     sel.SetFlagsRaw(sel.GetFlags() | ProtectionRule::MATCH_FILE);
     db.selectionFilters.push_back(sel);
@@ -203,7 +205,11 @@ TEST_F(ProfileFileTest, NeverSynchronisedProfileStoresRootsFiltersAndAnEmptyTree
 TEST_F(ProfileFileTest, LoadsHandBuiltVersionOne) {
     ByteBuilder b;
     b.Header("obn database", 1, 5, 6, 7);
-    b.Fixed("C:\\Links\\", 260).Fixed("D:\\R\xe9" "chts\\", 260);
+    b.Fixed("C:\\Links\\", 260)
+        .Fixed(
+            "D:\\R\xe9"
+            "chts\\",
+            260);
     b.U32(1);
     b.Narrow("Caf\xe9").U32(0).Stamp(Fields(u"Caf\u00e9", 0x10, 100), false).U32(1);
     b.Narrow("na\xefve.txt").U32(1).Stamp(Fields(u"na\u00efve.txt", 0x20, 200), false).U32(0);
@@ -224,12 +230,15 @@ TEST_F(ProfileFileTest, LoadsHandBuiltVersionOne) {
     const FileStamp naive = ToStamp(Fields(u"na\u00efve.txt", 0x20, 200));
     EXPECT_EQ(Describe(db),
               "L C:\\Links\\\nR D:\\R\u00e9chts\\\n"
-              "N CAF\u00c9 d0 L:" + cafe.DumpText().ToUtf8() + " Caf\u00e9 R:" + cafe.DumpText().ToUtf8() + " Caf\u00e9\n"
-              "N CAF\u00c9\\NA\u00cfVE.TXT d1 L:" + naive.DumpText().ToUtf8() + " na\u00efve.txt R:" +
-                  naive.DumpText().ToUtf8() + " na\u00efve.txt\n"
-              "P EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:0,MATCH_REGEX:0 \"*.B\u00c4K\"\n"
-              "S EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:1,MATCH_REGEX:0 \"\u20ac*\"\n"
-              "B 9 hi\n");
+              "N CAF\u00c9 d0 L:" +
+                  cafe.DumpText().ToUtf8() + " Caf\u00e9 R:" + cafe.DumpText().ToUtf8() +
+                  " Caf\u00e9\n"
+                  "N CAF\u00c9\\NA\u00cfVE.TXT d1 L:" +
+                  naive.DumpText().ToUtf8() + " na\u00efve.txt R:" + naive.DumpText().ToUtf8() +
+                  " na\u00efve.txt\n"
+                  "P EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:0,MATCH_REGEX:0 \"*.B\u00c4K\"\n"
+                  "S EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:1,MATCH_REGEX:0 \"\u20ac*\"\n"
+                  "B 9 hi\n");
 }
 
 ByteBuilder VersionTwo(std::uint32_t rootCount) {
@@ -249,10 +258,12 @@ TEST_F(ProfileFileTest, LoadsHandBuiltVersionTwoSkippingExtraRoots) {
         ASSERT_EQ(Load(db, VersionTwo(n).str()), 0u) << n;
         const FileStamp left = ToStamp(Fields(u"\u00e9t\u00e9", 0x20, 500));
         const FileStamp right = ToStamp(Fields(u"\u00c9T\u00c9", 0x20, 600));
-        EXPECT_EQ(Describe(db), "L /l/\nR /r/\n"
-                                "N \u00c9T\u00c9 d0 L:" + left.DumpText().ToUtf8() + " \u00e9t\u00e9 R:" +
-                                    right.DumpText().ToUtf8() + " \u00c9T\u00c9\n"
-                                "S EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:0,MATCH_REGEX:0 \"S\"\n")
+        EXPECT_EQ(Describe(db),
+                  "L /l/\nR /r/\n"
+                  "N \u00c9T\u00c9 d0 L:" +
+                      left.DumpText().ToUtf8() + " \u00e9t\u00e9 R:" + right.DumpText().ToUtf8() +
+                      " \u00c9T\u00c9\n"
+                      "S EXCLUSION:0,ACTIVE:1,MATCH_ICASE:1,MATCH_FILE:0,MATCH_REGEX:0 \"S\"\n")
             << n;
     }
 }

@@ -72,8 +72,7 @@ TEST_F(SignedStreamTest, NewFileIsPrivateAndPassesTheCheck) {
 TEST_F(SignedStreamTest, EmptyFileIsTheDigestOfNothing) {
     SignedOFStream out(fs, kTarget);
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(fs.ReadAll(kTarget),
-              std::string("\xd4\x1d\x8c\xd9\x8f\x00\xb2\x04\xe9\x80\x09\x98\xec\xf8\x42\x7e", 16));
+    EXPECT_EQ(fs.ReadAll(kTarget), std::string("\xd4\x1d\x8c\xd9\x8f\x00\xb2\x04\xe9\x80\x09\x98\xec\xf8\x42\x7e", 16));
 }
 
 TEST_F(SignedStreamTest, FailedStreamRemovesTheTemporaryFileAndKeepsTheOld) {

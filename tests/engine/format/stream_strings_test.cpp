@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string U32(std::uint32_t v) {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+std::string U32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 TEST(StreamStrings, WideStringIsUtf16LeWithNulAndLimit) {
     struct Case {

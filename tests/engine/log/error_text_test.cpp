@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/cstring_stream.h"
-
 #include "engine/log/captions.h"
 #include "engine/log/message_type.h"
+#include "platform/core/cstring_stream.h"
 
 namespace {
 
@@ -31,17 +30,19 @@ TEST(ErrorText, EveryCategoryAndCode) {
         {2, 2, nullptr, u"Directory is not empty.", 1401},
         {2, 3, nullptr, u"Path name contains to many characters.", 1402},
         {2, 4, nullptr,
-         u"Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast document.", 1403},
+         u"Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast document.",
+         1403},
         {2, 5, nullptr, u"The document has a data format of an unsupported, higher program version.", 1404},
         {2, 6, nullptr, u"Failure on read/write operation.", 1406},
         {2, 7, nullptr, u"The document has a bad format.", 1405},
         {2, 8, nullptr, u"Pre-/post- processing routine finished with a bad exit code.", 1414},
         {2, 9, nullptr, u"The base directories must not be the same or lie inside each other.", 1415},
         {2, 0, nullptr, u"Unknown error (category 2, code 0).", 1416},
-        {2, 10, u"/r/f", u"/r/f\n\nThe entry was changed after the scan and was left as it is. Please scan again.", 1417},
+        {2, 10, u"/r/f", u"/r/f\n\nThe entry was changed after the scan and was left as it is. Please scan again.",
+         1417},
         {2, 11, u"x", u"x\n\nUnknown error (category 2, code 11).", 1416},
         {3, 0, nullptr, u"Procedure was cancelled bei user request.", 1200},
-        {3, 0, u"", u"Procedure was cancelled bei user request.", 1200},   // an empty text is none
+        {3, 0, u"", u"Procedure was cancelled bei user request.", 1200},  // an empty text is none
         {4, 1, nullptr, u"Unknown error (category 4, code 1).", 1416},
     };
     for (const auto& c : cases) {
@@ -50,7 +51,7 @@ TEST(ErrorText, EveryCategoryAndCode) {
             << c.category << "/" << c.code;
         EXPECT_EQ(id, c.id) << c.category << "/" << c.code;
     }
-    EXPECT_EQ(FormatErrorText(Record(2, 2)), u"Directory is not empty.");   // no id wanted
+    EXPECT_EQ(FormatErrorText(Record(2, 2)), u"Directory is not empty.");  // no id wanted
 }
 
 // The details carry the record's whole text (its path and message), not the path alone.
@@ -72,7 +73,7 @@ TEST(Captions, JoinedWithTheApplicationTitle) {
         {JoinCaption(u"", u"B"), u"B"},
         {JoinCaption(u"A", u"B"), u"A - B"},
         {JoinCaptionIds(1001, 1042), u"Synchronize - Log"},
-        {JoinCaptionIds(57344, 12345), u"Wendelkast 8.00"},   // unknown id: empty
+        {JoinCaptionIds(57344, 12345), u"Wendelkast 8.00"},  // unknown id: empty
         {JoinCaptionIdText(1000, u"p.kem"), u"Scan directories - p.kem"},
         {CaptionFromId(0), u"Wendelkast 8.00"},
         {CaptionFromId(1042), u"Wendelkast 8.00 - Log"},

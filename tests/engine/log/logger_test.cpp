@@ -27,7 +27,9 @@ TEST(LogSeverity, WorstSeverityOfSequences) {
         int worst;
     } cases[] = {
         {"nothing", {}, 0},
-        {"plain kinds", {info, Entry(0, 1, LOG_KIND_STARTED), Entry(0, 1, LOG_KIND_FINISHED), Entry(0, 0, LOG_KIND_TEXT)}, 0},
+        {"plain kinds",
+         {info, Entry(0, 1, LOG_KIND_STARTED), Entry(0, 1, LOG_KIND_FINISHED), Entry(0, 0, LOG_KIND_TEXT)},
+         0},
         {"warning", {warning}, 1},
         {"warning text", {warningText}, 1},
         {"warning then error", {warning, error}, 2},
@@ -54,10 +56,13 @@ TEST(LogSeverity, EntryClasses) {
         ErrorInfo entry;
         bool error, warning;
     } cases[] = {
-        {Entry(0, 1, LOG_KIND_ERROR), true, false},     {Entry(0, 1, LOG_KIND_CANCELLED), true, false},
+        {Entry(0, 1, LOG_KIND_ERROR), true, false},
+        {Entry(0, 1, LOG_KIND_CANCELLED), true, false},
         {Entry(0, 1, LOG_KIND_FINISHED_WITH_ERRORS), true, false},
-        {Entry(0, 1, LOG_KIND_WARNING), false, true},   {Entry(0, 0, LOG_KIND_WARNING_TEXT), false, true},
-        {Entry(1, 2, LOG_KIND_WARNING), true, false},   {Entry(0, 1, LOG_KIND_INFORMATION), false, false},
+        {Entry(0, 1, LOG_KIND_WARNING), false, true},
+        {Entry(0, 0, LOG_KIND_WARNING_TEXT), false, true},
+        {Entry(1, 2, LOG_KIND_WARNING), true, false},
+        {Entry(0, 1, LOG_KIND_INFORMATION), false, false},
         {Entry(0, 1, LOG_KIND_FINISHED), false, false},
     };
     for (const auto& c : cases) {
@@ -78,7 +83,7 @@ TEST(Logger, EntryPointsBuildCategoryZeroEntries) {
     logger.LogWarningText(u"e");
     logger.LogWarning(6, u"f");
     logger.LogError(8, u"h");
-    logger.LogInfo(9);   // no argument text
+    logger.LogInfo(9);  // no argument text
     ErrorInfo record;
     record.Set(2, 6, 0, u"g");
     record.time = SystemTime{2001, 2, 0, 3, 4, 5, 6, 7};
@@ -89,9 +94,9 @@ TEST(Logger, EntryPointsBuildCategoryZeroEntries) {
         std::int32_t kind;
         const char16_t* text;
     } expected[] = {
-        {1, LOG_KIND_STARTED, u"a"}, {2, LOG_KIND_FINISHED_WITH_ERRORS, u"b"}, {0, LOG_KIND_TEXT, u"c"},
-        {4, LOG_KIND_INFORMATION, u"d"}, {0, LOG_KIND_WARNING_TEXT, u"e"}, {6, LOG_KIND_WARNING, u"f"},
-        {8, LOG_KIND_ERROR, u"h"}, {9, LOG_KIND_INFORMATION, u""},
+        {1, LOG_KIND_STARTED, u"a"},     {2, LOG_KIND_FINISHED_WITH_ERRORS, u"b"}, {0, LOG_KIND_TEXT, u"c"},
+        {4, LOG_KIND_INFORMATION, u"d"}, {0, LOG_KIND_WARNING_TEXT, u"e"},         {6, LOG_KIND_WARNING, u"f"},
+        {8, LOG_KIND_ERROR, u"h"},       {9, LOG_KIND_INFORMATION, u""},
     };
     ASSERT_EQ(view.entries.size(), std::size(expected) + 1);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -129,7 +134,7 @@ TEST(Logger, SinksInOrderDuplicatesAndRemoval) {
     logger.SetUTC(true);
     EXPECT_THAT(calls, ::testing::ElementsAre("a", "b", "a", "a+utc", "b+utc", "a+utc"));
     calls.clear();
-    logger.RemoveView(&a);   // every occurrence
+    logger.RemoveView(&a);  // every occurrence
     logger.LogText(u"y");
     logger.SetUTC(false);
     EXPECT_THAT(calls, ::testing::ElementsAre("b", "b-utc"));
@@ -146,7 +151,7 @@ TEST(Logger, SinkMayRemoveItselfAndLogFromReceive) {
             ++calls;
             if (entry.extra == static_cast<std::uint32_t>(LOG_KIND_TEXT)) {
                 sender->RemoveView(this);
-                sender->LogInfo(1);   // reaches the other sink only
+                sender->LogInfo(1);  // reaches the other sink only
             }
         }
         void SetUTC(bool) override {}

@@ -1,15 +1,15 @@
 // Directory traversal: the real crawler over the in-memory and the POSIX file system,
 // its error questions, and the generated test tree.
+#include "engine/scan/path_crawler.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/scan/path_crawler.h"
 #include "engine/scan/path_crawler_dummy.h"
 #include "platform/core/testing/fault_file_system.h"
 #include "platform/core/testing/memory_file_system.h"
@@ -27,7 +27,7 @@ struct WalkResult {
     std::vector<std::string> lines;
     std::vector<std::string> paths;  // FullPath of every entry
     bool complete = false;
-    ErrorInfo error;                 // the last error reported
+    ErrorInfo error;  // the last error reported
     int errors = 0;
 };
 
@@ -200,10 +200,18 @@ TEST_F(DeniedCrawl, AnswersDecideBetweenRetrySkipAndEnd) {
         bool complete;
         int errors;
     } cases[] = {
-        {"retry after a repair", {WATCHER_ANSWER_RETRY}, true,
-         {"0 A", "1 empty", "1 sub", "2 y", "1 x", "0 b.txt", "0 c"}, true, 0},
-        {"retry twice, then skip", {WATCHER_ANSWER_RETRY, -1, WATCHER_ANSWER_IGNORE}, false,
-         {"0 A", "1 empty", "1 sub !", "1 x", "0 b.txt", "0 c"}, true, 1},
+        {"retry after a repair",
+         {WATCHER_ANSWER_RETRY},
+         true,
+         {"0 A", "1 empty", "1 sub", "2 y", "1 x", "0 b.txt", "0 c"},
+         true,
+         0},
+        {"retry twice, then skip",
+         {WATCHER_ANSWER_RETRY, -1, WATCHER_ANSWER_IGNORE},
+         false,
+         {"0 A", "1 empty", "1 sub !", "1 x", "0 b.txt", "0 c"},
+         true,
+         1},
         {"abort ends the walk", {WATCHER_ANSWER_ABORT}, false, {"0 A", "1 empty", "1 sub"}, false, 1},
         {"no decision ends the walk", {WATCHER_ANSWER_NONE}, false, {"0 A", "1 empty", "1 sub"}, false, 1},
         {"answer 2 ends the walk", {2}, false, {"0 A", "1 empty", "1 sub"}, false, 1},
@@ -338,8 +346,8 @@ TEST(PosixCrawl, ListingAheadGivesTheSingleThreadedWalk) {
         for (int b = 0; b < 5; ++b)
             for (int c = 0; c < 4; ++c)
                 for (int f = 0; f < 3; ++f)
-                    dir.WriteFile("t" + std::to_string(a) + "/s" + std::to_string(b) + "/u" + std::to_string(c) +
-                                      "/f" + std::to_string(f),
+                    dir.WriteFile("t" + std::to_string(a) + "/s" + std::to_string(b) + "/u" + std::to_string(c) + "/f" +
+                                      std::to_string(f),
                                   "x");
     dir.MakeDirectory("t3/skip/deep/er");
     dir.WriteFile("t3/skip/deep/er/file", "x");

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/error_info.h"
-#include "tests/engine/support/two_way_pair.h"
 #include "tests/engine/support/scripted_watcher.h"
+#include "tests/engine/support/two_way_pair.h"
 
 namespace {
 

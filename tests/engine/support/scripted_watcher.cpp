@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-ScriptedWatcher::ScriptedWatcher() { watcher.SetCallback(&ScriptedWatcher::Callback, reinterpret_cast<std::uintptr_t>(this)); }
+ScriptedWatcher::ScriptedWatcher() {
+    watcher.SetCallback(&ScriptedWatcher::Callback, reinterpret_cast<std::uintptr_t>(this));
+}
 
 int ScriptedWatcher::Callback(std::uint32_t event, std::uintptr_t value, std::uintptr_t user) {
     auto* self = reinterpret_cast<ScriptedWatcher*>(user);

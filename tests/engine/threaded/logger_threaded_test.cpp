@@ -83,7 +83,7 @@ TEST(LoggerThreaded, RemovedSinkIsNeverCalledAgain) {
     stop.store(true);
     writer.join();
     EXPECT_EQ(lateCalls.load(), 0);
-    EXPECT_GE(delivered, 500);   // every sink was really called while the writer ran
+    EXPECT_GE(delivered, 500);  // every sink was really called while the writer ran
 }
 
 }  // namespace

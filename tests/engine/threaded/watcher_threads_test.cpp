@@ -159,8 +159,8 @@ struct Dialog {
 
 TEST(WatcherThreads, WorkerTickerAndUserInterface) {
     constexpr std::uint32_t kItems = 30;
-    constexpr std::uint32_t kFirstCancel = 5;   // cancel requested while item 5's error is open
-    constexpr std::uint32_t kSecondCancel = 10; // requested again while item 10's error is open
+    constexpr std::uint32_t kFirstCancel = 5;    // cancel requested while item 5's error is open
+    constexpr std::uint32_t kSecondCancel = 10;  // requested again while item 10's error is open
     auto sizeOf = [](std::uint32_t i) -> std::uint64_t { return i % 3 == 0 ? 0 : 1000 * i; };
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < kItems; ++i) total += sizeOf(i) + 1;

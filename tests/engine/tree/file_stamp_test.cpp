@@ -27,14 +27,10 @@ TEST(FileStampTest, CompareTimeAndKindFollowTheDirectoryBit) {
         bool directory, dotEntry;
         FileTime compareTime;
     } const cases[] = {
-        {0x10, u"dir", true, false, 1000},
-        {0x11, u"ro-dir", true, false, 1000},
-        {0x20, u"file", false, false, 3000},
-        {0x80, u".", false, false, 3000},     // a file named "." is no dot entry
-        {0x10, u".", true, true, 1000},
-        {0x10, u"..", true, true, 1000},
-        {0x10, u"...", true, false, 1000},
-        {0x12, u".hidden", true, false, 1000},
+        {0x10, u"dir", true, false, 1000},   {0x11, u"ro-dir", true, false, 1000},
+        {0x20, u"file", false, false, 3000}, {0x80, u".", false, false, 3000},  // a file named "." is no dot entry
+        {0x10, u".", true, true, 1000},      {0x10, u"..", true, true, 1000},
+        {0x10, u"...", true, false, 1000},   {0x12, u".hidden", true, false, 1000},
     };
     for (const Case& c : cases) {
         const FileStamp s(MakeData(c.attributes, c.name));
@@ -145,7 +141,7 @@ TEST(FileStampTest, ShiftTimesMovesAllThreeTimes) {
         Bias bias;
         std::int64_t delta;
     } const cases[] = {
-        {NO_BIAS, 0}, {NUL_BIAS, 0}, {POS_BIAS, std::int64_t(kOneHour)}, {NEG_BIAS, -std::int64_t(kOneHour)},
+        {NO_BIAS, 0},    {NUL_BIAS, 0}, {POS_BIAS, std::int64_t(kOneHour)}, {NEG_BIAS, -std::int64_t(kOneHour)},
         {FENCE_BIAS, 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,4 @@
 #include "engine/tree/fs_tree.h"
-#include "platform/core/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/core/text_convert.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ std::vector<std::string> Walk(FSTree::Subtree subtree, const char* skipBelow = n
     for (auto it = subtree.begin(); it != subtree.end();) {
         const std::string name = CString(it->GetName()).ToUtf8();
         seen.push_back(name + "/" + std::to_string(int(it->depth)));
-        if (skipBelow && name == skipBelow) it.SkipChildren();
-        else ++it;
+        if (skipBelow && name == skipBelow)
+            it.SkipChildren();
+        else
+            ++it;
     }
     return seen;
 }
@@ -82,9 +85,9 @@ TEST(FSTreeTest, ChildrenSortByUpperCasedCodeUnits) {
         std::vector<std::u16string> inserted;
         std::vector<std::u16string> order;
     } const cases[] = {
-        {{u"A_B", u"AB"}, {u"AB", u"A_B"}},                  // '_' 0x5F after 'B' 0x42
+        {{u"A_B", u"AB"}, {u"AB", u"A_B"}},  // '_' 0x5F after 'B' 0x42
         {{u"ab", u"a_b", u"AA"}, {u"AA", u"AB", u"A_B"}},
-        {{u"b", u"A", u"C"}, {u"A", u"B", u"C"}},            // lower-case b sorts as B
+        {{u"b", u"A", u"C"}, {u"A", u"B", u"C"}},  // lower-case b sorts as B
         {{u"a.txt", u"a", u"a-b"}, {u"A", u"A-B", u"A.TXT"}},
         {{u"\u00e9", u"z", u"~"}, {u"Z", u"~", u"\u00c9"}},  // code units, not collation
         {{u"x", u"X", u"x"}, {u"X"}},
@@ -104,17 +107,25 @@ std::vector<std::u16string> Family(int family) {
         const int v = (i * 7919) % 2500;  // repeats included
         const std::u16string num = CString::Format(u"%05i", v).str();
         switch (family) {
-        case 0: names.push_back(u"n" + num); break;
-        case 1: names.push_back(u"IMG_2024_holiday_" + num + u".jpg"); break;
-        case 2: names.push_back(std::u16string(std::size_t(v % 40 + 1), u'a') + (v % 3 ? u"" : u"b")); break;
-        case 3: names.push_back(std::u16string(1, char16_t(0xE000 + v % 700)) + num.substr(3)); break;
-        case 4: {  // two letters, many lengths: neighbours share prefixes of every length
-            std::u16string n;
-            for (unsigned x = unsigned(v) * 2654435761u, len = 1 + unsigned(v) % 14; len > 0; --len, x >>= 2)
-                n += (x & 1) ? u'a' : u'B';
-            names.push_back(n);
-            break;
-        }
+            case 0:
+                names.push_back(u"n" + num);
+                break;
+            case 1:
+                names.push_back(u"IMG_2024_holiday_" + num + u".jpg");
+                break;
+            case 2:
+                names.push_back(std::u16string(std::size_t(v % 40 + 1), u'a') + (v % 3 ? u"" : u"b"));
+                break;
+            case 3:
+                names.push_back(std::u16string(1, char16_t(0xE000 + v % 700)) + num.substr(3));
+                break;
+            case 4: {  // two letters, many lengths: neighbours share prefixes of every length
+                std::u16string n;
+                for (unsigned x = unsigned(v) * 2654435761u, len = 1 + unsigned(v) % 14; len > 0; --len, x >>= 2)
+                    n += (x & 1) ? u'a' : u'B';
+                names.push_back(n);
+                break;
+            }
         }
     }
     if (family == 1) {  // outliers widen the list's range, so the block fences share nothing
@@ -221,12 +232,15 @@ TEST(FSTreeTest, DeleteChildrenWhileWalkingOneList) {
     std::vector<int> ids(2000);
     for (int i = 0; i < 2000; ++i) ids[i] = i;
     std::shuffle(ids.begin(), ids.end(), random);
-    for (int i : ids) FSTree::FindOrInsertChild(FSTree::FindOrInsertChild(tree.GetRoot(), CString::Format(u"%04i", i)), u"sub");
+    for (int i : ids)
+        FSTree::FindOrInsertChild(FSTree::FindOrInsertChild(tree.GetRoot(), CString::Format(u"%04i", i)), u"sub");
     FSTreeNode* root = tree.GetRoot();
     int index = 0;
     for (auto it = root->children.begin(); it != root->children.end();) {
-        if (index++ % 2 == 0) it = FSTree::DeleteChild(root, it);
-        else ++it;
+        if (index++ % 2 == 0)
+            it = FSTree::DeleteChild(root, it);
+        else
+            ++it;
     }
     std::vector<std::u16string> expected;
     for (int i = 1; i < 2000; i += 2) expected.push_back(CString::Format(u"%04i", i).str());
@@ -243,8 +257,10 @@ TEST(FSTreeTest, DeleteChildrenWhileWalkingOneList) {
     for (auto it = root->children.begin(); it != root->children.end(); ++it)
         EXPECT_EQ((*it)->GetName(), CString::Format(u"%04i", index++).view());
     for (auto it = root->children.begin(); it != root->children.end();) {
-        if (index-- % 2 == 0) it = FSTree::DeleteChild(root, it);
-        else ++it;
+        if (index-- % 2 == 0)
+            it = FSTree::DeleteChild(root, it);
+        else
+            ++it;
     }
     EXPECT_EQ(ChildNames(root), expected);
 

@@ -1,7 +1,8 @@
-#include "engine/decision/comparer.h"
 #include "engine/tree/sync_record.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/decision/comparer.h"
 
 namespace {
 
@@ -24,12 +25,26 @@ void GiveSides(CSyncRecord& r, Sides sides) {
     const FileStamp file = Stamp(u"f", 0x20, kT);
     const FileStamp dir = Stamp(u"f", 0x10, kT);
     switch (sides) {
-    case NONE: break;
-    case LEFT_FILE: r.SetLeftStamp(file); break;
-    case RIGHT_FILE: r.SetRightStamp(file); break;
-    case BOTH_FILES: r.SetLeftStamp(file); r.SetRightStamp(file); break;
-    case LEFT_DIR_RIGHT_FILE: r.SetLeftStamp(dir); r.SetRightStamp(file); break;
-    case BOTH_DIRS: r.SetLeftStamp(dir); r.SetRightStamp(dir); break;
+        case NONE:
+            break;
+        case LEFT_FILE:
+            r.SetLeftStamp(file);
+            break;
+        case RIGHT_FILE:
+            r.SetRightStamp(file);
+            break;
+        case BOTH_FILES:
+            r.SetLeftStamp(file);
+            r.SetRightStamp(file);
+            break;
+        case LEFT_DIR_RIGHT_FILE:
+            r.SetLeftStamp(dir);
+            r.SetRightStamp(file);
+            break;
+        case BOTH_DIRS:
+            r.SetLeftStamp(dir);
+            r.SetRightStamp(dir);
+            break;
     }
 }
 
@@ -48,8 +63,8 @@ TEST(SyncRecordTest, SidesDiffer) {
         Sides sides;
         bool differ;
     } const cases[] = {
-        {NONE, false}, {LEFT_FILE, true}, {RIGHT_FILE, true}, {BOTH_FILES, false}, {LEFT_DIR_RIGHT_FILE, true},
-        {BOTH_DIRS, false},
+        {NONE, false},       {LEFT_FILE, true},           {RIGHT_FILE, true},
+        {BOTH_FILES, false}, {LEFT_DIR_RIGHT_FILE, true}, {BOTH_DIRS, false},
     };
     for (const Case& c : cases) {
         CSyncRecord r;
@@ -64,10 +79,18 @@ TEST(SyncRecordTest, PermittedActions) {
         ActionCode ac;
         std::uint32_t mask;
     } const cases[] = {
-        {BOTH_FILES, INVALID, 0},        {BOTH_FILES, EQUAL, 0},       {BOTH_FILES, DEL_D, 0},
-        {BOTH_FILES, AMBIGUOUS, 0x388},  {BOTH_FILES, CP_M, 0x388},    {LEFT_DIR_RIGHT_FILE, SKIP, 0x388},
-        {LEFT_FILE, CP_M, 0x128},        {LEFT_FILE, DEL_M, 0x128},    {LEFT_FILE, EQUAL, 0},
-        {RIGHT_FILE, CP_S, 0x248},       {RIGHT_FILE, UPDATE_D, 0x248}, {NONE, CP_M, 0},
+        {BOTH_FILES, INVALID, 0},
+        {BOTH_FILES, EQUAL, 0},
+        {BOTH_FILES, DEL_D, 0},
+        {BOTH_FILES, AMBIGUOUS, 0x388},
+        {BOTH_FILES, CP_M, 0x388},
+        {LEFT_DIR_RIGHT_FILE, SKIP, 0x388},
+        {LEFT_FILE, CP_M, 0x128},
+        {LEFT_FILE, DEL_M, 0x128},
+        {LEFT_FILE, EQUAL, 0},
+        {RIGHT_FILE, CP_S, 0x248},
+        {RIGHT_FILE, UPDATE_D, 0x248},
+        {NONE, CP_M, 0},
         {NONE, DEL_D, 0},
     };
     for (const Case& c : cases) {
@@ -237,12 +260,10 @@ TEST(SyncRecordTest, DumpWithAllFourStamps) {
     const std::string t1 = "2024-03-15 13:34:56.789.123.400 (01da76dd91dd2922)";
     const std::string zero = "1601-01-01 00:00:00.000.000.000 (0000000000000000)";
     const std::string expected =
-        "\"DIR\\A.TXT\"\n" + kSeparator + "\n" +
-        "CL:FA:00000020,CT:" + t + ",AT:" + t + ",WT:" + t + ",SZ:0000000000000010\n" +
-        "TL:FA:00000010,CT:" + t1 + ",AT:" + t1 + ",WT:" + t1 + ",SZ:0000000000000000\n" +
-        "TR:FA:00000080,CT:" + t + ",AT:" + t + ",WT:" + t + ",SZ:0000000000000000\n" +
-        "CR:FA:00000021,CT:" + zero + ",AT:" + zero + ",WT:" + zero + ",SZ:0000001234567890\n" +
-        kSeparator + "\n" +
+        "\"DIR\\A.TXT\"\n" + kSeparator + "\n" + "CL:FA:00000020,CT:" + t + ",AT:" + t + ",WT:" + t +
+        ",SZ:0000000000000010\n" + "TL:FA:00000010,CT:" + t1 + ",AT:" + t1 + ",WT:" + t1 + ",SZ:0000000000000000\n" +
+        "TR:FA:00000080,CT:" + t + ",AT:" + t + ",WT:" + t + ",SZ:0000000000000000\n" + "CR:FA:00000021,CT:" + zero +
+        ",AT:" + zero + ",WT:" + zero + ",SZ:0000001234567890\n" + kSeparator + "\n" +
         "FL:f,FR:f,PA: UPDATE_D,AC:AMBIGUOUS,BC:     CP_S,ST:CANCELLED,BL:FENCE_BIAS,BR:  NUL_BIAS,FG:002b\n";
     EXPECT_EQ(r.Dump().ToUtf8(), expected);
 }
@@ -252,7 +273,10 @@ TEST(SyncRecordTest, DumpWithMissingStamps) {
         Sides sides;
         std::string kinds;
     } const cases[] = {
-        {NONE, "FL:x,FR:x"}, {BOTH_DIRS, "FL:d,FR:d"}, {LEFT_DIR_RIGHT_FILE, "FL:d,FR:f"}, {RIGHT_FILE, "FL:x,FR:f"},
+        {NONE, "FL:x,FR:x"},
+        {BOTH_DIRS, "FL:d,FR:d"},
+        {LEFT_DIR_RIGHT_FILE, "FL:d,FR:f"},
+        {RIGHT_FILE, "FL:x,FR:f"},
     };
     for (const Case& c : cases) {
         CSyncRecord r;
@@ -278,8 +302,12 @@ TEST(SyncRecordTest, EnumerationNames) {
 }
 
 TEST(SyncRecordTest, PathKeepsEveryCodeUnit) {
-    const std::u16string texts[] = {u"", u"A\\B.TXT", u"\u00C4\u00D6\\\u00FF", u"\u0416\\\U0001F600",
-                                    std::u16string(u"X\xDC80Y"), std::u16string(5000, u'Z')};
+    const std::u16string texts[] = {u"",
+                                    u"A\\B.TXT",
+                                    u"\u00C4\u00D6\\\u00FF",
+                                    u"\u0416\\\U0001F600",
+                                    std::u16string(u"X\xDC80Y"),
+                                    std::u16string(5000, u'Z')};
     for (const std::u16string& t : texts) {
         CSyncRecord r;
         r.SetPath(t);
@@ -307,7 +335,7 @@ TEST(SyncRecordShiftTest, NoShiftChangesNothing) {
         bool inDatabase;
         Bias left, right;
     } const cases[] = {
-        {true, NUL_BIAS, NO_BIAS}, {true, NO_BIAS, NO_BIAS}, {true, NUL_BIAS, NUL_BIAS},
+        {true, NUL_BIAS, NO_BIAS},   {true, NO_BIAS, NO_BIAS},    {true, NUL_BIAS, NUL_BIAS},
         {true, FENCE_BIAS, NO_BIAS}, {false, POS_BIAS, NEG_BIAS},
     };
     const ComparerOptions options;

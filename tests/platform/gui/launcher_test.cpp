@@ -1,3 +1,5 @@
+#include "platform/gui/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,10 +7,8 @@
 #include <thread>
 
 #include "platform/core/text_convert.h"
-#include "tests/support/temp_dir.h"
-
-#include "platform/gui/launcher.h"
 #include "platform/gui/testing/recording_launcher.h"
+#include "tests/support/temp_dir.h"
 
 namespace gui {
 namespace {

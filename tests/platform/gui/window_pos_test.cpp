@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
 #include <climits>
 
 #include "app/registry_profile.h"
@@ -50,9 +49,9 @@ TEST(WindowPosTest, AnUnfitPlacementIsRefusedOrFittedToTheScreen) {
     const QRect area = Area();
     struct Case {
         const char* what;
-        QRect saved;       // left, top, width, height
+        QRect saved;  // left, top, width, height
         bool applied;
-        QRect expected;    // the window's geometry afterwards
+        QRect expected;  // the window's geometry afterwards
     };
     const QRect before(area.left() + 5, area.top() + 5, 200, 120);
     const Case cases[] = {

@@ -1,5 +1,7 @@
 // The window base: messages sent and posted on the user-interface thread, commands and
 // notifications to the owner, timers by id, capture, enabling and control ids.
+#include "platform/gui/window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/gui/message_queue.h"
-#include "platform/gui/window.h"
 
 using namespace gui;
 
@@ -100,7 +101,8 @@ TEST(WindowTest, CommandsAndNotificationsGoToTheOwner) {
     EXPECT_EQ(parent.lastFrom, child.Handle());
     EXPECT_TRUE(child.PostCommandToOwner(5));
     ProcessUntil([&] { return parent.events.size() == 3; });
-    EXPECT_EQ(parent.events, (std::vector<Probe::Event>{{"command", 1000, 0}, {"notify", 1000, -2}, {"command", 1000, 5}}));
+    EXPECT_EQ(parent.events,
+              (std::vector<Probe::Event>{{"command", 1000, 0}, {"notify", 1000, -2}, {"command", 1000, 5}}));
     // An owner set explicitly takes the place of the parent.
     Probe other;
     child.SetOwner(&other);

@@ -1,9 +1,9 @@
 #include "tests/platform/support/fs_test_env.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/win_error.h"
 

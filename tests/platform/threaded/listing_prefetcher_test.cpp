@@ -2,14 +2,14 @@
 // was made ahead (requested by the walk or by the workers below a listing they made), is
 // still being made, was displaced, was never requested, or was forgotten, while worker
 // threads list other directories at the same time (run under the thread sanitizer in CI).
+#include "platform/core/listing_prefetcher.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/listing_prefetcher.h"
-
-#include <functional>
 #include "platform/core/win_error.h"
 #include "tests/platform/support/fs_test_env.h"
 
@@ -103,7 +103,8 @@ TEST(ListingPrefetcher, ListsAheadBelowWhatTheWalkRequested) {
             for (const std::string& name : got.names) {
                 if (name == "./" || name == "../" || name.rfind(".wk~", 0) == 0) continue;
                 if (name.back() == '/')
-                    subdirectories.push_back({position, dir + u"/" + CString::FromUtf8(name.substr(0, name.size() - 1))});
+                    subdirectories.push_back(
+                        {position, dir + u"/" + CString::FromUtf8(name.substr(0, name.size() - 1))});
                 ++position;
             }
             if (isRoot) prefetch.Request({}, subdirectories);

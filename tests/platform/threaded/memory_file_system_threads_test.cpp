@@ -39,7 +39,9 @@ TEST(MemoryFileSystemThreads, ConcurrentWritersListersAndCopiesSeeWholeFiles) {
     for (int t = 0; t < kThreads; ++t) {
         const auto names = fstest::ListNames(mem, CString::Format(u"/shared/t%i", t));
         EXPECT_EQ(std::size_t(2 * kFiles), names.size());
-        for (const auto& n : names) EXPECT_EQ("0123456789", mem.ReadAll(CString::Format(u"/shared/t%i/", t) + CString::FromUtf8(n)).value_or("?"));
+        for (const auto& n : names)
+            EXPECT_EQ("0123456789",
+                      mem.ReadAll(CString::Format(u"/shared/t%i/", t) + CString::FromUtf8(n)).value_or("?"));
     }
     EXPECT_EQ(std::uint64_t(kThreads * kFiles), fs.CallCount(FsOp::CopyFile));
 }

@@ -1,3 +1,5 @@
+#include "ui/dialogs/about_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
-#include "ui/dialogs/about_dlg.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "ui/dialogs/file_new_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/support/temp_dir.h"
-#include "ui/dialogs/file_new_dlg.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ TEST_F(FileNewDlgTest, TwoGoodRootsCloseWithOkAndTheMembers) {
     prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
         auto* box = qobject_cast<FileNewDlg*>(host.Widget());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(box->GetDlgItem(FileNewDlg::kLeftEdit))->text(),
-                  gui::ToQString(P("left")));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(box->GetDlgItem(FileNewDlg::kLeftEdit))->text(), gui::ToQString(P("left")));
         qobject_cast<QLineEdit*>(box->GetDlgItem(FileNewDlg::kRightEdit))->setText(gui::ToQString(P("right")));
         qobject_cast<QCheckBox*>(box->GetDlgItem(FileNewDlg::kBinaryCheck))->setChecked(true);
         qobject_cast<QPushButton*>(box->GetDlgItem(gui::IDOK))->click();

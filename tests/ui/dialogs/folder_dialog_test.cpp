@@ -1,3 +1,5 @@
+#include "ui/dialogs/folder_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/temp_dir.h"
-#include "ui/dialogs/folder_dialog.h"
 
 namespace {
 

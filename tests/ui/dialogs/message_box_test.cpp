@@ -1,6 +1,8 @@
 // The message-box front end: the type word's for-all buttons and remembered answers inside
 // and outside an answer-memory scope, the key shared by questions without their own id,
 // captions, formatted texts, and the error box whose "&More..." shows the system's message.
+#include "ui/dialogs/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -14,7 +16,6 @@
 #include "engine/log/message_type.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
-#include "ui/dialogs/message_box.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ TEST(MessageBoxTest, DefaultButtonAtAnOffsetAfterTheStandardButtons) {
         int offset;
         bool expected;
     } cases[] = {
-        {MB_OK | MB_DEFBUTTON2, 0, true},           // one standard button: the first extra is button 2
-        {MB_OK | MB_DEFBUTTON1, -1, true},          // the last standard button is the default
+        {MB_OK | MB_DEFBUTTON2, 0, true},   // one standard button: the first extra is button 2
+        {MB_OK | MB_DEFBUTTON1, -1, true},  // the last standard button is the default
         {MB_YESNO | MB_DEFBUTTON3, 0, true},
         {MB_YESNO | MB_DEFBUTTON4, 1, true},
         {MB_YESNO | MB_DEFBUTTON3, 1, false},
@@ -73,27 +74,49 @@ TEST(MessageBoxTest, ForAllButtonsAndRememberedAnswersByScopeAndTypeBits) {
         const char* what;
         bool scope;
         std::uint32_t type;
-        std::optional<int> stored;    // answer under (key 0, Yes/No) before the box
-        std::optional<int> answer;    // the user's; none: no box may be shown
-        std::vector<int> buttons;     // of the box shown
+        std::optional<int> stored;  // answer under (key 0, Yes/No) before the box
+        std::optional<int> answer;  // the user's; none: no box may be shown
+        std::vector<int> buttons;   // of the box shown
         int result;
-        int storedAfter;              // under (key 0, Yes/No), read inside the scope
+        int storedAfter;  // under (key 0, Yes/No), read inside the scope
     } cases[] = {
         {"no scope, answer for all: no for-all buttons", false, kYesNoAll | MB_ANSWER_FOR_ALL, {}, 6, {6, 7}, 6, 0},
         {"no scope, for-all id passed on as it is", false, kYesNoAll, {}, 4102, {6, 7, 4102, 4103}, 4102, 0},
-        {"scope, a for-all answer is stored and reduced", true, kYesNoAll | MB_ANSWER_FOR_ALL, {}, 4103,
-         {6, 7, 4102, 4103}, 7, 4103},
+        {"scope, a for-all answer is stored and reduced",
+         true,
+         kYesNoAll | MB_ANSWER_FOR_ALL,
+         {},
+         4103,
+         {6, 7, 4102, 4103},
+         7,
+         4103},
         {"scope, a stored answer stands for the box", true, kYesNoAll | MB_ANSWER_FOR_ALL, 4102, {}, {}, 6, 4102},
-        {"scope, without answer-for-all nothing is stored", true, kYesNoAll, {}, 4102, {6, 7, 4102, 4103}, 4102,
-         0},
-        {"scope, without answer-for-all a stored answer does not stand", true, kYesNoAll, 4103, 4102,
-         {6, 7, 4102, 4103}, 4102, 4103},
-        {"scope, a plain answer is not stored", true, kYesNoAll | MB_ANSWER_FOR_ALL, {}, 7, {6, 7, 4102, 4103}, 7,
-         0},
-        {"scope, no for-all buttons: a stored answer does not stand", true, MB_YESNO | MB_ANSWER_FOR_ALL, 4102, 7,
-         {6, 7}, 7, 4102},
-        {"scope, the question's own id is another key", true, kYesNoAll | MB_ANSWER_FOR_ALL | MB_REMEMBER_BY_TEXT_ID,
-         4102, 4103, {6, 7, 4102, 4103}, 7, 4102},
+        {"scope, without answer-for-all nothing is stored", true, kYesNoAll, {}, 4102, {6, 7, 4102, 4103}, 4102, 0},
+        {"scope, without answer-for-all a stored answer does not stand",
+         true,
+         kYesNoAll,
+         4103,
+         4102,
+         {6, 7, 4102, 4103},
+         4102,
+         4103},
+        {"scope, a plain answer is not stored", true, kYesNoAll | MB_ANSWER_FOR_ALL, {}, 7, {6, 7, 4102, 4103}, 7, 0},
+        {"scope, no for-all buttons: a stored answer does not stand",
+         true,
+         MB_YESNO | MB_ANSWER_FOR_ALL,
+         4102,
+         7,
+         {6, 7},
+         7,
+         4102},
+        {"scope, the question's own id is another key",
+         true,
+         kYesNoAll | MB_ANSWER_FOR_ALL | MB_REMEMBER_BY_TEXT_ID,
+         4102,
+         4103,
+         {6, 7, 4102, 4103},
+         7,
+         4102},
     };
     for (const Case& c : cases) {
         std::optional<CAnswerMemoScope> scope;
@@ -123,11 +146,17 @@ TEST(MessageBoxTest, EachForAllSetWithItsCaptionsAndDefault) {
     } cases[] = {
         {MB_OK | MB_FORALL_ALL | MB_DEFBUTTON2, {1, 4097}, {u"&OK", u"a&ll"}, 4097},
         {MB_YESNO | MB_FORALL_YES, {6, 7, 4102}, {u"&Yes", u"&No", u"Yes to &all"}, 6},
-        {MB_YESNO | MB_FORALL_YES_NO | MB_DEFBUTTON4, {6, 7, 4102, 4103},
-         {u"&Yes", u"&No", u"Yes to &all", u"N&o to all"}, 4103},
-        {MB_YESNOCANCEL | MB_FORALL_SAVE_DISCARD | MB_DEFBUTTON4, {6, 7, 2, 4102, 4103},
-         {u"&Yes", u"&No", u"&Cancel", u"&Save all", u"&Discard all"}, 4102},
-        {MB_ABORTRETRYIGNORE | MB_FORALL_IGNORE, {3, 4, 5, 4101}, {u"&Abort", u"&Retry", u"&Ignore", u"I&gnore all"},
+        {MB_YESNO | MB_FORALL_YES_NO | MB_DEFBUTTON4,
+         {6, 7, 4102, 4103},
+         {u"&Yes", u"&No", u"Yes to &all", u"N&o to all"},
+         4103},
+        {MB_YESNOCANCEL | MB_FORALL_SAVE_DISCARD | MB_DEFBUTTON4,
+         {6, 7, 2, 4102, 4103},
+         {u"&Yes", u"&No", u"&Cancel", u"&Save all", u"&Discard all"},
+         4102},
+        {MB_ABORTRETRYIGNORE | MB_FORALL_IGNORE,
+         {3, 4, 5, 4101},
+         {u"&Abort", u"&Retry", u"&Ignore", u"I&gnore all"},
          3},
         {MB_YESNO | 0x06000000, {6, 7}, {u"&Yes", u"&No"}, 6},  // a value without buttons adds none
     };
@@ -178,8 +207,7 @@ TEST(MessageBoxTest, AnswersOfExtraButtonsArePassedThrough) {
             box.AddButton(static_cast<std::uint32_t>(id), false, false, id == 4095 ? 1504u : 1505u);
             return box.DoModal();
         };
-        EXPECT_EQ(ShowMessageBox(setUp, &prompts, nullptr, kQuestion,
-                                 MB_OKCANCEL | MB_FORALL_ALL | MB_ANSWER_FOR_ALL),
+        EXPECT_EQ(ShowMessageBox(setUp, &prompts, nullptr, kQuestion, MB_OKCANCEL | MB_FORALL_ALL | MB_ANSWER_FOR_ALL),
                   id);
         EXPECT_EQ(LookupRememberedAnswer(0, MB_OKCANCEL), 0);
     }

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-
 #include <optional>
 
 #include "app/registry_profile.h"
@@ -70,7 +69,7 @@ TEST_F(PromptFileNameTest, TheRequestCarriesTitleFilterStartFolderAndNeverSevera
     EXPECT_EQ(CString(open.initialFolder), CString(u"/data/profiles"));
     EXPECT_EQ(CString(open.filter), CString(kProfiles));
     EXPECT_EQ(CString(open.defaultExtension), CString(u"kem"));  // without its dot
-    EXPECT_EQ(open.flags, OFN_FILEMUSTEXIST);                     // several files are never asked for
+    EXPECT_EQ(open.flags, OFN_FILEMUSTEXIST);                    // several files are never asked for
     EXPECT_EQ(open.escapeId, gui::IDCANCEL);
 
     const gui::PromptRequest& save = prompts.Requests()[1];
@@ -102,8 +101,8 @@ TEST_F(PromptFileNameTest, OnlyOkGivesAPathAndRemembersItsFolder) {
         {"ok without a path is a cancel", gui::IDOK, u"", true, u"InitialSaveDir", false, u"", CString(u"/before")},
         {"no value name remembers nothing", gui::IDOK, u"/home/u/b.kem", true, u"", true, u"/home/u/b.kem",
          CString(u"/before")},
-        {"no settings remember nothing", gui::IDOK, u"/home/u/c.kem", false, u"InitialSaveDir", true,
-         u"/home/u/c.kem", CString(u"/before")},
+        {"no settings remember nothing", gui::IDOK, u"/home/u/c.kem", false, u"InitialSaveDir", true, u"/home/u/c.kem",
+         CString(u"/before")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,12 +19,12 @@
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/stand_in_tray.h"
-#include "ui/profile/app_doc.h"
-#include "ui/profile/app_doc_template.h"
 #include "ui/main/app_instance.h"
-#include "ui/profile/app_view.h"
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/mdi_client.h"
+#include "ui/profile/app_doc.h"
+#include "ui/profile/app_doc_template.h"
+#include "ui/profile/app_view.h"
 
 using namespace doc_test;
 

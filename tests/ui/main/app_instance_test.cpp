@@ -127,11 +127,16 @@ TEST_F(AppInstanceTest, RefusedAutoSyncIsExplainedAndBackgroundIgnoredIsLogged) 
     const Case cases[] = {
         {0, 1, {u"/AutoSync", u"/Background"}, nullptr, true},  // no file: nothing to run
         {1, 1, {u"/Background"}, nullptr, true},
-        {0, 1, {u"-autosync", u"/none/x.rvo"},
+        {0,
+         1,
+         {u"-autosync", u"/none/x.rvo"},
          u"AutoSync mode is not allowed in 'normal' user level.\nPlease check menu 'Options' for changing user level.",
          false},
-        {1, 0, {u"/AutoSync", u"/none/x.rvo", u"/background"},
-         u"AutoSync mode is not enabled.\nPlease check 'AutoSync' section of preferences.", true},
+        {1,
+         0,
+         {u"/AutoSync", u"/none/x.rvo", u"/background"},
+         u"AutoSync mode is not enabled.\nPlease check 'AutoSync' section of preferences.",
+         true},
     };
     for (const Case& c : cases) {
         level = c.level;

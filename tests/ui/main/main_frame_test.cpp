@@ -31,10 +31,10 @@
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/stand_in_tray.h"
+#include "ui/dialogs/prompt_file_name.h"
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/mdi_client.h"
 #include "ui/main/proj_ctrl_bar.h"
-#include "ui/dialogs/prompt_file_name.h"
 
 namespace {
 

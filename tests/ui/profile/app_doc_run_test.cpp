@@ -13,8 +13,8 @@
 #include "engine/tree/sync_record.h"
 #include "platform/gui/qt_convert.h"
 #include "tests/ui/support/doc_fixture.h"
-#include "ui/profile/app_view.h"
 #include "ui/dialogs/file_new_dlg.h"
+#include "ui/profile/app_view.h"
 
 using namespace doc_test;
 

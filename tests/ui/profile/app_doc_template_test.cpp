@@ -14,9 +14,9 @@
 #include "platform/gui/resource_images.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"
-#include "ui/dialogs/file_new_dlg.h"
 
 using namespace doc_test;
 

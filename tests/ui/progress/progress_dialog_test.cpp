@@ -21,15 +21,12 @@ TEST(ProgressBarPosition, ScalesTo65535In64BitsAndNeverDividesByZero) {
         int position;
     };
     for (const Case& c : {
-             Case{0, 0, 0},                              // nothing to do
-             Case{7, 0, 0},                              // a total of 0 stands at 0
-             Case{0, 10, 0},
-             Case{5, 10, 32767},
-             Case{10, 10, 65535},
-             Case{11, 10, 65535},                        // done beyond the total
-             Case{kGiB * 5 / 2, kGiB * 5 + 1, 32767},    // half of a 5 GiB item (size plus one)
+             Case{0, 0, 0},                                                                 // nothing to do
+             Case{7, 0, 0},                                                                 // a total of 0 stands at 0
+             Case{0, 10, 0}, Case{5, 10, 32767}, Case{10, 10, 65535}, Case{11, 10, 65535},  // done beyond the total
+             Case{kGiB * 5 / 2, kGiB * 5 + 1, 32767},  // half of a 5 GiB item (size plus one)
              Case{kGiB * 5, kGiB * 5 + 1, 65534},
-             Case{UINT64_MAX / 2, UINT64_MAX, 32767},    // done x 65535 beyond 64 bits
+             Case{UINT64_MAX / 2, UINT64_MAX, 32767},  // done x 65535 beyond 64 bits
          }) {
         SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
         EXPECT_EQ(BarPosition(c.done, c.total), c.position);
@@ -54,14 +51,13 @@ TEST(ProgressPathFitting, KeepsWhatFitsElseTheLastComponentsBehindAnEllipsis) {
         const char16_t* shown;
     };
     for (const Case& c : {
-             Case{u"/a/b.txt", 80, u"/a/b.txt"},               // fits exactly
+             Case{u"/a/b.txt", 80, u"/a/b.txt"},  // fits exactly
              Case{u"/home/user/docs/file.txt", 200, u"...docs/file.txt"},
              Case{u"/home/user/docs/file.txt", 110, u"...file.txt"},
-             Case{u"/home/user/docs/file.txt", 100, u"...e.txt"},  // the last name cut: 8 x 70 / 80 - 2
-             Case{u"averyveryverylongname", 100, u"...gname"},  // no separator: 21 x 70 / 210 - 2
-             Case{u"averyveryverylongname", 40, u"..."},       // nothing of it left
-             Case{u"/a/b.txt", 0, u"..."},
-             Case{u"/a/b.txt", -1, u""},                       // room below zero
+             Case{u"/home/user/docs/file.txt", 100, u"...e.txt"},            // the last name cut: 8 x 70 / 80 - 2
+             Case{u"averyveryverylongname", 100, u"...gname"},               // no separator: 21 x 70 / 210 - 2
+             Case{u"averyveryverylongname", 40, u"..."},                     // nothing of it left
+             Case{u"/a/b.txt", 0, u"..."}, Case{u"/a/b.txt", -1, u""},       // room below zero
              Case{u"/evil\nfrom /forged", 400, u"/evil\uFFFDfrom /forged"},  // no line break
          }) {
         SCOPED_TRACE(testing::Message() << CString(c.path).ToUtf8() << " in " << c.room);
@@ -109,11 +105,12 @@ TEST(ProgressDialogTrayTip, TheCaptionIsTheDialogsOwnTipLineUntilTheDialogGoes) 
         std::unique_ptr<gui::Dialog> dialog = c.make(profile);
         const gui::HWND key = dialog->Handle();
         gui::ScriptedPromptRunner prompts;
-        EXPECT_EQ(RunDialog(prompts, *dialog, {}, [&](QWidget& window) {
-                      EXPECT_EQ(tray.tips.size(), 2u);
-                      EXPECT_EQ(tray.tips[key], window.windowTitle().toStdU16String());
-                      EXPECT_TRUE(tray.tips[key].ToUtf8().ends_with(c.caption)) << tray.tips[key].ToUtf8();
-                  }),
+        EXPECT_EQ(RunDialog(prompts, *dialog, {},
+                            [&](QWidget& window) {
+                                EXPECT_EQ(tray.tips.size(), 2u);
+                                EXPECT_EQ(tray.tips[key], window.windowTitle().toStdU16String());
+                                EXPECT_TRUE(tray.tips[key].ToUtf8().ends_with(c.caption)) << tray.tips[key].ToUtf8();
+                            }),
                   gui::IDOK);
         EXPECT_EQ(tray.tips.count(key), 1u);  // the ended dialog still exists
         dialog.reset();

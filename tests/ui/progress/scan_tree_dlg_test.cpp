@@ -58,16 +58,18 @@ TEST_F(ScanTreeDlgTest, APlainScanRunsTheAnimationNeverShowsTheBarAndBuildsThePl
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", &batch);
     std::unique_ptr<ShowCounter> barShows;
     profile.gate.Arm(plat::FsOp::ListDirectory, u"/right/b");
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  barShows = std::make_unique<ShowCounter>(Item(window, 1054));
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  EXPECT_TRUE(Animation(window)->IsPlaying());
-                  EXPECT_EQ(Text(window), "Scanning directories. Press Cancel to stop.");
-                  EXPECT_EQ(static_cast<QLabel*>(Item(window, 1053))->text(), "Batch: 2/3");
-                  EXPECT_TRUE(window.windowTitle().endsWith("Scan directories - docs.kem")) << window.windowTitle().toStdString();
-                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_running"));
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            barShows = std::make_unique<ShowCounter>(Item(window, 1054));
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            EXPECT_TRUE(Animation(window)->IsPlaying());
+                            EXPECT_EQ(Text(window), "Scanning directories. Press Cancel to stop.");
+                            EXPECT_EQ(static_cast<QLabel*>(Item(window, 1053))->text(), "Batch: 2/3");
+                            EXPECT_TRUE(window.windowTitle().endsWith("Scan directories - docs.kem"))
+                                << window.windowTitle().toStdString();
+                            EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_running"));
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     EXPECT_EQ(barShows->shows, 0);
@@ -83,21 +85,22 @@ TEST_F(ScanTreeDlgTest, ABinaryScanShowsTheBarForTheComparisonAndTheAnimationAga
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, true, u"docs.kem", nullptr);
     std::unique_ptr<ShowCounter> barShows;
     profile.gate.Arm(plat::FsOp::OpenRead, u"/right/twin.txt");
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  barShows = std::make_unique<ShowCounter>(Item(window, 1054));
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  ASSERT_TRUE(WaitUntil([&] { return dialog.IsComparingContents(); }));
-                  EXPECT_EQ(Text(window), "Binary file comparison is running. Press Cancel to stop.");
-                  EXPECT_TRUE(Item(window, 1054)->isVisible());
-                  // A tick while the second pair is compared: the first one's 5 bytes and its
-                  // weight of one of the 10 bytes in all.
-                  ASSERT_TRUE(WaitUntil([&] { return Bar(window)->GetPos() > 0; }));
-                  EXPECT_EQ(Bar(window)->GetPos(), 6 * 65535 / 10);
-                  EXPECT_FALSE(Animation(window)->isVisible());
-                  EXPECT_TRUE(window.windowTitle().endsWith("Binary Scan Directories - docs.kem"));
-                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_comparing"));
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            barShows = std::make_unique<ShowCounter>(Item(window, 1054));
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            ASSERT_TRUE(WaitUntil([&] { return dialog.IsComparingContents(); }));
+                            EXPECT_EQ(Text(window), "Binary file comparison is running. Press Cancel to stop.");
+                            EXPECT_TRUE(Item(window, 1054)->isVisible());
+                            // A tick while the second pair is compared: the first one's 5 bytes and its
+                            // weight of one of the 10 bytes in all.
+                            ASSERT_TRUE(WaitUntil([&] { return Bar(window)->GetPos() > 0; }));
+                            EXPECT_EQ(Bar(window)->GetPos(), 6 * 65535 / 10);
+                            EXPECT_FALSE(Animation(window)->isVisible());
+                            EXPECT_TRUE(window.windowTitle().endsWith("Binary Scan Directories - docs.kem"));
+                            EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_comparing"));
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     EXPECT_EQ(barShows->shows, 1);
@@ -112,24 +115,26 @@ TEST_F(ScanTreeDlgTest, CancelAnsweredNoGoesOnTheNextCancelAsksAgainAndYesCleans
     profile.Write("right", "a/y.txt", "2");
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::ListDirectory, u"/left/a");
-    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDNO, gui::IDYES}, [&](QWidget& window) {
-                  auto* cancel = static_cast<QPushButton*>(Item(window, gui::IDCANCEL));
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  cancel->click();
-                  EXPECT_TRUE(dialog.HasWorker());  // Cancel only asks the worker
-                  profile.gate.ReleaseAndArm(plat::FsOp::ListDirectory, u"/right/a");
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  EXPECT_EQ(prompts.Requests().size(), 2u);  // the dialog and the first question
-                  EXPECT_EQ(Text(window), "Scanning directories. Press Cancel to stop.");
-                  cancel->click();
-                  profile.gate.Release();
-                  ASSERT_TRUE(WaitUntil([&] { return prompts.Requests().size() == 3; }));
-                  ASSERT_TRUE(WaitUntil([&] { return Text(window) == "Abort in process. Cleaning database."; }));
-                  EXPECT_FALSE(cancel->isVisible());
-                  EXPECT_EQ(Animation(window)->CurrentFrame(), 4);
-                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_cleaning"));
-              }),
-              gui::IDOK);
+    EXPECT_EQ(
+        RunDialog(prompts, dialog, {gui::IDNO, gui::IDYES},
+                  [&](QWidget& window) {
+                      auto* cancel = static_cast<QPushButton*>(Item(window, gui::IDCANCEL));
+                      ASSERT_TRUE(profile.gate.WaitReached());
+                      cancel->click();
+                      EXPECT_TRUE(dialog.HasWorker());  // Cancel only asks the worker
+                      profile.gate.ReleaseAndArm(plat::FsOp::ListDirectory, u"/right/a");
+                      ASSERT_TRUE(profile.gate.WaitReached());
+                      EXPECT_EQ(prompts.Requests().size(), 2u);  // the dialog and the first question
+                      EXPECT_EQ(Text(window), "Scanning directories. Press Cancel to stop.");
+                      cancel->click();
+                      profile.gate.Release();
+                      ASSERT_TRUE(WaitUntil([&] { return prompts.Requests().size() == 3; }));
+                      ASSERT_TRUE(WaitUntil([&] { return Text(window) == "Abort in process. Cleaning database."; }));
+                      EXPECT_FALSE(cancel->isVisible());
+                      EXPECT_EQ(Animation(window)->CurrentFrame(), 4);
+                      EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_cleaning"));
+                  }),
+        gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_CANCELLED);
     ASSERT_EQ(prompts.Requests().size(), 3u);
     for (int i : {1, 2}) {
@@ -147,22 +152,23 @@ TEST_F(ScanTreeDlgTest, BackgroundHidesTheApplicationAndTheDialogUntilTheMainWin
     profile.Write("right", "b/c.txt", "right");
     CScanTreeDlg dialog(tray.view, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::ListDirectory, u"/right/b");
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  static_cast<QPushButton*>(Item(window, 3))->click();
-                  EXPECT_TRUE(tray.IsInTray());
-                  EXPECT_FALSE(tray.main.isVisible());
-                  EXPECT_FALSE(window.isVisible());
-                  EXPECT_FALSE(dialog.IsShownFlag());
-                  EXPECT_TRUE(dialog.IsModalRunning());
-                  EXPECT_TRUE(Animation(window)->IsPlaying());  // the scan goes on behind
-                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_hidden"));
-                  tray.RestoreFromTray();
-                  EXPECT_TRUE(window.isVisible());
-                  EXPECT_TRUE(dialog.IsShownFlag());
-                  EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_restored"));
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            static_cast<QPushButton*>(Item(window, 3))->click();
+                            EXPECT_TRUE(tray.IsInTray());
+                            EXPECT_FALSE(tray.main.isVisible());
+                            EXPECT_FALSE(window.isVisible());
+                            EXPECT_FALSE(dialog.IsShownFlag());
+                            EXPECT_TRUE(dialog.IsModalRunning());
+                            EXPECT_TRUE(Animation(window)->IsPlaying());  // the scan goes on behind
+                            EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_hidden"));
+                            tray.RestoreFromTray();
+                            EXPECT_TRUE(window.isVisible());
+                            EXPECT_TRUE(dialog.IsShownFlag());
+                            EXPECT_TRUE(SaveScreenshot(window, "scan_dialog_background_restored"));
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     EXPECT_EQ(profile.proxy.GetCount(), 3u);
@@ -172,12 +178,13 @@ TEST_F(ScanTreeDlgTest, TheCloseBoxActsAsCancel) {
     profile.Write("left", "a/x.txt", "1");
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::ListDirectory, u"/left/a");
-    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  window.close();
-                  EXPECT_TRUE(dialog.IsModalRunning());
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            window.close();
+                            EXPECT_TRUE(dialog.IsModalRunning());
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_CANCELLED);
     EXPECT_EQ(prompts.Requests().size(), 2u);
@@ -235,12 +242,13 @@ TEST_F(ScanTreeDlgTest, ARootThatIsAFileOrVanishesIsTheScansOwnErrorLoggedAndThe
         CScanTreeDlg dialog(nullptr, fresh.db, &fresh.proxy, false, u"docs.kem", nullptr);
         std::vector<int> answers;
         if (!c.unattended) answers.push_back(c.answer);
-        EXPECT_EQ(RunDialog(runner, dialog, answers, [&](QWidget&) {
-                      if (!c.vanishes) return;
-                      ASSERT_TRUE(fresh.gate.WaitReached());
-                      std::filesystem::remove_all(root);
-                      fresh.gate.Release();
-                  }),
+        EXPECT_EQ(RunDialog(runner, dialog, answers,
+                            [&](QWidget&) {
+                                if (!c.vanishes) return;
+                                ASSERT_TRUE(fresh.gate.WaitReached());
+                                std::filesystem::remove_all(root);
+                                fresh.gate.Release();
+                            }),
                   gui::IDOK);
         EXPECT_EQ(dialog.GetRunResult(), c.result);
         EXPECT_FALSE(dialog.HasWorker());
@@ -260,20 +268,21 @@ TEST_F(ScanTreeDlgTest, TheAnimationStandsStillWhileABoxIsOpenAndRunsAgainAfterI
     CScanTreeDlg dialog(nullptr, profile.db, &profile.proxy, false, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::ListDirectory, u"/left/a");
     bool playingUnderTheBox = true;
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  EXPECT_TRUE(Animation(window)->IsPlaying());
-                  prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
-                      playingUnderTheBox = Animation(window)->IsPlaying();
-                      host.EndModal(gui::IDNO);
-                  });
-                  static_cast<QPushButton*>(Item(window, gui::IDCANCEL))->click();
-                  profile.gate.ReleaseAndArm(plat::FsOp::ListDirectory, u"/right/a");
-                  ASSERT_TRUE(profile.gate.WaitReached());  // past the question, answered No
-                  EXPECT_EQ(prompts.Requests().size(), 2u);
-                  EXPECT_TRUE(Animation(window)->IsPlaying());
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            EXPECT_TRUE(Animation(window)->IsPlaying());
+                            prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+                                playingUnderTheBox = Animation(window)->IsPlaying();
+                                host.EndModal(gui::IDNO);
+                            });
+                            static_cast<QPushButton*>(Item(window, gui::IDCANCEL))->click();
+                            profile.gate.ReleaseAndArm(plat::FsOp::ListDirectory, u"/right/a");
+                            ASSERT_TRUE(profile.gate.WaitReached());  // past the question, answered No
+                            EXPECT_EQ(prompts.Requests().size(), 2u);
+                            EXPECT_TRUE(Animation(window)->IsPlaying());
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_FALSE(playingUnderTheBox);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);

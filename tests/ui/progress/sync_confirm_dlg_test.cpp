@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +18,8 @@
 #include "app/text_helpers.h"
 #include "app/window_placement.h"
 #include "controls/grid/grid_ctrl.h"
-#include "engine/log/captions.h"
 #include "engine/execute/sync_statistics.h"
+#include "engine/log/captions.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/qt_convert.h"
@@ -102,8 +101,7 @@ protected:
 
     // Runs the dialog, calls `look` with it inside its modal loop, and ends it with `end`
     // unless `look` ended it. Returns the id it ended with.
-    int Run(CSyncConfirmDlg& dialog, const std::function<void(CSyncConfirmDlg&)>& look,
-            int end = gui::IDCANCEL) {
+    int Run(CSyncConfirmDlg& dialog, const std::function<void(CSyncConfirmDlg&)>& look, int end = gui::IDCANCEL) {
         prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
             auto* shown = qobject_cast<CSyncConfirmDlg*>(host.Widget());
             ASSERT_EQ(shown, &dialog);
@@ -152,9 +150,13 @@ TEST_F(SyncConfirmDlgTest, EachProfileShowsItsPendingActionsOrWhyItHasNone) {
           "#22 | Delete on left: | 2 | 5,368,709,122 byte(s)", "#23 | Delete on right: | 4000 | 5,368,709,123 byte(s)",
           "#9 | Database updates: | 7"},
          SCI_PENDING},
-        {"ambiguous entries beside a copy", Pending(1, 0, 0, 0, 0, 2, 999),
-         {"#7 | Copy to right: | 1 | 999 byte(s)", "#5 | Ambiguous: | 2 | Intervention required!"}, SCI_AMBIGUOUS_PROFILE},
-        {"only ambiguous entries", Pending(0, 0, 0, 0, 0, 1), {"#5 | Ambiguous: | 1 | Intervention required!"},
+        {"ambiguous entries beside a copy",
+         Pending(1, 0, 0, 0, 0, 2, 999),
+         {"#7 | Copy to right: | 1 | 999 byte(s)", "#5 | Ambiguous: | 2 | Intervention required!"},
+         SCI_AMBIGUOUS_PROFILE},
+        {"only ambiguous entries",
+         Pending(0, 0, 0, 0, 0, 1),
+         {"#5 | Ambiguous: | 1 | Intervention required!"},
          SCI_AMBIGUOUS_PROFILE},
         {"only database updates", Pending(0, 0, 0, 0, 1, 0), {"#9 | Database updates: | 1"}, SCI_PENDING},
     };
@@ -187,7 +189,8 @@ TEST_F(SyncConfirmDlgTest, OkIsTheDefaultOnlyWhileASwitchedOnProfileHasSomething
         {"ambiguous entries alone are nothing to run", {Summary("a", Pending(0, 0, 0, 0, 0, 3))}, false},
         {"a delete pending", {Summary("a", Pending(0, 0, 1, 0, 0, 0))}, true},
         {"the profile with work switched off", {Summary("a", Pending(1, 0, 0, 0, 0, 0), false)}, false},
-        {"one of two with work", {Summary("a", Pending(0, 0, 0, 0, 0, 0)), Summary("b", Pending(0, 0, 0, 0, 1, 0))},
+        {"one of two with work",
+         {Summary("a", Pending(0, 0, 0, 0, 0, 0)), Summary("b", Pending(0, 0, 0, 0, 1, 0))},
          true},
         {"no profile at all", {}, false},
     };
@@ -207,7 +210,8 @@ TEST_F(SyncConfirmDlgTest, OkIsTheDefaultOnlyWhileASwitchedOnProfileHasSomething
 TEST_F(SyncConfirmDlgTest, AClickSwitchesAProfileOffAndOnAndOkRunsWhatIsStillOn) {
     CSyncConfirmDlg dialog(nullptr);
     dialog.SetProjectName(u"Weekly");
-    dialog.Summaries() = {Summary("mail", Pending(0, 0, 0, 0, 0, 0)), Summary("photos", Pending(2, 0, 0, 1, 0, 0, 4096)),
+    dialog.Summaries() = {Summary("mail", Pending(0, 0, 0, 0, 0, 0)),
+                          Summary("photos", Pending(2, 0, 0, 1, 0, 0, 4096)),
                           Summary("music", Pending(0, 0, 0, 0, 0, 1))};
     const int result = Run(
         dialog,
@@ -325,7 +329,8 @@ TEST_F(SyncConfirmDlgTest, AnEmptyListStartsAtTheKeptPlacementWithTheProgramsCap
     const CString stored = settings.GetProfileString(u"Appearance\\SyncConfirmDlg", u"WindowPos");
     CSyncConfirmDlg empty(nullptr);
     Run(empty, [&](CSyncConfirmDlg& shown) {
-        EXPECT_EQ(shown.windowTitle().toStdU16String(), std::u16string((ApplicationTitle() + u" - Synchronize").view()));
+        EXPECT_EQ(shown.windowTitle().toStdU16String(),
+                  std::u16string((ApplicationTitle() + u" - Synchronize").view()));
         EXPECT_EQ(shown.geometry(), placed);
         EXPECT_EQ(shown.Grid()->GetRowCount(), 0);
     });

@@ -84,28 +84,30 @@ TEST_F(SyncExecuteDlgTest, MidCopyItShowsActionPathsBarsAndRateAndHandsCopiesAnd
     BatchPosition batch{0, 2};
     SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", &batch);
     profile.gate.Arm(plat::FsOp::FileWrite, u"", 4);
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  // The engine gives a rate once a transfer has run a second.
-                  ProcessEventsFor(1100);
-                  profile.gate.ReleaseAndArm(plat::FsOp::FileWrite, u"", 2);
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  ASSERT_TRUE(WaitUntil([&] { return !Line(window, 1015).isEmpty(); }));  // a tick came
-                  EXPECT_EQ(Line(window, 1011), "Copy ...");
-                  EXPECT_TRUE(Line(window, 1012).startsWith("from ")) << Line(window, 1012).toStdString();
-                  EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin")) << Line(window, 1012).toStdString();
-                  EXPECT_TRUE(Line(window, 1013).startsWith("to "));
-                  EXPECT_TRUE(Line(window, 1013).endsWith("right/big.bin"));
-                  EXPECT_TRUE(Line(window, 1015).endsWith(" KByte/s"));
-                  EXPECT_EQ(Line(window, 1053), "Batch: 1/2");
-                  EXPECT_GT(Bar(window, 1008)->GetPos(), 0);
-                  EXPECT_LT(Bar(window, 1008)->GetPos(), 65535);
-                  EXPECT_GT(Bar(window, 1010)->GetPos(), 0);
-                  EXPECT_TRUE(window.windowTitle().endsWith("Synchronize - docs.kem"));
-                  EXPECT_EQ(tray.tips[dialog.Handle()], window.windowTitle().toStdU16String());
-                  EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_copying"));
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            // The engine gives a rate once a transfer has run a second.
+                            ProcessEventsFor(1100);
+                            profile.gate.ReleaseAndArm(plat::FsOp::FileWrite, u"", 2);
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            ASSERT_TRUE(WaitUntil([&] { return !Line(window, 1015).isEmpty(); }));  // a tick came
+                            EXPECT_EQ(Line(window, 1011), "Copy ...");
+                            EXPECT_TRUE(Line(window, 1012).startsWith("from ")) << Line(window, 1012).toStdString();
+                            EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin"))
+                                << Line(window, 1012).toStdString();
+                            EXPECT_TRUE(Line(window, 1013).startsWith("to "));
+                            EXPECT_TRUE(Line(window, 1013).endsWith("right/big.bin"));
+                            EXPECT_TRUE(Line(window, 1015).endsWith(" KByte/s"));
+                            EXPECT_EQ(Line(window, 1053), "Batch: 1/2");
+                            EXPECT_GT(Bar(window, 1008)->GetPos(), 0);
+                            EXPECT_LT(Bar(window, 1008)->GetPos(), 65535);
+                            EXPECT_GT(Bar(window, 1010)->GetPos(), 0);
+                            EXPECT_TRUE(window.windowTitle().endsWith("Synchronize - docs.kem"));
+                            EXPECT_EQ(tray.tips[dialog.Handle()], window.windowTitle().toStdU16String());
+                            EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_copying"));
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     EXPECT_EQ(profile.Read("right", "big.bin").size(), std::size_t(1) << 20);
@@ -135,15 +137,16 @@ TEST_F(SyncExecuteDlgTest, ADeleteShowsItsPathWithoutPrefixAndSkippedEntriesLeav
     profile.ScanNow();
     SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::DeleteFile, u"gone.txt");
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  ASSERT_TRUE(WaitUntil([&] { return Line(window, 1011) == "Delete ..."; }));
-                  EXPECT_TRUE(Line(window, 1012).endsWith("right/gone.txt"));
-                  EXPECT_FALSE(Line(window, 1012).startsWith("from "));
-                  EXPECT_TRUE(Line(window, 1013).isEmpty());
-                  EXPECT_TRUE(Line(window, 1053).isEmpty());
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            ASSERT_TRUE(WaitUntil([&] { return Line(window, 1011) == "Delete ..."; }));
+                            EXPECT_TRUE(Line(window, 1012).endsWith("right/gone.txt"));
+                            EXPECT_FALSE(Line(window, 1012).startsWith("from "));
+                            EXPECT_TRUE(Line(window, 1013).isEmpty());
+                            EXPECT_TRUE(Line(window, 1053).isEmpty());
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_FALSE(profile.Exists("right", "gone.txt"));
     EXPECT_EQ(Line(dialog, 1011), "Skip entries ...");  // keep.txt, equal on both sides
@@ -178,21 +181,22 @@ TEST_F(SyncExecuteDlgTest, AFiveGibItemMovesBothBarsIn64Bits) {
     profile.gate.Arm(plat::FsOp::FileWrite, u"", 17);
     // Never more than 32 MiB on the disk, should the gate not hold the copy.
     profile.fs.FailWriteAfter(profile.dir.Root() + u"right/big.bin", 32 * kBlock);
-    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  WatcherProgress progress;
-                  dialog.GetWatcher().GetProgress().Snapshot(progress);
-                  ASSERT_EQ(progress.itemBytesDone, 16 * kBlock);
-                  ASSERT_EQ(progress.itemSizePlusOne, kSize + 1);
-                  ASSERT_EQ(progress.overallTotal, kSize + 1);  // one copy and its bytes
-                  // A tick after the gate shows the bytes done there (an earlier one showed fewer).
-                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
-                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
-                  EXPECT_EQ(Bar(window, 1008)->GetPos(), 204);  // 16 MiB x 65535 / (5 GiB + 1)
-                  EXPECT_EQ(Bar(window, 1010)->GetPos(), 204);
-                  static_cast<QPushButton*>(dialog.GetDlgItem(gui::IDCANCEL))->click();
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {gui::IDYES},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            WatcherProgress progress;
+                            dialog.GetWatcher().GetProgress().Snapshot(progress);
+                            ASSERT_EQ(progress.itemBytesDone, 16 * kBlock);
+                            ASSERT_EQ(progress.itemSizePlusOne, kSize + 1);
+                            ASSERT_EQ(progress.overallTotal, kSize + 1);  // one copy and its bytes
+                            // A tick after the gate shows the bytes done there (an earlier one showed fewer).
+                            const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                            ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
+                            EXPECT_EQ(Bar(window, 1008)->GetPos(), 204);  // 16 MiB x 65535 / (5 GiB + 1)
+                            EXPECT_EQ(Bar(window, 1010)->GetPos(), 204);
+                            static_cast<QPushButton*>(dialog.GetDlgItem(gui::IDCANCEL))->click();
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_CANCELLED);
     EXPECT_FALSE(profile.Exists("right", "big.bin"));
@@ -207,26 +211,27 @@ TEST_F(SyncExecuteDlgTest, ARepeatedEventWithTheSameTextsLeavesTheLinesAndBarsAl
     profile.ScanNow();
     SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::FileWrite, u"", 4);
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  WatcherProgress progress;
-                  dialog.GetWatcher().GetProgress().Snapshot(progress);
-                  // A tick after the gate shows the bytes done there; nothing changes after it.
-                  const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
-                  ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
-                  EXPECT_EQ(Line(window, 1011), "Copy ...");
-                  EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin"));
-                  const int marks[] = {1011, 1012, 1013};
-                  for (int id : marks) static_cast<QLabel*>(dialog.GetDlgItem(id))->setText("mark");
-                  Bar(window, 1008)->SetPos(11);
-                  Bar(window, 1010)->SetPos(22);
-                  dialog.SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, progress.itemValue);
-                  ProcessEventsFor(600);  // and a tick
-                  for (int id : marks) EXPECT_EQ(Line(window, id).toStdString(), "mark") << id;
-                  EXPECT_EQ(Bar(window, 1008)->GetPos(), 11);
-                  EXPECT_EQ(Bar(window, 1010)->GetPos(), 22);
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            WatcherProgress progress;
+                            dialog.GetWatcher().GetProgress().Snapshot(progress);
+                            // A tick after the gate shows the bytes done there; nothing changes after it.
+                            const int atGate = BarPosition(progress.itemBytesDone, progress.itemSizePlusOne);
+                            ASSERT_TRUE(WaitUntil([&] { return Bar(window, 1008)->GetPos() == atGate; }));
+                            EXPECT_EQ(Line(window, 1011), "Copy ...");
+                            EXPECT_TRUE(Line(window, 1012).endsWith("left/big.bin"));
+                            const int marks[] = {1011, 1012, 1013};
+                            for (int id : marks) static_cast<QLabel*>(dialog.GetDlgItem(id))->setText("mark");
+                            Bar(window, 1008)->SetPos(11);
+                            Bar(window, 1010)->SetPos(22);
+                            dialog.SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, progress.itemValue);
+                            ProcessEventsFor(600);  // and a tick
+                            for (int id : marks) EXPECT_EQ(Line(window, id).toStdString(), "mark") << id;
+                            EXPECT_EQ(Bar(window, 1008)->GetPos(), 11);
+                            EXPECT_EQ(Bar(window, 1010)->GetPos(), 22);
+                            profile.gate.Release();
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     // The item's end moves both bars again.
@@ -268,12 +273,13 @@ TEST_F(SyncExecuteDlgTest, AMissingOrVanishingRootFailsItsItemsWithTheExecutions
         SyncExecuteDlg dialog(tray.view, fresh.db, fresh.proxy, preferences, u"docs.kem", nullptr);
         std::vector<int> answers;
         if (!c.unattended) answers.push_back(c.answer);
-        EXPECT_EQ(RunDialog(runner, dialog, answers, [&](QWidget&) {
-                      if (!c.vanishes) return;
-                      ASSERT_TRUE(fresh.gate.WaitReached());
-                      std::filesystem::remove_all(root);
-                      fresh.gate.Release();
-                  }),
+        EXPECT_EQ(RunDialog(runner, dialog, answers,
+                            [&](QWidget&) {
+                                if (!c.vanishes) return;
+                                ASSERT_TRUE(fresh.gate.WaitReached());
+                                std::filesystem::remove_all(root);
+                                fresh.gate.Release();
+                            }),
                   gui::IDOK);
         EXPECT_EQ(dialog.GetRunResult(), c.result);
         EXPECT_FALSE(dialog.HasWorker());
@@ -367,11 +373,12 @@ TEST_F(SyncExecuteDlgTest, CancelAsksWithAQuestionAndYesCancelsTheRest) {
     for (const char* name : {"a.txt", "b.txt"}) profile.Write("left", name, name);
     profile.ScanNow();
     profile.gate.Arm(plat::FsOp::CopyFile, u"a.txt");
-    EXPECT_EQ(Run({gui::IDYES}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  static_cast<QPushButton*>(static_cast<gui::Window&>(window).GetDlgItem(gui::IDCANCEL))->click();
-                  profile.gate.Release();
-              }),
+    EXPECT_EQ(Run({gui::IDYES},
+                  [&](QWidget& window) {
+                      ASSERT_TRUE(profile.gate.WaitReached());
+                      static_cast<QPushButton*>(static_cast<gui::Window&>(window).GetDlgItem(gui::IDCANCEL))->click();
+                      profile.gate.Release();
+                  }),
               RUN_CANCELLED);
     ASSERT_EQ(Boxes(), 1u);
     EXPECT_EQ(prompts.Requests()[1].text, u"Process is still running.\nCancel?");
@@ -434,8 +441,8 @@ TEST_F(SyncExecuteDlgTest, AWorkerSlowAfterPostingItsEndIsJoinedAndHasClosedItsA
 TEST_F(SyncExecuteDlgTest, ADialogDestroyedWhileItsWorkerRunsCancelsAndJoinsIt) {
     for (const char* name : {"a.txt", "b.txt"}) profile.Write("left", name, name);
     profile.ScanNow();
-    auto dialog = std::make_unique<SyncExecuteDlg>(tray.view, profile.db, profile.proxy, preferences, u"docs.kem",
-                                                   nullptr);
+    auto dialog =
+        std::make_unique<SyncExecuteDlg>(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::CopyFile, u"a.txt");
     prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
         ASSERT_TRUE(profile.gate.WaitReached());
@@ -458,25 +465,26 @@ TEST_F(SyncExecuteDlgTest, BackgroundHidesTheMainWindowAndTheDialogWhichStaysMod
     profile.ScanNow();
     SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
     profile.gate.Arm(plat::FsOp::CopyFile, u"a.txt");
-    EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                  ASSERT_TRUE(profile.gate.WaitReached());
-                  static_cast<QPushButton*>(dialog.GetDlgItem(3))->click();
-                  EXPECT_TRUE(tray.IsInTray());
-                  EXPECT_FALSE(tray.main.isVisible());
-                  EXPECT_FALSE(window.isVisible());
-                  EXPECT_FALSE(dialog.IsShownFlag());
-                  EXPECT_TRUE(dialog.IsModalRunning());
-                  // What the hidden dialog holds meanwhile: the copy it waits in.
-                  EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_hidden"));
-                  window.show();  // kept hidden while the application is in the tray
-                  EXPECT_FALSE(window.isVisible());
-                  tray.RestoreFromTray();
-                  EXPECT_TRUE(window.isVisible());
-                  EXPECT_TRUE(dialog.IsShownFlag());
-                  EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_restored"));
-                  static_cast<QPushButton*>(dialog.GetDlgItem(3))->click();
-                  profile.gate.Release();  // the run ends while hidden
-              }),
+    EXPECT_EQ(RunDialog(prompts, dialog, {},
+                        [&](QWidget& window) {
+                            ASSERT_TRUE(profile.gate.WaitReached());
+                            static_cast<QPushButton*>(dialog.GetDlgItem(3))->click();
+                            EXPECT_TRUE(tray.IsInTray());
+                            EXPECT_FALSE(tray.main.isVisible());
+                            EXPECT_FALSE(window.isVisible());
+                            EXPECT_FALSE(dialog.IsShownFlag());
+                            EXPECT_TRUE(dialog.IsModalRunning());
+                            // What the hidden dialog holds meanwhile: the copy it waits in.
+                            EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_hidden"));
+                            window.show();  // kept hidden while the application is in the tray
+                            EXPECT_FALSE(window.isVisible());
+                            tray.RestoreFromTray();
+                            EXPECT_TRUE(window.isVisible());
+                            EXPECT_TRUE(dialog.IsShownFlag());
+                            EXPECT_TRUE(SaveScreenshot(window, "sync_dialog_background_restored"));
+                            static_cast<QPushButton*>(dialog.GetDlgItem(3))->click();
+                            profile.gate.Release();  // the run ends while hidden
+                        }),
               gui::IDOK);
     EXPECT_EQ(dialog.GetRunResult(), RUN_FINISHED);
     EXPECT_TRUE(profile.Exists("right", "b.txt"));
@@ -493,18 +501,21 @@ TEST_F(SyncExecuteDlgTest, ALargerStoredPlacementLaysTheControlsOutForItsSize) {
     int cancelMargin = 0;  // from the Cancel button's right edge to the dialog's
     {
         SyncExecuteDlg dialog(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
-        EXPECT_EQ(RunDialog(prompts, dialog, {}, [&](QWidget& window) {
-                      firstWidth = Bar(window, 1010)->width();
-                      cancelMargin = window.width() - dialog.GetDlgItem(gui::IDCANCEL)->geometry().right();
-                      window.resize(window.width() + 120, window.height() + 40);
-                  }),
+        EXPECT_EQ(RunDialog(prompts, dialog, {},
+                            [&](QWidget& window) {
+                                firstWidth = Bar(window, 1010)->width();
+                                cancelMargin = window.width() - dialog.GetDlgItem(gui::IDCANCEL)->geometry().right();
+                                window.resize(window.width() + 120, window.height() + 40);
+                            }),
                   gui::IDOK);
     }
     SyncExecuteDlg again(tray.view, profile.db, profile.proxy, preferences, u"docs.kem", nullptr);
-    EXPECT_EQ(RunDialog(prompts, again, {}, [&](QWidget& window) {
-                  EXPECT_EQ(Bar(window, 1010)->width(), firstWidth + 120);
-                  EXPECT_EQ(window.width() - again.GetDlgItem(gui::IDCANCEL)->geometry().right(), cancelMargin);
-              }),
+    EXPECT_EQ(RunDialog(prompts, again, {},
+                        [&](QWidget& window) {
+                            EXPECT_EQ(Bar(window, 1010)->width(), firstWidth + 120);
+                            EXPECT_EQ(window.width() - again.GetDlgItem(gui::IDCANCEL)->geometry().right(),
+                                      cancelMargin);
+                        }),
               gui::IDOK);
     GetApp().SetSettings(nullptr);
 }

@@ -51,7 +51,8 @@ Plan::Plan(const std::vector<Line>& lines) {
 
 FSTreeNode* Plan::Node(const std::string& path) const {
     FSTreeNode* node = tree.GetRoot();
-    for (const std::string& part : Components(path)) node = FSTree::FindOrInsertChild(node, CString::FromUtf8(part).view());
+    for (const std::string& part : Components(path))
+        node = FSTree::FindOrInsertChild(node, CString::FromUtf8(part).view());
     return node;
 }
 

@@ -14,12 +14,12 @@
 namespace plan_test {
 
 struct Line {
-    std::string path;          // "docs/", "docs/a.txt"
-    std::string sides;         // "LR", "L", "R" or "" (in the database only)
+    std::string path;   // "docs/", "docs/a.txt"
+    std::string sides;  // "LR", "L", "R" or "" (in the database only)
     ActionCode action = EQUAL;
     SyncStatus status = CREATED;
     std::uint8_t flags = 0;
-    std::uint64_t size = 0;    // both sides' file size
+    std::uint64_t size = 0;  // both sides' file size
 };
 
 // The stamps' times: 2026-07-15 12:34:56.789 UTC for every entry.

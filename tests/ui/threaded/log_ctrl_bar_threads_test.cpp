@@ -20,8 +20,8 @@
 #include "engine/log/message_type.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
-#include "ui/main/log_ctrl_bar.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/main/log_ctrl_bar.h"
 
 namespace {
 

@@ -44,12 +44,13 @@ TEST(ProgressCallbackThreads, PostsEventsInOrderIgnoresUnknownOnesAndBlocksTheWo
     std::atomic<bool> answered{false};
     std::vector<int> results;  // the worker's, read after join
     std::thread worker([&] {
-        for (std::uint32_t event : {4u, 0u, 6u, 2u, 1u, 99u}) results.push_back(ProgressCallbackToWindow(event, 7, hwnd));
+        for (std::uint32_t event : {4u, 0u, 6u, 2u, 1u, 99u})
+            results.push_back(ProgressCallbackToWindow(event, 7, hwnd));
         ErrorInfo question;
         question.Set(ERROR_CATEGORY_PROGRAM, WATCHER_ANSWER_RETRY, 0, nullptr);
         asked = true;
-        results.push_back(ProgressCallbackToWindow(WATCHER_EVENT_QUESTION, reinterpret_cast<std::uintptr_t>(&question),
-                                                   hwnd));
+        results.push_back(
+            ProgressCallbackToWindow(WATCHER_EVENT_QUESTION, reinterpret_cast<std::uintptr_t>(&question), hwnd));
         answered = true;
         results.push_back(ProgressCallbackToWindow(WATCHER_EVENT_END, 8, hwnd));
     });

@@ -131,9 +131,8 @@ TEST(WindowThreadsTest, MergedPostsFromAFastWorkerCatchUpInTheOrderPosted) {
         }
         finished = true;
     });
-    const bool caughtUp = ProcessUntil([&] {
-        return finished && !window.got.empty() && window.got.back() == std::pair(1, kItems - 1);
-    });
+    const bool caughtUp =
+        ProcessUntil([&] { return finished && !window.got.empty() && window.got.back() == std::pair(1, kItems - 1); });
     worker.join();
     ASSERT_TRUE(caughtUp);
     // The place of each post in the worker's order: the plain one, the start, the end of an item.
