@@ -134,13 +134,17 @@ public:
     // scan leaves the database entries, no current information, and an empty proxy.
     // watcher may be null (no progress, never cancelled).
     std::uint32_t Scan(Proxy* proxy, Watcher* watcher, bool compareContents);
-    // Enters every entry of one root into the tree as that side's current stamp (the
-    // tree must be pruned, as Scan step 0 leaves it). Entries that cannot be synchronised
-    // are marked FG_NOT_SYNCHRONISABLE with a warning naming the path; a directory whose
-    // listing was skipped or cut short gets FG_LEFT_INACCESSIBLE / FG_RIGHT_INACCESSIBLE.
-    // 0 done, 2 finished with errors (logged), 1 cancelled or the side not seen whole (a
-    // walk that did not complete, or a root that lists nothing while the database holds
-    // entries): then an error naming the root is logged.
+    // Enters every entry of both roots into the tree as that side's current stamp (the
+    // tree must be pruned, as Scan step 0 leaves it; TreeCrawl, which walks both at once),
+    // with the record paths. Its watcher item is the left side's (SCAN_LEFT).
+    // Entries that cannot be synchronised are marked FG_NOT_SYNCHRONISABLE with a warning
+    // naming the path; a directory whose listing was skipped or cut short gets
+    // FG_LEFT_INACCESSIBLE / FG_RIGHT_INACCESSIBLE. 0 done, 2 finished with errors
+    // (logged), 1 cancelled or a side not seen whole (a walk that did not complete, or a
+    // root that lists nothing while the database holds entries): then an error naming the
+    // first such root is logged.
+    int CrawlRoots(Watcher* watcher);
+    // The same for the generated test tree of one side (the profile's test pattern count).
     int CrawlSide(ScanSide side, Watcher* watcher);
     // The binary content comparison of every entry whose sides are of the same kind and
     // size. 0 finished, 1 cancelled (or stopped by an abort answer), 2 finished with

@@ -256,10 +256,12 @@ public:
     // fails, no last error).
     virtual std::unique_ptr<DirectoryScope> EnterDirectory(const CString& path) = 0;
 
-    // Whether listing several directories at once on worker threads pays (a real file
-    // system, where the kernel's stat calls overlap). A walk over a file system that says
-    // no lists one directory after the other, so test runs stay deterministic.
-    virtual bool ListsInParallel() const { return false; }
+    // Whether the engine runs calls on several threads at once on this file system: a crawl
+    // lists several directories at once, an execution copies several files of a directory
+    // at once. True where that pays (a real file system, where the kernel's work overlaps);
+    // the in-memory one says no and the fault-injecting one what its test chose (no unless
+    // asked), so that test runs stay deterministic.
+    virtual bool RunsInParallel() const { return false; }
 };
 
 // The longest path the kernel takes in one call, its terminating NUL included (PATH_MAX),

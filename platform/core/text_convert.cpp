@@ -154,8 +154,21 @@ char32_t UpperCaseCodePoint(char32_t c) {
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    UpperCaseAppend(text, out);
+    return out;
+}
+
+void UpperCaseAppend(std::u16string_view text, std::u16string& out) {
+    // Most names are ASCII: a run of it is mapped in place, without a call per character.
+    std::size_t i = 0;
+    const std::size_t start = out.size();
+    while (i < text.size() && text[i] < 0x80) ++i;
+    out.resize(start + i);
+    for (std::size_t k = 0; k < i; ++k) {
+        const char16_t c = text[k];
+        out[start + k] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+    for (; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c < 0x80) {
             out.push_back((c >= u'a' && c <= u'z') ? char16_t(c - 32) : c);
@@ -168,7 +181,6 @@ std::u16string UpperCase(std::u16string_view text) {
             AppendCodePoint(out, UpperCaseCodePoint(c));
         }
     }
-    return out;
 }
 
 std::u32string ToUtf32KeepSurrogates(std::u16string_view text) {

@@ -92,6 +92,11 @@ public:
     using CallHook = std::function<void(FsOp op, const CString& path)>;
     void SetCallHook(CallHook hook);
 
+    // What RunsInParallel says (false until a test sets it): a test of the engine's threads
+    // runs them over this wrapper (whose counters and rules are shared by every thread).
+    void SetRunsInParallel(bool parallel) { parallel_ = parallel; }
+    bool RunsInParallel() const override { return parallel_; }
+
     // Calls made so far, of every kind or of one kind.
     std::uint64_t CallCount() const;
     std::uint64_t CallCount(FsOp op) const;
@@ -154,6 +159,7 @@ private:
                   std::uint32_t& code) const;
 
     FileSystem& inner_;
+    bool parallel_ = false;  // set before the threads start
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
     std::uint64_t calls_ = 0;
