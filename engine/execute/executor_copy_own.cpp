@@ -33,7 +33,7 @@ SyncExecutor::Attempt SyncExecutor::WriteOwnTemporary(CopyJob& job, Failure& fai
             return Attempt::Failed;
         itemBytes += got;
         transferBytes_ += got;
-        if (watcher_) watcher_->Progress(itemBytes, Rate());
+        if (progress_) progress_->Progress(itemBytes, Rate());
         if (Cancelled()) return Attempt::Cancelled;
     }
     if (!SourceUnchanged(job, itemBytes, true, error)) return Attempt::Changed;

@@ -21,7 +21,7 @@ SyncExecutor::End SyncExecutor::KernelCopyInPlace(CopyJob& job, ErrorInfo& error
     };
     const plat::CopyProgress progress = [this](std::uint64_t done, std::uint64_t) {
         transferBytes_ = done;
-        if (watcher_) watcher_->Progress(done, Rate());
+        if (progress_) progress_->Progress(done, Rate());
         return !Cancelled();
     };
     return Attempted(error, Asking::Step, [&](Failure& failure) {
@@ -56,7 +56,7 @@ SyncExecutor::Attempt SyncExecutor::WriteSystemTemporary(CopyJob& job, Failure& 
     options.setMode = false;  // it keeps the temporary mode until CopyFile has placed it
     const plat::CopyProgress progress = [this](std::uint64_t done, std::uint64_t) {
         transferBytes_ = done;
-        if (watcher_) watcher_->Progress(done, Rate());
+        if (progress_) progress_->Progress(done, Rate());
         return !Cancelled();
     };
     if (!WithWritableParent(temp, [&] { return fs_->CopyFile(job.sourcePath, temp, progress, options); })) {

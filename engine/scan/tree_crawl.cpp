@@ -48,12 +48,12 @@ struct Piece {
 struct Scratch {
     std::vector<plat::FindData> entries[2];
     std::size_t count[2] = {0, 0};
-    std::u16string upper[2];                         // the upper-cased names, one after the other
-    std::vector<std::uint32_t> upperEnd[2];          // per entry: where its name ends in upper
-    std::vector<std::uint32_t> order[2];             // the entries' indexes in name order
-    std::vector<Piece> found;                        // the subdirectories to crawl
-    std::u16string path;                             // a record path being built
-    std::vector<std::size_t> ends;                   // per level below a node: its path's length
+    std::u16string upper[2];                 // the upper-cased names, one after the other
+    std::vector<std::uint32_t> upperEnd[2];  // per entry: where its name ends in upper
+    std::vector<std::uint32_t> order[2];     // the entries' indexes in name order
+    std::vector<Piece> found;                // the subdirectories to crawl
+    std::u16string path;                     // a record path being built
+    std::vector<std::size_t> ends;           // per level below a node: its path's length
     std::u16string_view Upper(int side, std::uint32_t i) const {
         const std::uint32_t begin = i == 0 ? 0 : upperEnd[side][i - 1];
         return std::u16string_view(upper[side]).substr(begin, upperEnd[side][i] - begin);
@@ -341,8 +341,7 @@ void Walk::Run(FSTreeNode& root, const CString roots[2], unsigned threads) {
 
 }  // namespace
 
-TreeCrawl::TreeCrawl(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bool ignoreAccessDenied,
-                     unsigned threads)
+TreeCrawl::TreeCrawl(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bool ignoreAccessDenied, unsigned threads)
     : fs_(fs),
       watcher_(watcher),
       logger_(logger),

@@ -76,9 +76,7 @@ protected:
         fs.AddDirectory(u"/s");
     }
     // The left side's lines of the fixture with A/sub seen but not listed on the left.
-    static Lines AllButSubListed() {
-        return {"0 A L", "1 EMPTY L", "1 SUB L !L", "1 X L", "0 B.TXT L", "0 C L"};
-    }
+    static Lines AllButSubListed() { return {"0 A L", "1 EMPTY L", "1 SUB L !L", "1 X L", "0 B.TXT L", "0 C L"}; }
     plat::MemoryFileSystem fs;
     ScriptedWatcher script;
     Crawl crawl;
@@ -124,7 +122,8 @@ TEST_F(MemoryCrawl, AMissingRootEndsTheWalkBeforeTheOtherRootIsRead) {
             SCOPED_TRACE(CString(missing).ToUtf8() + (side ? " right" : " left"));
             Crawl c;
             plat::FaultFileSystem faults(fs);
-            const Lines lines = side == 0 ? c.Run(faults, nullptr, missing, u"/r/") : c.Run(faults, nullptr, u"/r/", missing);
+            const Lines lines =
+                side == 0 ? c.Run(faults, nullptr, missing, u"/r/") : c.Run(faults, nullptr, u"/r/", missing);
             EXPECT_TRUE(lines.empty());
             EXPECT_EQ(c.outcome.result, 1);
             EXPECT_EQ(c.outcome.endedSide, side);
@@ -205,7 +204,12 @@ TEST_F(DeniedCrawl, AnswersDecideBetweenRetrySkipAndEnd) {
         bool complete;
     } cases[] = {
         {"retry after a repair", {WATCHER_ANSWER_RETRY}, true, all, 0, true},
-        {"retry twice, then skip", {WATCHER_ANSWER_RETRY, -1, WATCHER_ANSWER_IGNORE}, false, AllButSubListed(), 2, true},
+        {"retry twice, then skip",
+         {WATCHER_ANSWER_RETRY, -1, WATCHER_ANSWER_IGNORE},
+         false,
+         AllButSubListed(),
+         2,
+         true},
         {"abort ends the walk", {WATCHER_ANSWER_ABORT}, false, {}, 1, false},
         {"no decision ends the walk", {WATCHER_ANSWER_NONE}, false, {}, 1, false},
         {"answer 2 ends the walk", {2}, false, {}, 1, false},
