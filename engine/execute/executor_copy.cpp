@@ -11,11 +11,13 @@
 using executor::IsDirectoryEntry;
 using executor::SideStamp;
 
-bool SyncExecutor::SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error) {
-    const bool same = fs_->GetFindData(job.sourcePath, job.sourceNow) && job.sourceNow.kind == plat::EntryKind::File &&
-                      job.sourceNow.Size() == job.source->GetSize() &&
-                      job.sourceNow.lastWriteTime == job.source->lastWriteTime &&
-                      (!counted || bytesRead == job.source->GetSize());
+bool SyncExecutor::SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error,
+                                   const plat::FindData* now) {
+    if (now) job.sourceNow = *now;
+    const bool looked = now || fs_->GetFindData(job.sourcePath, job.sourceNow);
+    const bool same =
+        looked && job.sourceNow.kind == plat::EntryKind::File && job.sourceNow.Size() == job.source->GetSize() &&
+        job.sourceNow.lastWriteTime == job.source->lastWriteTime && (!counted || bytesRead == job.source->GetSize());
     if (!same) error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_CHANGED_SINCE_SCAN, 0, job.sourcePath);
     return same;
 }

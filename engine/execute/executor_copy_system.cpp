@@ -12,8 +12,9 @@ SyncExecutor::End SyncExecutor::KernelCopyInPlace(CopyJob& job, ErrorInfo& error
     options.bufferSize = bufferSize_;
     options.replaceExisting = job.target != nullptr;
     bool changed = false;
-    options.beforeRename = [&] {
-        if (SourceUnchanged(job, 0, false, error) && (!job.target || MatchesStamp(job.targetPath, job.target, error)))
+    options.beforeRename = [&](const plat::FindData& source) {
+        if (SourceUnchanged(job, 0, false, error, &source) &&
+            (!job.target || MatchesStamp(job.targetPath, job.target, error)))
             return true;
         changed = true;
         SetLastError(win32::ERROR_REQUEST_ABORTED);

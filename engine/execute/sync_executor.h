@@ -159,7 +159,10 @@ private:
     Attempt WriteOwnTemporary(CopyJob& job, Failure& failure, ErrorInfo& error);
     Attempt WriteSystemTemporary(CopyJob& job, Failure& failure, ErrorInfo& error);
     // The source as it is now still matches its stamp (and, when counted, the bytes read).
-    bool SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error);
+    // now: the source as the file that was read shows it after its last byte (kept in the
+    // job); null: looked at by its path.
+    bool SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error,
+                         const plat::FindData* now = nullptr);
     void RemoveTemporary(CopyJob& job);
     std::uint32_t NextTemporaryNumber();
     // The one loop of asking and retrying: runs attempt (Attempt(Failure&), which fills
