@@ -39,6 +39,7 @@
 class CAppDocTemplate;
 class CLogger;
 class CProjDoc;
+class SyncStatistics;
 
 namespace gui {
 class Window;
@@ -161,7 +162,8 @@ public:
     // --- Log lines (app_doc_run.cpp) ---
 
     void LogPaths();
-    void LogScanStatistics();
+    // counted: the statistics of the plan as it stands (null: counted here).
+    void LogScanStatistics(const SyncStatistics* counted = nullptr);
     void LogSyncStatistics();
 
     // --- Members ---

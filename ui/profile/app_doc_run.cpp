@@ -85,10 +85,15 @@ RunResult CAppDoc::RunScan(bool binary) {
         CWaitCursor wait;
         UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
     }
-    if (database_.scanValid && profilePreferences_.GetBool(PREF_AUTO_DST_COMPENSATION)) CompensateDst();
+    // The scan's worker counted the plan; a compensated shift changes it, so it is counted again.
+    bool recount = false;
+    if (database_.scanValid && profilePreferences_.GetBool(PREF_AUTO_DST_COMPENSATION)) {
+        recount = database_.IsDstShiftDetected();
+        CompensateDst();
+    }
     if (database_.scanValid && GetApp().IsExpertLevel() && profilePreferences_.GetBool(PREF_HIDE_HARMLESS_AFTER_SCAN))
         OnHideHarmless();
-    LogScanStatistics();
+    LogScanStatistics(recount ? nullptr : &dialog.Statistics());
     return result;
 }
 
@@ -252,13 +257,14 @@ void CAppDoc::OnChangeDirectories() {
     OnScan(dialog.m_binaryComparison);
 }
 
-void CAppDoc::LogScanStatistics() {
+void CAppDoc::LogScanStatistics(const SyncStatistics* counted) {
     if (!database_.scanValid) {
         logger_->LogWarning(kScanNotValid, pathName_);
         return;
     }
-    SyncStatistics s;
-    s.Compute(database_);
+    SyncStatistics own;
+    if (!counted) own.Compute(database_);
+    const SyncStatistics& s = counted ? *counted : own;
     const SyncStatistics::ActionBlock& all = s.all;
     logger_->LogText(FormatStringId(kScanCountsLine, pathName_, int(s.leftDirectories), int(s.rightDirectories),
                                     int(s.leftFiles), int(s.rightFiles), int(selection_.GetActiveCount()),
