@@ -252,6 +252,8 @@ void Walk::Process(Piece& piece, Scratch& s) {
     for (int side = 0; side < 2; ++side) {
         s.count[side] = 0;
         if (piece.path[side].IsEmpty()) continue;
+        // The cancel is polled before every listing.
+        if (watcher_ && watcher_->IsCancelled()) return End(-1);
         ErrorInfo error;
         const DirectoryReader::Outcome outcome =
             reader_.Read(piece.path[side], false, s.entries[side], s.count[side], &error, &ended_);
@@ -293,10 +295,7 @@ void Walk::Work() {
         stack_.pop_back();
         ++busy_;
         lock.unlock();
-        if (watcher_ && watcher_->IsCancelled())
-            End(-1);
-        else
-            Process(piece, s);
+        Process(piece, s);
         lock.lock();
         --busy_;
         // Pushed last first, so the first subdirectory in name order is taken next: one

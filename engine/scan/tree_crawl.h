@@ -22,7 +22,7 @@
 //
 // Errors and the end: an answered listing question's record is logged (the walk then
 // finishes with errors); an abort answer ends the walk of every side, and the side it came
-// from is not complete. A cancel (Watcher::IsCancelled, polled between directories) ends
+// from is not complete. A cancel (Watcher::IsCancelled, polled before every listing) ends
 // the walk with the cancel logged.
 //
 // Threads: Run is called on one thread and returns when every thread it started has

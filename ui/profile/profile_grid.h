@@ -143,6 +143,9 @@ public:
     void SetMeasuredHandler(std::function<void(int col, int width)> handler) { measuredHandler_ = std::move(handler); }
     // The most time one slice of measuring in idle time takes before it lets events in.
     static constexpr int kIdleSliceMs = 8;
+    // Tests only: at most rows rows a slice (0: as many as the time allows), so that a small
+    // plan is measured in several slices on any machine.
+    void SetIdleSliceRowsForTesting(int rows) { idleSliceRows_ = rows; }
 
     // The tree glyph record of a data row's name column (6 left, 8 right) into `bytes` (depth +
     // 2 bytes); the name cell's tree image (-1 none). Empty and -1 for a row without an entry or
@@ -263,6 +266,7 @@ private:
     mutable GridItemInfo info_;
     mutable std::vector<std::uint8_t> glyphs_;
     std::array<IdleMeasure, 2> idle_;
+    int idleSliceRows_ = 0;
     std::unique_ptr<gui::Canvas> idleCanvas_;
     QTimer idleTimer_;
     std::function<void(int col, int width)> measuredHandler_;

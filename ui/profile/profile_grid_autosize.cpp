@@ -118,15 +118,18 @@ void CProfileGrid::MeasureInIdleTime() {
         if (m.active && GetColumnWidth(col) != m.given) m.active = false;
     }
     bool time = true;
+    int rows = 0;
     while (time && (idle_[0].active || idle_[1].active)) {
+        const int step = idleSliceRows_ > 0 ? std::min(64, idleSliceRows_ - rows) : 64;
         for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
             IdleMeasure& m = IdleOf(col);
             if (!m.active) continue;
-            const int stop = std::min(GetRowCount(), m.next + 64);
+            const int stop = std::min(GetRowCount(), m.next + step);
             for (; m.next < stop; ++m.next) m.widest = std::max(m.widest, CellWidth(m.next, col, idleCanvas_.get()));
             if (m.next >= GetRowCount()) m.active = false;
         }
-        time = Clock::now() < end;
+        rows += step;
+        time = Clock::now() < end && (idleSliceRows_ <= 0 || rows < idleSliceRows_);
     }
     bool grown = false;
     for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {

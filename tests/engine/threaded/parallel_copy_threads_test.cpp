@@ -77,6 +77,8 @@ const Fault kFaults[] = {
      [](TwoWayPair&) {}},
 };
 
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+
 // How many errors and warnings name the entry (by its path on either side).
 int TimesReported(const SyncResult& r, TwoWayPair& pair, const std::string& name) {
     int times = 0;

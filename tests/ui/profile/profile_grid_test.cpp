@@ -703,6 +703,7 @@ TEST(ProfileGrid, NameColumnsAboveTheThresholdAreMeasuredInIdleTime) {
     Shown shown(plan);
     CProfileGrid& grid = shown.grid;
     grid.SetPreferences(&prefs);
+    grid.SetIdleSliceRowsForTesting(100);
     std::vector<std::pair<int, int>> told;
     grid.SetMeasuredHandler([&](int col, int width) { told.emplace_back(col, width); });
 
