@@ -21,7 +21,6 @@
 
 #include "app/application.h"
 #include "engine/log/logger.h"
-#include "platform/core/process_control.h"
 #include "platform/core/text_convert.h"
 #include "ui/main/app_instance.h"
 #include "ui/profile/profile_grid.h"
@@ -116,7 +115,6 @@ private:
 
 int main(int argc, char** argv) {
     // The program's own start (wendelkast/main.cpp) up to its event loop.
-    plat::RestartWithHugePageHeap(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: profile_open_bench PROFILE [--settle SECONDS]\n");
         return 64;

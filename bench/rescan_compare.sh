@@ -4,14 +4,15 @@
 # with a warm cache, in one run. Each round runs every command once, in an order that turns
 # from round to round; the ratios are taken within a round (so a busy moment of the machine
 # weighs on both sides of a ratio) and reported as medians with their ranges.
-#   bench/rescan_compare.sh BUILD_DIR [--files N] [--runs N] [--work DIR] [--before ENGINE_RUN] [--record]
+#   bench/rescan_compare.sh BUILD_DIR [--files N] [--runs N] [--work DIR] [--before ENGINE_RUN] [--huge-pages] [--record]
 # --files: files per side (default 500000, in N/100 directories, sizes up to 4 KiB);
 # --before: a second engine-run (an older build) measured in the same rounds;
+# --huge-pages: engine-run once more with glibc's huge-page heap (glibc.malloc.hugetlb=1);
 # --record: the report is also appended to bench/RESULTS.md.
 set -euo pipefail
 build=${1:?usage: bench/rescan_compare.sh BUILD_DIR [--files N] [--runs N] [--work DIR] [--before ENGINE_RUN] [--record]}
 shift
-files=500000; runs=7; work=""; before=""; record=0
+files=500000; runs=7; work=""; before=""; record=0; huge=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) files=$2; shift ;;
@@ -19,6 +20,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift ;;
     --before) before=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift ;;
     --record) record=1 ;;
+    --huge-pages) huge=1 ;;
     *) echo "unknown option $1" >&2; exit 64 ;;
   esac
   shift
@@ -56,9 +58,11 @@ measure() {
 }
 names=(engine find rsync)
 [ -z "$before" ] || names+=(before)
+[ $huge = 0 ] || names+=(huge)
 run() {
   case $1 in
-    engine) measure "$tool" scan "$prof" ;;
+    engine) measure env GLIBC_TUNABLES=glibc.malloc.hugetlb=0 "$tool" scan "$prof" ;;
+    huge) measure env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$tool" scan "$prof" ;;
     before) measure "$before" scan "$prof" ;;
     find) measure find "$L" "$R" -printf '%s %T@ %p\n' ;;
     rsync) measure rsync -an --delete "$L/" "$R/" ;;
@@ -69,7 +73,7 @@ for n in "${names[@]}"; do run "$n" >/dev/null; done
 
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 declare -A T M
-ratios_find=""; ratios_rsync=""; ratios_before=""
+ratios_find=""; ratios_rsync=""; ratios_before=""; ratios_huge=""
 for ((i = 0; i < runs; i++)); do
   declare -A now=()
   k=${#names[@]}
@@ -82,6 +86,7 @@ for ((i = 0; i < runs; i++)); do
   ratios_find+=$(awk -v a="${now[engine]}" -v b="${now[find]}" 'BEGIN{printf "%.3f", a/b}')$'\n'
   ratios_rsync+=$(awk -v a="${now[engine]}" -v b="${now[rsync]}" 'BEGIN{printf "%.3f", a/b}')$'\n'
   [ -z "$before" ] || ratios_before+=$(awk -v a="${now[engine]}" -v b="${now[before]}" 'BEGIN{printf "%.3f", a/b}')$'\n'
+  [ $huge = 0 ] || ratios_huge+=$(awk -v a="${now[huge]}" -v b="${now[engine]}" 'BEGIN{printf "%.3f", a/b}')$'\n'
   unset now
 done
 load_end=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -102,6 +107,7 @@ report=$(
     case $n in
       engine) label="engine-run scan" ;;
       before) label="engine-run scan, before" ;;
+      huge) label="engine-run scan, huge-page heap" ;;
       find) label="find -printf" ;;
       rsync) label="rsync -an --delete" ;;
     esac
@@ -114,6 +120,7 @@ report=$(
   echo "| engine / find | $(printf '%s' "$ratios_find" | summary) | 0.5 |"
   echo "| engine / rsync | $(printf '%s' "$ratios_rsync" | summary) | 0.4 |"
   [ -z "$before" ] || echo "| engine / before | $(printf '%s' "$ratios_before" | summary) | |"
+  [ $huge = 0 ] || echo "| huge-page heap / engine | $(printf '%s' "$ratios_huge" | summary) | |"
 )
 printf '%s\n\n' "$report"
 [ $record = 0 ] || printf '%s\n\n' "$report" >> "$here/RESULTS.md"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "platform/core/process_control.h"
 #include "platform/core/text_convert.h"
 #include "ui/main/app_instance.h"
 
@@ -20,7 +19,6 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::RestartWithHugePageHeap(argv);
     GetApp().InstallCrashHandler();
     if (!HasDisplay()) {
         // Nothing could answer a window here (the unattended run without one comes later).
