@@ -143,7 +143,10 @@ public:
     // (logged), 1 cancelled or a side not seen whole (a walk that did not complete, or a
     // root that lists nothing while the database holds entries): then an error naming the
     // first such root is logged.
-    int CrawlRoots(Watcher* watcher);
+    // decide: each record is decided (Decide with the entry comparer) as soon as the walk
+    // has made it complete, on the crawling threads (the crawl marks and the biases are then
+    // DecideRecords(true)'s).
+    int CrawlRoots(Watcher* watcher, bool decide = false);
     // The same for the generated test tree of one side (the profile's test pattern count).
     int CrawlSide(ScanSide side, Watcher* watcher);
     // The binary content comparison of every entry whose sides are of the same kind and
@@ -169,8 +172,10 @@ public:
     // --- Decision and filters (sync_database_decision.cpp) ---
 
     // Scan step 6: Decide every record with the entry comparer, honouring the crawl marks,
-    // then the bias of each whole side (only a FAT volume can have one).
-    void DecideRecords();
+    // then the bias of each whole side (only a FAT volume can have one). recordsDecided:
+    // every record was decided one by one already (by the walk): only the crawl marks and
+    // the biases.
+    void DecideRecords(bool recordsDecided = false);
     // Scan steps 7 to 9: the action codes derived, the best choice with the pair comparer
     // and, on a first scan (the tree held no database), the best choice applied where
     // that deletes nothing never synchronised. False when the cancel poll (may be null)

@@ -10,8 +10,11 @@
 #include "resources/checked_format.h"
 #include "resources/string_ids.h"
 
-void CSyncDataBase::DecideRecords() {
-    DecideTree(*GetRoot(), entryComparer);
+void CSyncDataBase::DecideRecords(bool recordsDecided) {
+    if (recordsDecided)
+        ApplyCrawlMarks(*GetRoot());
+    else
+        DecideTree(*GetRoot(), entryComparer);
     plat::FileSystem& fs = GetFileSystem();
     leftBias = SideBias(*GetRoot(), true, !leftRoot.IsEmpty() && IsFatVolume(fs, leftRoot));
     rightBias = SideBias(*GetRoot(), false, !rightRoot.IsEmpty() && IsFatVolume(fs, rightRoot));

@@ -64,12 +64,14 @@ bool StorePaths(FSTreeNode* root, Watcher* watcher) {
 
 }  // namespace
 
-int CSyncDataBase::CrawlRoots(Watcher* watcher) {
+int CSyncDataBase::CrawlRoots(Watcher* watcher, bool decide) {
     CLogger* logger = GetLogger();
     plat::FileSystem& fs = GetFileSystem();
     if (watcher) watcher->ItemStart(SCAN_LEFT, 0, leftRoot.c_str(), nullptr, 0);
     TreeCrawl crawl(fs, watcher, logger, GetPreferences().GetIgnoreInaccessibleDirs(), TreeCrawl::DefaultThreads(fs));
-    const TreeCrawl::Outcome outcome = crawl.Run(*GetRoot(), leftRoot, rightRoot);
+    // Deciding a record needs nothing but the record itself, so the walk's threads do it.
+    const TreeCrawl::Completed decideIt = [this](FSTreeNode& node) { node.record.Decide(entryComparer); };
+    const TreeCrawl::Outcome outcome = crawl.Run(*GetRoot(), leftRoot, rightRoot, decide ? decideIt : nullptr);
     int result = outcome.result;
     if (outcome.cancelled) {
         LogCancel(logger);
@@ -319,7 +321,7 @@ std::uint32_t CSyncDataBase::Scan(Proxy* proxy, Watcher* watcher, bool compareCo
     } else {
         // Both roots are walked at once within the left side's progress run; the right
         // side's run follows it, so that a watcher sees one run per side as the steps go.
-        if (crawl([&] { return CrawlRoots(watcher); }) == 1) return cancel(false);
+        if (crawl([&] { return CrawlRoots(watcher, !compareContents); }) == 1) return cancel(false);
         if (Cancelled(watcher)) return cancel(true);
         crawl([&] {
             if (watcher) watcher->ItemStart(SCAN_RIGHT, 0, rightRoot.c_str(), nullptr, 0);
@@ -339,8 +341,9 @@ std::uint32_t CSyncDataBase::Scan(Proxy* proxy, Watcher* watcher, bool compareCo
         if (Cancelled(watcher)) return cancel(true);
     }
 
-    // Step 6: the primary decision and the bias of each side.
-    DecideRecords();
+    // Step 6: the primary decision and the bias of each side (the walk of the roots decided
+    // each record unless contents were compared since).
+    DecideRecords(!testPatternScan && !compareContents);
     if (Cancelled(watcher)) return cancel(true);
 
     // Steps 7 to 9: derived action codes, best choice, and on a first scan the best

@@ -71,8 +71,8 @@ void StorePath(FSTreeNode& child, std::u16string_view parentPath, std::u16string
 
 // The record paths of everything below node, whose own path s.path holds: a part of the
 // tree no listing reaches (a database entry's contents, or those of an entry not walked on
-// any side).
-void StoreSubtreePaths(FSTreeNode& node, Scratch& s) {
+// any side); each of those nodes is complete then.
+void StoreSubtreePaths(FSTreeNode& node, Scratch& s, const TreeCrawl::Completed& completed) {
     const std::size_t top = std::size_t(node.depth) + 1;  // the level of node's children
     std::u16string& out = s.path;
     s.ends.assign(1, out.size());
@@ -84,13 +84,15 @@ void StoreSubtreePaths(FSTreeNode& node, Scratch& s) {
         out += n->GetName();
         s.ends[level + 1] = out.size();
         if (!n->record.path.Equals(out)) n->record.SetPath(out);
+        if (completed) completed(*n);
     }
 }
 
 class Walk {
 public:
-    Walk(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bool ignoreAccessDenied, const CString roots[2])
-        : reader_(fs, watcher, logger, ignoreAccessDenied), watcher_(watcher), logger_(logger) {
+    Walk(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bool ignoreAccessDenied, const CString roots[2],
+         const TreeCrawl::Completed& completed)
+        : reader_(fs, watcher, logger, ignoreAccessDenied), watcher_(watcher), logger_(logger), completed_(completed) {
         for (int side = 0; side < 2; ++side) maxPathBytes_[side] = MaxRelativePathBytes(roots[side]);
     }
 
@@ -119,6 +121,7 @@ private:
     DirectoryReader reader_;
     Watcher* watcher_;
     CLogger* logger_;
+    const TreeCrawl::Completed& completed_;
     std::size_t maxPathBytes_[2] = {0, 0};
 
     std::atomic<bool> ended_{false};
@@ -232,19 +235,23 @@ void Walk::Merge(const Piece& piece, Scratch& s) {
         }
         StorePath(*child, piece.treePath, s.path);
         if (!sub.path[0].IsEmpty() || !sub.path[1].IsEmpty()) {
+            // Complete once its own listings were read (they mark it when they fail).
             sub.node = child;
             sub.treePath = s.path;
             s.found.push_back(std::move(sub));
-        } else if (!child->children.empty()) {
-            StoreSubtreePaths(*child, s);
+        } else {
+            if (completed_) completed_(*child);
+            if (!child->children.empty()) StoreSubtreePaths(*child, s, completed_);
         }
+        ++at;  // past the child just entered
     }
     for (; at != children.end(); ++at) PassOver(**at, piece, s);
 }
 
 void Walk::PassOver(FSTreeNode& child, const Piece& piece, Scratch& s) {
     StorePath(child, piece.treePath, s.path);
-    if (!child.children.empty()) StoreSubtreePaths(child, s);
+    if (completed_) completed_(child);
+    if (!child.children.empty()) StoreSubtreePaths(child, s, completed_);
 }
 
 void Walk::Process(Piece& piece, Scratch& s) {
@@ -278,6 +285,7 @@ void Walk::Process(Piece& piece, Scratch& s) {
                 return;
         }
     }
+    if (completed_) completed_(*piece.node);
     Merge(piece, s);
 }
 
@@ -355,11 +363,12 @@ unsigned TreeCrawl::DefaultThreads(const plat::FileSystem& fs) {
     return std::clamp(cores, 2u, 8u);
 }
 
-TreeCrawl::Outcome TreeCrawl::Run(FSTreeNode& root, const CString& leftRoot, const CString& rightRoot) {
+TreeCrawl::Outcome TreeCrawl::Run(FSTreeNode& root, const CString& leftRoot, const CString& rightRoot,
+                                  const Completed& completed) {
     const CString roots[2] = {leftRoot, rightRoot};
     // Nothing below a root is listed through a link while the walk runs.
     const plat::RootHold leftHold(fs_, leftRoot), rightHold(fs_, rightRoot);
-    Walk walk(fs_, watcher_, logger_, ignoreAccessDenied_, roots);
+    Walk walk(fs_, watcher_, logger_, ignoreAccessDenied_, roots, completed);
     walk.Run(root, roots, threads_);
     return walk.Result();
 }

@@ -30,6 +30,7 @@
 // logger are called from every crawling thread (both are safe for that).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/cstring.h"
 #include "platform/core/file_system.h"
@@ -63,9 +64,15 @@ public:
     // file system does not list in parallel, crawls on the calling thread only.
     TreeCrawl(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bool ignoreAccessDenied, unsigned threads);
 
+    // Called for every node below the root once the walk has made its record complete (its
+    // stamps of both sides, its own marks, its path; a directory's once its own listings
+    // were read), on the crawling thread that did it: each node once, and never two calls
+    // for one node at once. Not called for the nodes of a walk that ended early.
+    using Completed = std::function<void(FSTreeNode& node)>;
+
     // Walks leftRoot and rightRoot (absolute, ending in '/') into the tree below root,
     // which must be pruned (no current stamps, as Scan step 0 leaves it).
-    Outcome Run(FSTreeNode& root, const CString& leftRoot, const CString& rightRoot);
+    Outcome Run(FSTreeNode& root, const CString& leftRoot, const CString& rightRoot, const Completed& completed = {});
 
     // The threads a crawl on fs uses by default: a few where it lists in parallel, else 1.
     static unsigned DefaultThreads(const plat::FileSystem& fs);

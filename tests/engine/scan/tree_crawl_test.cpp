@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,11 +49,25 @@ struct Crawl {
     FSTree tree;
     kit::RecordingLogger logger;
     TreeCrawl::Outcome outcome;
+    // Each node the walk called complete, with its flags at that moment.
+    std::map<const FSTreeNode*, std::vector<std::uint8_t>> completed;
 
     Lines Run(plat::FileSystem& fs, Watcher* watcher, const CString& left, const CString& right,
               bool ignoreAccessDenied = false, unsigned threads = 1) {
         TreeCrawl crawl(fs, watcher, &logger, ignoreAccessDenied, threads);
-        outcome = crawl.Run(*tree.GetRoot(), left, right);
+        outcome = crawl.Run(*tree.GetRoot(), left, right,
+                            [this](FSTreeNode& node) { completed[&node].push_back(node.record.FG); });
+        // A walk that went to its end completes every node once, a directory with the marks
+        // of its own listings.
+        if (outcome.endedSide < 0 && !outcome.cancelled) {
+            for (FSTreeNode* node : FSTree::Subtree(tree.GetRoot())) {
+                const auto it = completed.find(node);
+                EXPECT_TRUE(it != completed.end() && it->second.size() == 1u) << CString(node->GetName()).ToUtf8();
+                if (it != completed.end()) {
+                    EXPECT_EQ(it->second.front(), node->record.FG) << CString(node->GetName()).ToUtf8();
+                }
+            }
+        }
         return TreeLines(tree);
     }
     // The log entries of one string id, by their texts.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,15 @@ TEST(TreeCrawlThreads, SeveralThreadsMakeTheTreeOneThreadMakes) {
     kit::RecordingLogger parallelLog;
     ASSERT_TRUE(plat::PosixFs().RunsInParallel());
     TreeCrawl many(plat::PosixFs(), nullptr, &parallelLog, false, 6);
-    const TreeCrawl::Outcome a = many.Run(*parallel.GetRoot(), sides.left.Root(), sides.right.Root());
+    // Every node completed once, from whichever thread.
+    std::mutex mutex;
+    std::map<const FSTreeNode*, int> completed;
+    const TreeCrawl::Outcome a =
+        many.Run(*parallel.GetRoot(), sides.left.Root(), sides.right.Root(), [&](FSTreeNode& node) {
+            const std::lock_guard lock(mutex);
+            ++completed[&node];
+        });
+    for (FSTreeNode* node : FSTree::Subtree(parallel.GetRoot())) EXPECT_EQ(completed[node], 1);
     EXPECT_FALSE(sides.left.Exists("t2/s1/.wk~0000efgh"));
     EXPECT_FALSE(sides.right.Exists("t2/s1/.wk~0000efgh"));
 
