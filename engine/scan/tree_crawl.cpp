@@ -51,6 +51,7 @@ struct Scratch {
     std::u16string upper[2];                 // the upper-cased names, one after the other
     std::vector<std::uint32_t> upperEnd[2];  // per entry: where its name ends in upper
     std::vector<std::uint32_t> order[2];     // the entries' indexes in name order
+    std::vector<std::uint64_t> keys[2];      // per entry: its sort key (see Merge)
     std::vector<Piece> found;                // the subdirectories to crawl
     std::u16string path;                     // a record path being built
     std::vector<std::size_t> ends;           // per level below a node: its path's length
@@ -196,7 +197,24 @@ void Walk::Merge(const Piece& piece, Scratch& s) {
             s.upperEnd[side][i] = static_cast<std::uint32_t>(s.upper[side].size());
             s.order[side][i] = static_cast<std::uint32_t>(i);
         }
+        // Names of one directory often begin alike: each gets a key of the four units after
+        // the start they all share, which orders them wherever those units differ.
+        std::size_t shared = n ? s.Upper(side, 0).size() : 0;
+        for (std::size_t i = 1; i < n && shared > 0; ++i) {
+            const std::u16string_view a = s.Upper(side, 0), b = s.Upper(side, static_cast<std::uint32_t>(i));
+            std::size_t k = 0;
+            while (k < shared && k < b.size() && a[k] == b[k]) ++k;
+            shared = k;
+        }
+        s.keys[side].resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::u16string_view name = s.Upper(side, static_cast<std::uint32_t>(i));
+            std::uint64_t key = 0;
+            for (std::size_t k = shared; k < shared + 4; ++k) key = (key << 16) | (k < name.size() ? name[k] : 0u);
+            s.keys[side][i] = key;
+        }
         std::sort(s.order[side].begin(), s.order[side].end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (s.keys[side][a] != s.keys[side][b]) return s.keys[side][a] < s.keys[side][b];
             const int c = s.Upper(side, a).compare(s.Upper(side, b));
             return c < 0 || (c == 0 && a < b);
         });
