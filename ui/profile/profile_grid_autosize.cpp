@@ -120,7 +120,7 @@ void CProfileGrid::MeasureInIdleTime() {
     bool time = true;
     int rows = 0;
     while (time && (idle_[0].active || idle_[1].active)) {
-        const int step = idleSliceRows_ > 0 ? std::min(64, idleSliceRows_ - rows) : 64;
+        const int step = idleSliceRows_ > 0 ? std::min(16, idleSliceRows_ - rows) : 16;
         for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
             IdleMeasure& m = IdleOf(col);
             if (!m.active) continue;
