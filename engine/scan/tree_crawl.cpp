@@ -375,10 +375,11 @@ TreeCrawl::TreeCrawl(plat::FileSystem& fs, Watcher* watcher, CLogger* logger, bo
 
 unsigned TreeCrawl::DefaultThreads(const plat::FileSystem& fs) {
     if (!fs.RunsInParallel()) return 1;
-    // The kernel's work per entry (statx) is most of a crawl: one thread per core, the
-    // calling one included, up to a few.
+    // The kernel's work per entry (statx) is most of a crawl, and a listing of a directory
+    // that is not in the cache waits for the disk: two threads a core, the calling one
+    // included, up to sixteen.
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 2u, 8u);
+    return std::clamp(2 * cores, 2u, 16u);
 }
 
 TreeCrawl::Outcome TreeCrawl::Run(FSTreeNode& root, const CString& leftRoot, const CString& rightRoot,

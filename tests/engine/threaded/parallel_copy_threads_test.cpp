@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -175,11 +176,13 @@ TEST(ParallelCopyThreads, NoCopyGoesThroughADirectorySwappedForALink) {
         if (HasFatalFailure()) return;
         pair.outside.Build({{"decoy/e.txt", "D"}}, T(0));
         for (int f = 0; f < kFiles; ++f) pair.left.Write("a/pdir/" + Number(f), Contents(0, f), T(10));
-        // The threads that try to make a copy's temporary file: more than one.
+        // The threads that try to make a copy's temporary file: more than one. Each try takes
+        // a moment, so that no one thread is done with them all before the others wake.
         std::mutex mutex;
         std::set<std::thread::id> threads;
         pair.faults.SetCallHook([&](plat::FsOp op, const CString&) {
             if (op != plat::FsOp::CreateTemporaryBeside && op != plat::FsOp::CopyFile) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
         });
