@@ -25,6 +25,8 @@ std::int32_t CApp::AutoSyncOnError() const { return preferences_.GetNumber(PREF_
 
 void CApp::SetAutoSyncOnError(std::int32_t value) { preferences_.SetNumber(PREF_AUTO_SYNC_ON_ERROR, value); }
 
+bool CApp::AnswersErrorsUnattended() const { return autoSyncRunning_ && AutoSyncOnError() == 1; }
+
 void CApp::LoadSettings() {
     if (!settings_) return;
     preferences_.LoadFromRegistry(*settings_, kSettingsSection);

@@ -54,6 +54,11 @@ public:
     // The "AutoSyncOnError" preference: 1 ignores every error of an unattended run.
     std::int32_t AutoSyncOnError() const;
     void SetAutoSyncOnError(std::int32_t value);
+    // True while an unattended run is active with "AutoSyncOnError" 1. Then no question of
+    // the run shows a box: every error question (loading and saving a profile, the scan, the
+    // synchronisation) is answered Ignore, and the daylight-saving question Yes. Every such
+    // question asks this, so the rule lives here alone.
+    bool AnswersErrorsUnattended() const;
 
     // The application's settings; null while none is open. Not owned.
     RegistryProfile* Settings() const { return settings_; }

@@ -153,8 +153,7 @@ bool CAppDoc::ActivateView(bool restore) {
 
 int CAppDoc::AskOnError(const ErrorInfo& record, std::uint32_t captionId) {
     logger_->LogRecord(record);
-    CApp& app = GetApp();
-    if (app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1) return gui::IDIGNORE;
+    if (GetApp().AnswersErrorsUnattended()) return gui::IDIGNORE;
     return ShowErrorMessage(DialogParent(), record, kErrorBoxType, captionId);
 }
 

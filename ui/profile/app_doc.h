@@ -132,11 +132,12 @@ public:
     // The profile's part of an unattended run: a scan first when the kept result was cleared,
     // ambiguous entries settled by "AutoSyncOnAmbiguous", then the synchronisation.
     RunResult RunAutoSyncProfile();
-    // After a scan that found a daylight-saving shift: asks (or, unattended with
-    // "AutoSyncOnError" 1, takes Yes) and moves the database times.
+    // After a scan that found a daylight-saving shift: asks (or, where the application
+    // answers unattended, CApp::AnswersErrorsUnattended, takes Yes) and moves the database
+    // times.
     void CompensateDst();
-    // Logs the record and asks abort/retry/ignore (Ignore without a box during an unattended
-    // run with "AutoSyncOnError" 1); the standard id answered.
+    // Logs the record and asks abort/retry/ignore (Ignore without a box where the application
+    // answers unattended, CApp::AnswersErrorsUnattended); the standard id answered.
     int AskOnError(const ErrorInfo& record, std::uint32_t captionId);
 
     // The document's commands as its views hand them on: Change Directories (32857), enabled
@@ -149,7 +150,8 @@ public:
     // notification area, any other result is shown.
     void OnScan(bool binary);
     // Marks every entry that has something to do (a deletion, a copy, with the application's
-    // "AmbiguousIsNotHarmless" an ambiguous entry) with all its ancestors; hint 6.
+    // "AmbiguousIsNotHarmless" an ambiguous entry) with all its ancestors (app/plan_walks.h);
+    // hint 6.
     void OnHideHarmless();
     // Every entry takes its best choice (keepUnrecorded: the unattended form); the command's
     // hint to the views.

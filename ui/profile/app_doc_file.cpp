@@ -4,12 +4,10 @@
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "app/version_texts.h"
-#include "engine/format/binary_stream.h"
-#include "engine/format/signed_stream.h"
+#include "engine/format/profile_file.h"
 #include "engine/log/logger.h"
 #include "engine/log/message_type.h"
 #include "platform/core/text_convert.h"
-#include "platform/core/win_error.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
@@ -28,7 +26,6 @@ constexpr std::uint32_t kSaveCopyTitle = 61444;
 // Yes/No/Cancel with "&Save all" and "&Discard all", remembered under the question's own id,
 // so that one answer saves (or drops) every document of the batch and no other box's.
 constexpr std::uint32_t kSaveChangesType = 0x4C00323;
-constexpr std::uint32_t kFormatVersion = 3;
 constexpr char16_t kProfileExtension[] = u"kem";
 constexpr char16_t kProfileFilter[] = u"Wendelkast Profile (*.kem)|*.kem|All Files (*.*)|*.*||";
 
@@ -50,19 +47,18 @@ std::u16string BlobText(const BlobStore& blobs, std::int32_t id, bool wide) {
     return text;
 }
 
-// The three version words of the program's version block: major; minor x 65536 + build;
-// revision. All 0 when the block cannot be read.
-void ProgramVersionWords(std::uint32_t& major, std::uint32_t& minorBuild, std::uint32_t& revision) {
-    major = minorBuild = revision = 0;
+// The version words of the program's version block: major; minor x 65536 + build; revision.
+// All 0 when the block cannot be read.
+WriterVersion ProgramVersion() {
+    WriterVersion words;
     CFileVersionInfo info;
     if (const FixedFileInfo* fixed = info.OpenModule(nullptr)) {
-        major = fixed->fileVersionMS >> 16;
-        minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
-        revision = fixed->fileVersionLS & 0xFFFF;
+        words.major = fixed->fileVersionMS >> 16;
+        words.minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
+        words.revision = fixed->fileVersionLS & 0xFFFF;
     }
+    return words;
 }
-
-std::uint32_t LastErrorOr(std::uint32_t code) { return code ? code : GetLastError(); }
 
 }  // namespace
 
@@ -108,35 +104,19 @@ bool CAppDoc::OnNewDocument() {
 bool CAppDoc::OnOpenDocument(const CString& path) {
     if (path.IsEmpty()) return false;
     logger_->LogInfo(kLoadProfile, path);
-    plat::FileSystem& fs = database_.GetFileSystem();
     for (;;) {
         ErrorInfo error;
         DeleteContents();
         SetModifiedFlag(true);
-        {
-            FileReader stream(fs, path);
-            if (!stream.good()) {
-                error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            } else if (CheckSignature(stream, &error)) {
-                std::uint32_t version = 0;
-                if (database_.Load(stream, &version, nullptr, nullptr, nullptr, error))
-                    ReadDocumentBlobs(version);
-                else
-                    error.Set(error.category, error.code, std::uint32_t(stream.Tell()), path);
-            }
-        }  // the stream is closed
-        if (!error.IsSet()) break;
-        error.SetText(path);
+        if (LoadProfileFile(path, database_, error, [this](std::uint32_t version) { ReadDocumentBlobs(version); }))
+            break;
         // Retry reads again from the start; every other answer ends the load empty.
         if (AskOnError(error, kLoadProfile) == gui::IDRETRY) continue;
         DeleteContents();
         break;
     }
     SetModifiedFlag(false);
-    if (!database_.rootsValid) return false;
-    // Temporary files of earlier saves of this profile that were cut short.
-    RemoveSaveLeftovers(fs, path, logger_);
-    return true;
+    return database_.rootsValid != 0;
 }
 
 void CAppDoc::ReadDocumentBlobs(std::uint32_t version) {
@@ -166,30 +146,14 @@ bool CAppDoc::WriteDocumentBlobs() {
 
 bool CAppDoc::OnSaveDocument(const CString& path) {
     if (path.IsEmpty()) return false;
-    std::uint32_t major, minorBuild, revision;
-    ProgramVersionWords(major, minorBuild, revision);
+    const WriterVersion writer = ProgramVersion();
     logger_->LogInfo(kSaveProfile, path);
-    plat::FileSystem& fs = database_.GetFileSystem();
     for (;;) {
         ErrorInfo error;
-        {
-            // Until close has renamed it into place the new file is a temporary one: a failure
-            // before (and the stream's destructor) leaves the old file as it was.
-            SignedOFStream stream(fs);
-            stream.SetLogger(logger_);
-            if (!stream.open(path)) {
-                error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            } else if (!WriteDocumentBlobs()) {
-                error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, path);
-            } else if (database_.Save(stream, kFormatVersion, major, minorBuild, revision, error)) {
-                if (!stream.close()) error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            }
-        }
-        if (!error.IsSet()) {
+        if (SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
             SetModifiedFlag(false);
             return true;
         }
-        error.SetText(path);
         // Retry writes again from the start. Every other answer ends the save unsaved: the
         // document stays modified, so nothing behind a failed save is dropped unasked.
         if (AskOnError(error, kSaveProfile) == gui::IDRETRY) continue;

@@ -1,15 +1,13 @@
 // The profile document's runs: the after-open step, the scan, the daylight-saving
 // compensation, the synchronisation, the profile's part of an unattended run, the commands
 // those need, and the statistics lines.
-#include <vector>
-
 #include "app/application.h"
+#include "app/plan_walks.h"
+#include "app/statistics_lines.h"
 #include "engine/execute/sync_statistics.h"
 #include "engine/log/captions.h"
 #include "engine/log/logger.h"
 #include "engine/log/message_type.h"
-#include "engine/tree/fs_tree.h"
-#include "resources/checked_format.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
@@ -28,35 +26,9 @@ constexpr std::uint32_t kGlobalBestChoice = 1053;
 constexpr std::uint32_t kDstCompensation = 1057;
 constexpr std::uint32_t kChangeRootsQuestion = 1111;
 constexpr std::uint32_t kResolveAmbiguous = 1114;
-constexpr std::uint32_t kScanCountsLine = 1301;
-constexpr std::uint32_t kScanActionsLine = 1302;
-constexpr std::uint32_t kSyncLine = 1305;
-constexpr std::uint32_t kAmbiguousLine = 1306;
-constexpr std::uint32_t kNeedSyncLine = 1307;
-constexpr std::uint32_t kNeedDatabaseLine = 1308;
-constexpr std::uint32_t kNoNeedLine = 1309;
-constexpr std::uint32_t kAmbiguousSkipped = 1314;
 constexpr std::uint32_t kNothingToProcess = 1315;
-constexpr std::uint32_t kScanNotValid = 1413;
 // Yes/No with "Yes to &all" and "N&o to all", remembered under the question's id.
 constexpr std::uint32_t kDstQuestionType = 0x3C00004;
-
-int Count(const SyncStatistics::ActionBlock& block, ActionCode code) { return int(block.byCode[code]); }
-
-bool IsHarmful(ActionCode code, bool ambiguousIsNotHarmless) {
-    switch (code) {
-        case DEL_D:
-        case DEL_M:
-        case DEL_S:
-        case CP_M:
-        case CP_S:
-            return true;
-        case AMBIGUOUS:
-            return ambiguousIsNotHarmless;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -94,10 +66,8 @@ RunResult CAppDoc::RunScan(bool binary) {
 
 void CAppDoc::CompensateDst() {
     if (!database_.IsDstShiftDetected()) return;
-    CApp& app = GetApp();
-    const bool unattended = app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1;
-    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories,
-                                       title_.c_str()) != gui::IDYES)
+    if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
+                                                               kScanDirectories, title_.c_str()) != gui::IDYES)
         return;
     logger_->LogInfo(kDstCompensation, pathName_);
     if (database_.CompensateDstShift()) {
@@ -200,26 +170,7 @@ void CAppDoc::OnScan(bool binary) {
 }
 
 void CAppDoc::OnHideHarmless() {
-    const bool ambiguousIsNotHarmless = GetApp().Preferences().GetBool(PREF_AMBIGUOUS_IS_NOT_HARMLESS);
-    auto& entries = selection_.Entries();
-    // Walking backwards every entry's descendants come before it; a flag per level says that an
-    // entry below the level above was kept.
-    std::vector<char> keptBelow(std::size_t(selection_.GetDeepest()) + 2, 0);
-    std::uint32_t previous = selection_.GetDeepest();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!it->node) continue;
-        const std::uint32_t depth = it->node->depth;
-        if (depth >= keptBelow.size()) continue;
-        if (depth < previous && keptBelow[previous]) {
-            SetEntrySelectionMark(*it, true);
-            keptBelow[previous] = 0;
-            keptBelow[depth] = 1;
-        } else if (IsHarmful(it->node->record.AC, ambiguousIsNotHarmless)) {
-            SetEntrySelectionMark(*it, true);
-            keptBelow[depth] = 1;
-        }
-        previous = depth;
-    }
+    MarkHarmfulWithAncestors(selection_, GetApp().Preferences().GetBool(PREF_AMBIGUOUS_IS_NOT_HARMLESS));
     UpdateAllViews(nullptr, HINT_SHOW_MARKED, &selection_);
 }
 
@@ -253,37 +204,14 @@ void CAppDoc::OnChangeDirectories() {
 }
 
 void CAppDoc::LogScanStatistics() {
-    if (!database_.scanValid) {
-        logger_->LogWarning(kScanNotValid, pathName_);
-        return;
-    }
-    SyncStatistics s;
-    s.Compute(database_);
-    const SyncStatistics::ActionBlock& all = s.all;
-    logger_->LogText(FormatStringId(kScanCountsLine, pathName_, int(s.leftDirectories), int(s.rightDirectories),
-                                    int(s.leftFiles), int(s.rightFiles), int(selection_.GetActiveCount()),
-                                    int(s.leftDirectories + s.leftFiles), int(s.rightDirectories + s.rightFiles)));
-    logger_->LogText(FormatStringId(kScanActionsLine, pathName_, Count(all, EQUAL), Count(all, AMBIGUOUS),
-                                    Count(all, SKIP), Count(all, DEL_M), Count(all, DEL_S), Count(all, CP_M),
-                                    Count(all, CP_S), Count(all, DEL_D), Count(all, UPDATE_D)));
-    const int toSync = Count(all, DEL_M) + Count(all, DEL_S) + Count(all, CP_M) + Count(all, CP_S);
-    if (Count(all, AMBIGUOUS) > 0)
-        logger_->LogWarningText(FormatStringId(kAmbiguousLine, pathName_, Count(all, AMBIGUOUS)));
-    else if (toSync > 0)
-        logger_->LogWarningText(FormatStringId(kNeedSyncLine, pathName_, toSync));
-    else if (Count(all, DEL_D) + Count(all, UPDATE_D) > 0)
-        logger_->LogWarningText(FormatStringId(kNeedDatabaseLine, pathName_));
-    else
-        logger_->LogText(FormatStringId(kNoNeedLine, pathName_));
+    SyncStatistics statistics;
+    if (database_.scanValid) statistics.Compute(database_);
+    LogStatisticsLines(
+        *logger_, ScanStatisticsLines(pathName_, database_.scanValid != 0, statistics, selection_.GetActiveCount()));
 }
 
 void CAppDoc::LogSyncStatistics() {
-    SyncStatistics s;
-    s.Compute(database_);
-    const auto pair = [&](ActionCode code) { return Count(s.finished, code); };
-    const auto all = [&](ActionCode code) { return Count(s.all, code); };
-    logger_->LogText(FormatStringId(kSyncLine, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
-                                    all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M), all(CP_M),
-                                    pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D), all(UPDATE_D)));
-    if (all(AMBIGUOUS) > 0) logger_->LogWarning(kAmbiguousSkipped, pathName_);
+    SyncStatistics statistics;
+    statistics.Compute(database_);
+    LogStatisticsLines(*logger_, SyncStatisticsLines(pathName_, statistics));
 }

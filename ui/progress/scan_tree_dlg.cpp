@@ -143,7 +143,7 @@ int CScanTreeDlg::OnQuestion(const ErrorInfo& question) {
             answer = WATCHER_ANSWER_YES;
             cleaning = true;
         }
-    } else if (GetApp().IsAutoSyncRunning() && GetApp().AutoSyncOnError() == 1) {
+    } else if (GetApp().AnswersErrorsUnattended()) {
         answer = WATCHER_ANSWER_IGNORE;
     } else {
         switch (ShowErrorMessage(this, question, kErrorBoxType, 1044, documentTitle_.c_str())) {

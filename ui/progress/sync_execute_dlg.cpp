@@ -186,9 +186,9 @@ int SyncExecuteDlg::OnQuestion(const ErrorInfo& question) {
         const int id = ShowMessageById(this, 1101, MB_YESNO | MB_ICONQUESTION, 1001, documentTitle_.c_str());
         return id == gui::IDYES ? WATCHER_ANSWER_YES : WATCHER_ANSWER_NONE;
     }
-    const bool unattended = GetApp().IsAutoSyncRunning();
-    if (unattended && GetApp().AutoSyncOnError() == 1) return WATCHER_ANSWER_IGNORE;
-    if (!unattended && preferences_.GetBool(PREF_SYNC_IGNORE_ERRORS)) return WATCHER_ANSWER_IGNORE;
+    const CApp& app = GetApp();
+    if (app.AnswersErrorsUnattended()) return WATCHER_ANSWER_IGNORE;
+    if (!app.IsAutoSyncRunning() && preferences_.GetBool(PREF_SYNC_IGNORE_ERRORS)) return WATCHER_ANSWER_IGNORE;
     switch (ShowErrorMessage(this, question, kErrorBoxType, 1001, documentTitle_.c_str())) {
         case gui::IDABORT:
             return WATCHER_ANSWER_ABORT;
