@@ -5,11 +5,11 @@
 
 #include "app/application.h"
 #include "engine/execute/sync_statistics.h"
-#include "engine/log/captions.h"
 #include "engine/log/logger.h"
-#include "engine/log/message_type.h"
 #include "engine/tree/fs_tree.h"
+#include "resources/captions.h"
 #include "resources/checked_format.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
