@@ -1,9 +1,9 @@
 #include "app/file_logger.h"
 
-#include "engine/log/captions.h"
 #include "engine/log/log_format.h"
 #include "platform/core/crash_handler.h"
 #include "platform/core/time_pattern.h"
+#include "resources/captions.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 

@@ -21,8 +21,8 @@ constexpr std::uint32_t Codes(std::initializer_list<ActionCode> codes) {
 
 // The action codes the criteria up to AffectedOnRight look for, in their order.
 constexpr std::uint32_t kCodesOf[] = {
-    Codes({AMBIGUOUS}), Codes({SKIP}),         Codes({DEL_M}),        Codes({DEL_S}),
-    Codes({CP_M}),      Codes({CP_S}),         Codes({DEL_M, CP_S}),  Codes({DEL_S, CP_M}),
+    Codes({AMBIGUOUS}), Codes({SKIP}), Codes({DEL_M}),       Codes({DEL_S}),
+    Codes({CP_M}),      Codes({CP_S}), Codes({DEL_M, CP_S}), Codes({DEL_S, CP_M}),
 };
 
 bool IsHarmful(ActionCode code, bool ambiguousIsNotHarmless) {
@@ -119,5 +119,6 @@ void MarkHarmfulWithAncestors(Proxy& proxy, bool ambiguousIsNotHarmless) {
 }
 
 void MarkSelectedWithAncestors(Proxy& proxy) {
-    MarkKeptWithAncestors(proxy, [](const ProxyEntry& entry) { return entry.marked != 0; }, true);
+    MarkKeptWithAncestors(
+        proxy, [](const ProxyEntry& entry) { return entry.marked != 0; }, true);
 }

@@ -50,10 +50,10 @@ std::vector<StatisticsLine> SyncStatisticsLines(const CString& path, const SyncS
     const auto done = [&](ActionCode code) { return Count(s.finished, code); };
     const auto all = [&](ActionCode code) { return Count(s.all, code); };
     std::vector<StatisticsLine> lines;
-    lines.push_back(Text(FormatStringId(kSyncLine, path, all(EQUAL), done(AMBIGUOUS), all(AMBIGUOUS), done(SKIP),
-                                        all(SKIP), done(DEL_M), all(DEL_M), done(DEL_S), all(DEL_S), done(CP_M),
-                                        all(CP_M), done(CP_S), all(CP_S), done(DEL_D), all(DEL_D), done(UPDATE_D),
-                                        all(UPDATE_D))));
+    lines.push_back(
+        Text(FormatStringId(kSyncLine, path, all(EQUAL), done(AMBIGUOUS), all(AMBIGUOUS), done(SKIP), all(SKIP),
+                            done(DEL_M), all(DEL_M), done(DEL_S), all(DEL_S), done(CP_M), all(CP_M), done(CP_S),
+                            all(CP_S), done(DEL_D), all(DEL_D), done(UPDATE_D), all(UPDATE_D))));
     if (all(AMBIGUOUS) > 0) lines.push_back({kAmbiguousSkipped, LOG_KIND_WARNING, path});
     return lines;
 }

@@ -40,8 +40,9 @@ endfunction()
 
 # wk_add_test(NAME SOURCES ... LIBS ... [LABELS ...] [GUI SUITE]): a GoogleTest executable whose
 # cases are registered with ctest; every one has the helpers of tests/support. The test environment (LANG=C.UTF-8,
-# QT_QPA_PLATFORM=offscreen, WK_TEST_DATA) is set by tests/support/test_main.cpp and by the
-# ctest ENVIRONMENT property (LANG; gtest_discover_tests keeps only one entry).
+# QT_QPA_PLATFORM=offscreen, WK_TEST_DATA) is set by SetTestEnvironment
+# (tests/support/test_environment.cpp), which both test mains call, and by the ctest
+# ENVIRONMENT property (LANG; gtest_discover_tests keeps only one entry).
 # GUI tests get tests/support/gui/gui_test_main.cpp instead (the QApplication on the
 # offscreen platform, Fusion style, DejaVu Sans) and SaveScreenshot, which writes
 # <build>/screenshots/SUITE/<name>.png (WK_SCREENSHOT_DIR overrides the folder).
@@ -50,6 +51,7 @@ function(wk_add_test name)
   if(ARG_GUI)
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui/gui_test_main.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/gui/screenshot.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
     target_compile_definitions(${name} PRIVATE WK_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots"
@@ -58,6 +60,7 @@ function(wk_add_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   else()
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
   endif()
   target_link_libraries(${name} PRIVATE wk_common ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -65,4 +68,52 @@ function(wk_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LANG=C.UTF-8" LABELS "${ARG_LABELS}")
+endfunction()
+
+# wk_check_layer_links(): fails the configuration when a layer library links, directly or
+# through another, a layer it may not use: the link closure of each library stays within
+# the layers below it (docs/ARCHITECTURE.md, "Layers"), and no layer below the windowing
+# layer reaches Qt. Call it once every library is defined.
+function(wk_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link ${links})
+      # A static library's private dependencies are part of its link interface as LINK_ONLY.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET ${link} AND NOT link IN_LIST seen)
+        list(APPEND seen ${link})
+        list(APPEND todo ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(wk_check_layer_links)
+  set(layers wk_platform_core wk_resources wk_platform_gui wk_engine wk_app wk_controls wk_ui)
+  set(uses_wk_platform_core "")
+  set(uses_wk_resources wk_platform_core)
+  set(uses_wk_platform_gui wk_platform_core wk_resources)
+  set(uses_wk_engine wk_platform_core wk_resources)
+  set(uses_wk_app wk_platform_core wk_resources wk_engine)
+  set(uses_wk_controls wk_platform_core wk_resources wk_engine wk_app wk_platform_gui)
+  set(uses_wk_ui wk_platform_core wk_resources wk_engine wk_app wk_platform_gui wk_controls)
+  set(no_qt wk_platform_core wk_resources wk_engine wk_app)
+  foreach(layer ${layers})
+    wk_link_closure(${layer} closure)
+    foreach(link ${closure})
+      if(link IN_LIST layers AND NOT link IN_LIST uses_${layer})
+        message(FATAL_ERROR "${layer} links ${link}, a layer it may not use")
+      endif()
+      if(link MATCHES "^Qt6::" AND layer IN_LIST no_qt)
+        message(FATAL_ERROR "${layer} links ${link}: no Qt below the windowing layer")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

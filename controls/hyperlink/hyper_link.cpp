@@ -7,11 +7,11 @@
 #include <QPainter>
 
 #include "controls/msgbox/ecx_msg_box.h"
-#include "engine/log/captions.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/qpainter_canvas.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
 
 namespace hyperlink {
 

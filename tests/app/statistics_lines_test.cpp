@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace {
 
 const CString kPath = u"/p/work.kem";

@@ -7,10 +7,10 @@
 #include "app/file_dialog_filter.h"
 #include "app/file_paths.h"
 #include "app/registry_profile.h"
-#include "engine/log/captions.h"
 #include "platform/gui/prompt_runner.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/window.h"
+#include "resources/captions.h"
 #include "ui/dialogs/file_dialog_host.h"
 
 namespace {

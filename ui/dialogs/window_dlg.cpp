@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/system_metrics.h"
+#include "resources/captions.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "app/application.h"
 #include "controls/sizing_bar/sizing_control_bar_g.h"
-#include "engine/log/captions.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"

@@ -13,8 +13,8 @@
 #include "app/message_inserts.h"
 #include "app/registry_profile.h"
 #include "controls/sizing_bar/sizing_control_bar.h"
+#include "controls/window_pos_settings.h"
 #include "platform/gui/qt_convert.h"
-#include "platform/gui/window_pos.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/main/log_ctrl_bar.h"
@@ -139,13 +139,13 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::SavePlacement() {
-    if (settings_) gui::SaveWindowPos(*this, *settings_, kPlacementSection);
+    if (settings_) SaveWindowPos(*this, *settings_, kPlacementSection);
 }
 
 void CMainFrame::ShowWithPlacement(int showCommand) {
     // A placement is fitted onto a screen there is now (a screen taken away would leave the
     // window where nobody can reach it); without one the window takes a middle place.
-    if (!settings_ || !gui::RestoreWindowPos(*this, *settings_, kPlacementSection)) {
+    if (!settings_ || !RestoreWindowPos(*this, *settings_, kPlacementSection)) {
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRect(0, 0, 1024, 768);
         const QSize size(std::min(1000, screen.width()), std::min(720, screen.height()));

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-#include "engine/log/message_type.h"
 #include "platform/gui/dialog.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/main/main_frame.h"

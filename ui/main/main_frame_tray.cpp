@@ -9,9 +9,9 @@
 
 #include "app/application.h"
 #include "app/preference_bounds.h"
-#include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
 #include "ui/main/main_frame.h"
 #include "ui/main/tray_icon.h"
 #include "ui/profile/app_mdi_child.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/file_paths.h"
-#include "engine/log/message_type.h"
 #include "platform/core/file_system.h"
+#include "resources/message_type.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"

@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/text_helpers.h"
 #include "controls/grid/grid_ctrl.h"
-#include "engine/log/captions.h"
+#include "controls/window_pos_settings.h"
+#include "platform/core/digit_groups.h"
 #include "platform/gui/draw_flags.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "platform/gui/system_metrics.h"
-#include "platform/gui/window_pos.h"
+#include "resources/captions.h"
 #include "resources/checked_format.h"
 
 namespace {
@@ -121,7 +121,7 @@ bool CSyncConfirmDlg::OnInitDialog() {
 
     FillGrid();
     ChooseDefaultButton();
-    if (RegistryProfile* settings = GetApp().Settings()) gui::RestoreWindowPos(*this, *settings, kPlacementSection);
+    if (RegistryProfile* settings = GetApp().Settings()) RestoreWindowPos(*this, *settings, kPlacementSection);
     return true;
 }
 
@@ -276,5 +276,5 @@ void CSyncConfirmDlg::hideEvent(QHideEvent* event) {
 }
 
 void CSyncConfirmDlg::SavePlacement() {
-    if (RegistryProfile* settings = GetApp().Settings()) gui::SaveWindowPos(*this, *settings, kPlacementSection);
+    if (RegistryProfile* settings = GetApp().Settings()) SaveWindowPos(*this, *settings, kPlacementSection);
 }

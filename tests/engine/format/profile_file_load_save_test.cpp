@@ -1,8 +1,6 @@
 // A profile file loaded and saved whole (LoadProfileFile, SaveProfileFile): the caller's steps
 // in their places, the errors of each step with the file's path, the database empty after a
 // failed load, and the previous file untouched by a failed save.
-#include "engine/format/profile_file.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 
 #include "engine/error_info.h"
 #include "engine/format/blob_store.h"
+#include "engine/format/profile_file.h"
 #include "engine/log/logger.h"
 #include "engine/sync_database.h"
 #include "engine/tree/fs_tree.h"

@@ -16,13 +16,13 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
-#include "engine/log/message_type.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/message_type.h"
 #include "tests/support/gui/screenshot.h"
 #include "ui/dialogs/message_box.h"
 

@@ -18,8 +18,8 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
-#include "app/text_helpers.h"
 #include "controls/tree/tree_ctrl_color_ex.h"
+#include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/help_hook.h"
 #include "platform/gui/menu_builder.h"
