@@ -10,6 +10,7 @@
 #include "engine/log/message_type.h"
 #include "engine/tree/fs_tree.h"
 #include "resources/checked_format.h"
+#include "resources/command_ids.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
@@ -21,23 +22,6 @@
 
 namespace {
 
-constexpr std::uint32_t kScanDirectories = 1000;
-constexpr std::uint32_t kSynchronize = 1001;
-constexpr std::uint32_t kBinaryScan = 1046;
-constexpr std::uint32_t kGlobalBestChoice = 1053;
-constexpr std::uint32_t kDstCompensation = 1057;
-constexpr std::uint32_t kChangeRootsQuestion = 1111;
-constexpr std::uint32_t kResolveAmbiguous = 1114;
-constexpr std::uint32_t kScanCountsLine = 1301;
-constexpr std::uint32_t kScanActionsLine = 1302;
-constexpr std::uint32_t kSyncLine = 1305;
-constexpr std::uint32_t kAmbiguousLine = 1306;
-constexpr std::uint32_t kNeedSyncLine = 1307;
-constexpr std::uint32_t kNeedDatabaseLine = 1308;
-constexpr std::uint32_t kNoNeedLine = 1309;
-constexpr std::uint32_t kAmbiguousSkipped = 1314;
-constexpr std::uint32_t kNothingToProcess = 1315;
-constexpr std::uint32_t kScanNotValid = 1413;
 // Yes/No with "Yes to &all" and "N&o to all", remembered under the question's id.
 constexpr std::uint32_t kDstQuestionType = 0x3C00004;
 
@@ -76,7 +60,7 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
-    logger_->LogInfo(binary ? kBinaryScan : kScanDirectories, pathName_);
+    logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
     dialog.DoModal();
@@ -96,10 +80,10 @@ void CAppDoc::CompensateDst() {
     if (!database_.IsDstShiftDetected()) return;
     CApp& app = GetApp();
     const bool unattended = app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1;
-    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories,
+    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, IDS_SCAN_DIRECTORIES,
                                        title_.c_str()) != gui::IDYES)
         return;
-    logger_->LogInfo(kDstCompensation, pathName_);
+    logger_->LogInfo(IDS_DST_COMPENSATION, pathName_);
     if (database_.CompensateDstShift()) {
         SetModifiedFlag(true);
         UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
@@ -107,7 +91,7 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
-    logger_->LogInfo(kSynchronize, pathName_);
+    logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
     RunResult result = RUN_FINISHED;
@@ -124,10 +108,10 @@ RunResult CAppDoc::RunSynchronization() {
         SetModifiedFlag(true);
         result = dialog.GetRunResult();
     } else {
-        logger_->LogInfo(kNothingToProcess, pathName_);
+        logger_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
     }
     LogSyncStatistics();
-    if (result != RUN_FINISHED) logger_->Log(kSynchronize, result, pathName_);
+    if (result != RUN_FINISHED) logger_->Log(IDS_SYNCHRONIZE, result, pathName_);
     return result;
 }
 
@@ -146,8 +130,8 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         bool resolve = false;
         switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
             case 0:
-                switch (ShowMessageById(DialogParent(), kResolveAmbiguous, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                        kSynchronize, title_.c_str())) {
+                switch (ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                        IDS_SYNCHRONIZE, title_.c_str())) {
                     case gui::IDYES:
                         resolve = true;
                         break;
@@ -168,25 +152,13 @@ RunResult CAppDoc::RunAutoSyncProfile() {
     return RunSynchronization();
 }
 
-bool CAppDoc::OnCmdMsg(int id) {
-    switch (id) {
-        case kChangeDirectoriesCommand:
-            OnChangeDirectories();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CAppDoc::UpdateCommand(gui::CmdUI& ui) {
-    switch (ui.id) {
-        case kChangeDirectoriesCommand:
-            // It ends with a scan, which needs the roots of a loaded profile.
-            ui.Enable(database_.rootsValid != 0);
-            return;
-        default:
-            return;
-    }
+std::span<const CAppDoc::Row> CAppDoc::CommandTable() const {
+    static constexpr Row table[] = {
+        // It ends with a scan, which needs the roots of a loaded profile.
+        {ID_CHANGE_DIRECTORIES, [](CAppDoc& doc, int) { doc.OnChangeDirectories(); },
+         [](CAppDoc& doc, gui::CmdUI& ui) { ui.Enable(doc.database_.rootsValid != 0); }},
+    };
+    return table;
 }
 
 void CAppDoc::OnScan(bool binary) {
@@ -195,7 +167,7 @@ void CAppDoc::OnScan(bool binary) {
         GetApp().RestoreFromTray();
         return;
     }
-    const CString caption = JoinCaptionIdText(binary ? kBinaryScan : kScanDirectories, title_);
+    const CString caption = JoinCaptionIdText(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, title_);
     ShowRunResult(DialogParent(), result, 0, caption.c_str());
 }
 
@@ -227,7 +199,7 @@ void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
     CWaitCursor wait;
     selection_.MarkAll(true);
     const std::uint32_t hint = database_.BestChoice(selection_, keepUnrecorded);
-    logger_->LogInfo(kGlobalBestChoice, pathName_);
+    logger_->LogInfo(IDS_GLOBAL_BEST_CHOICE, pathName_);
     if (hint) UpdateAllViews(nullptr, std::int32_t(hint), &selection_);
 }
 
@@ -237,8 +209,8 @@ void CAppDoc::OnChangeDirectories() {
     dialog.SetFileSystem(database_.GetFileSystem());
     if (dialog.DoModal() != gui::IDOK) return;
     if (dialog.m_leftDirectory == database_.leftRoot && dialog.m_rightDirectory == database_.rightRoot) return;
-    if (ShowMessageById(DialogParent(), kChangeRootsQuestion, MB_OKCANCEL | MB_ICONQUESTION, IDS_CHANGE_DIRECTORIES,
-                        title_.c_str()) != gui::IDOK)
+    if (ShowMessageById(DialogParent(), IDS_CHANGE_ROOTS_QUESTION, MB_OKCANCEL | MB_ICONQUESTION,
+                        IDS_CHANGE_DIRECTORIES, title_.c_str()) != gui::IDOK)
         return;
     ErrorInfo error;
     if (database_.ChangeRoots(selection_, dialog.m_leftDirectory, dialog.m_rightDirectory, error) != 0) {
@@ -254,27 +226,27 @@ void CAppDoc::OnChangeDirectories() {
 
 void CAppDoc::LogScanStatistics() {
     if (!database_.scanValid) {
-        logger_->LogWarning(kScanNotValid, pathName_);
+        logger_->LogWarning(IDS_SCAN_NOT_VALID, pathName_);
         return;
     }
     SyncStatistics s;
     s.Compute(database_);
     const SyncStatistics::ActionBlock& all = s.all;
-    logger_->LogText(FormatStringId(kScanCountsLine, pathName_, int(s.leftDirectories), int(s.rightDirectories),
+    logger_->LogText(FormatStringId(IDS_SCAN_COUNTS_LINE, pathName_, int(s.leftDirectories), int(s.rightDirectories),
                                     int(s.leftFiles), int(s.rightFiles), int(selection_.GetActiveCount()),
                                     int(s.leftDirectories + s.leftFiles), int(s.rightDirectories + s.rightFiles)));
-    logger_->LogText(FormatStringId(kScanActionsLine, pathName_, Count(all, EQUAL), Count(all, AMBIGUOUS),
+    logger_->LogText(FormatStringId(IDS_SCAN_ACTIONS_LINE, pathName_, Count(all, EQUAL), Count(all, AMBIGUOUS),
                                     Count(all, SKIP), Count(all, DEL_M), Count(all, DEL_S), Count(all, CP_M),
                                     Count(all, CP_S), Count(all, DEL_D), Count(all, UPDATE_D)));
     const int toSync = Count(all, DEL_M) + Count(all, DEL_S) + Count(all, CP_M) + Count(all, CP_S);
     if (Count(all, AMBIGUOUS) > 0)
-        logger_->LogWarningText(FormatStringId(kAmbiguousLine, pathName_, Count(all, AMBIGUOUS)));
+        logger_->LogWarningText(FormatStringId(IDS_AMBIGUOUS_LINE, pathName_, Count(all, AMBIGUOUS)));
     else if (toSync > 0)
-        logger_->LogWarningText(FormatStringId(kNeedSyncLine, pathName_, toSync));
+        logger_->LogWarningText(FormatStringId(IDS_NEED_SYNC_LINE, pathName_, toSync));
     else if (Count(all, DEL_D) + Count(all, UPDATE_D) > 0)
-        logger_->LogWarningText(FormatStringId(kNeedDatabaseLine, pathName_));
+        logger_->LogWarningText(FormatStringId(IDS_NEED_DATABASE_LINE, pathName_));
     else
-        logger_->LogText(FormatStringId(kNoNeedLine, pathName_));
+        logger_->LogText(FormatStringId(IDS_NO_NEED_LINE, pathName_));
 }
 
 void CAppDoc::LogSyncStatistics() {
@@ -282,8 +254,8 @@ void CAppDoc::LogSyncStatistics() {
     s.Compute(database_);
     const auto pair = [&](ActionCode code) { return Count(s.finished, code); };
     const auto all = [&](ActionCode code) { return Count(s.all, code); };
-    logger_->LogText(FormatStringId(kSyncLine, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
+    logger_->LogText(FormatStringId(IDS_SYNC_LINE, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
                                     all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M), all(CP_M),
                                     pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D), all(UPDATE_D)));
-    if (all(AMBIGUOUS) > 0) logger_->LogWarning(kAmbiguousSkipped, pathName_);
+    if (all(AMBIGUOUS) > 0) logger_->LogWarning(IDS_AMBIGUOUS_SKIPPED, pathName_);
 }
