@@ -1,10 +1,10 @@
 #pragma once
 // CWindowDlg: the window list (dialog 188 "Windows"), the MDI client's children in a list of
 // several selections with their icons, and the buttons that act on the selected ones:
-// Activate (3; also a double click: exactly one selected), Ok (1, ends the dialog), Save (5),
-// Close Window(s) (6), Cascade (1095), Tile Horizontally (1017), Tile Vertically (32892) and
-// Minimize (1091). Activate ends the dialog; the others refresh the list (Save, Close,
-// Minimize) or arrange the children and leave the dialog open.
+// Activate (also a double click: exactly one selected), Ok (ends the dialog), Save, Close
+// Window(s), Cascade, Tile Horizontally, Tile Vertically and Minimize. Activate ends the
+// dialog; the others refresh the list (Save, Close, Minimize) or arrange the children and
+// leave the dialog open.
 //
 // The buttons are the dialog's commands (ID_WINDOWS_..., resources/command_ids.h), in its
 // command table with what enables them, by the number of selected items: Activate with exactly

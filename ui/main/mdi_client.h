@@ -60,7 +60,7 @@ public:
     void SetWindowMenu(QMenu* menu);
     QMenu* WindowMenu() const { return menu_; }
     // The child entries and "&Windows..." as described above; what an earlier refresh added
-    // (and any 33040 item) is replaced, the menu's own items are kept.
+    // (and any ID_WINDOW_LIST item) is replaced, the menu's own items are kept.
     void RefreshWindowMenu();
 
     // Every child that is not hidden, in z-order, the top-most (the active one) first.

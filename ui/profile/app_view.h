@@ -76,7 +76,8 @@ public:
     // asks them (the active profile window first): the view's table, then its document's. The
     // plan commands of the document that are not built yet have rows without a handler, so
     // they show disabled: the selection commands, Best Choice, Change Action Code, Dominate,
-    // the protection states, the filter settings and Hide Unselected.
+    // the protection states, the filter settings and Hide Unselected; so does print preview,
+    // which is not offered (printing to a PDF file serves instead).
 
     // The context menu for the focus row (see the class comment), as ShowContextMenu shows it.
     std::vector<ContextMenuItem> BuildContextMenu();
