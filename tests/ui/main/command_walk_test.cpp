@@ -24,6 +24,7 @@
 #include "platform/gui/testing/recording_launcher.h"
 #include "resources/command_ids.h"
 #include "resources/resource_set.h"
+#include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
@@ -222,6 +223,17 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
     for (int id : {ID_OPEN_LEFT, ID_VIEW_LEFT, ID_COMPARE, ID_HELP_TOPICS, ID_HIDE_HARMLESS, ID_GLOBAL_BEST_CHOICE,
                    ID_CHANGE_DIRECTORIES, ID_WINDOW_CASCADE, ID_FIRST_MDI_CHILD, ID_LOG_CLEAR})
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+
+    // The Edit menu as it shows now: what is not built yet is disabled.
+    Select();
+    QMenu* edit = nullptr;
+    for (QMenu* menu : Frame().MainWindow()->menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "&Edit") edit = menu;
+    ASSERT_NE(edit, nullptr);
+    edit->popup(Frame().mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    EXPECT_TRUE(SaveScreenshot(*edit, "profile_window_edit_menu"));
+    edit->close();
 
     // Exit last: it closes the main window once the command has returned.
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
