@@ -28,7 +28,8 @@ void BM_MigrateVersion(benchmark::State& state) {
             plat::SettingsKey key;
             store->CreateKey(source, CString::Format(u"Group%03i\\Key%02i", k / 20, k % 20), key);
             for (int v = 0; v < values; ++v) {
-                store->SetValue(key, CString::Format(u"Value%05i", v), plat::MakeDwordValue(static_cast<std::uint32_t>(v)));
+                store->SetValue(key, CString::Format(u"Value%05i", v),
+                                plat::MakeDwordValue(static_cast<std::uint32_t>(v)));
             }
         }
         if (!writing.Commit()) state.SkipWithError("cannot write the source");

@@ -124,7 +124,8 @@ int MigrateSettings(const std::vector<std::string>& args, std::string& errorLine
 
     const CString path = plat::SettingsStore::DefaultPath();
     if (path.IsEmpty()) {
-        errorLine = "migrate-settings: cannot find the settings store: no home directory is known. Nothing was changed.";
+        errorLine =
+            "migrate-settings: cannot find the settings store: no home directory is known. Nothing was changed.";
         return kExitStoreFailed;
     }
     plat::SettingsOpenStatus status;

@@ -39,9 +39,9 @@ struct Migration {
         Failed,          // nothing was changed; failure says what could not be done, error why
     };
     Outcome outcome = Failed;
-    int sourceVersion = 0;      // Copied: the version whose settings were copied
-    CString failure;            // Failed: e.g. "cannot create the key Software\...\V9.00"
-    std::uint32_t error = 0;    // Failed: the store's Win32 code
+    int sourceVersion = 0;    // Copied: the version whose settings were copied
+    CString failure;          // Failed: e.g. "cannot create the key Software\...\V9.00"
+    std::uint32_t error = 0;  // Failed: the store's Win32 code
 };
 
 // The newest version m with 3 <= m < newVersion whose key exists below kProgramKey, by one

@@ -71,7 +71,8 @@ std::string TargetState(const std::filesystem::path& file, const TreeKey& source
     if (!store) return "the store does not open (status " + std::to_string(status.kind) + ")";
     TreeKey target;
     if (!migrate_test::ReadTree(*store, migrate::VersionKeyPath(8), target)) {
-        return GetLastError() == win32::ERROR_FILE_NOT_FOUND ? "missing" : "unreadable (" + std::to_string(GetLastError()) + ")";
+        return GetLastError() == win32::ERROR_FILE_NOT_FOUND ? "missing"
+                                                             : "unreadable (" + std::to_string(GetLastError()) + ")";
     }
     const std::string difference = migrate_test::FirstDifference(source, target);
     return difference.empty() ? "complete" : "partial: " + difference;

@@ -194,6 +194,9 @@ TEST(MigrateSettingsProgram, AStoreThatCannotBeUsedExitsTwoAndStaysAsItWas) {
          "cannot open the settings store: Access is denied.", "locked"},
         {"a store file that cannot be written", "registry.db", [](const ToolStore& s) { s.Write({Settings(7)}); },
          "cannot open the settings store: it cannot be written.", "registry.db"},
+        {"a store in a folder that cannot be written", "locked/registry.db",
+         [](const ToolStore& s) { s.Write({Settings(7)}); }, "cannot open the settings store: it cannot be written.",
+         "locked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,8 +217,10 @@ TEST(MigrateSettingsProgram, AStoreThatCannotBeUsedExitsTwoAndStaysAsItWas) {
         EXPECT_EQ(run.exit.code, 2);
         if (c.reason.empty()) {
             // Which page the damage is met on decides the reason given.
-            EXPECT_EQ(run.err.rfind("migrate-settings: " + store.Path() + ": cannot open the settings store: the file "
-                                    "is damaged (", 0),
+            EXPECT_EQ(run.err.rfind("migrate-settings: " + store.Path() +
+                                        ": cannot open the settings store: the file "
+                                        "is damaged (",
+                                    0),
                       0u)
                 << run.err;
         } else {
@@ -260,8 +265,8 @@ TEST(MigrateSettingsProgram, AStoreLockedByAnotherProgramExitsTwoAndStaysByteFor
 
     const ToolRun run = migrate_test::RunTool({"8"}, side);
     EXPECT_EQ(run.exit.code, 2);
-    EXPECT_EQ(run.err,
-              StoreLine(store.Path(), "cannot open the settings store: another program kept it locked beyond the wait."));
+    EXPECT_EQ(run.err, StoreLine(store.Path(),
+                                 "cannot open the settings store: another program kept it locked beyond the wait."));
     EXPECT_TRUE(store.Files() == before);
 
     holder.reset();  // killed: its lock goes with it
@@ -284,8 +289,7 @@ TEST(MigrateSettingsProgram, AnotherProgramWritingPastTheWaitExitsTwoAndLeavesNo
         ASSERT_TRUE(holding.IsActive());
         const ToolRun run = migrate_test::RunTool({"8"}, logs);
         EXPECT_EQ(run.exit.code, 2);
-        EXPECT_EQ(run.err,
-                  StoreLine(store.Path(), "cannot begin a change: The requested resource is in use."));
+        EXPECT_EQ(run.err, StoreLine(store.Path(), "cannot begin a change: The requested resource is in use."));
     }
     EXPECT_FALSE(store.Version(8));
     EXPECT_EQ(migrate_test::RunTool({"8"}, logs).exit.code, 0);
@@ -346,8 +350,7 @@ TEST(MigrateSettingsProgram, TwoRunsStartedAtOnceMakeOneCompleteCopy) {
                 ++done;
                 EXPECT_EQ(run.err, "");
             } else {
-                EXPECT_EQ(run.err,
-                          StoreLine(store.Path(), "cannot begin a change: The requested resource is in use."));
+                EXPECT_EQ(run.err, StoreLine(store.Path(), "cannot begin a change: The requested resource is in use."));
             }
         }
         EXPECT_GE(done, 1);

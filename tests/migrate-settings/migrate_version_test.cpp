@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -126,7 +127,12 @@ TEST(MigrateVersion, TakesTheNewestOlderVersionAndCopiesItAsItIs) {
         {"only version 2: nothing, the key made empty", {Settings(2)}, 8, Migration::NoOlderVersion, 0, Key(u"V8.00")},
         {"no version at all", {}, 8, Migration::NoOlderVersion, 0, Key(u"V8.00")},
         {"version 3 is the oldest taken", {Settings(3)}, 4, Migration::Copied, 3, Settings(3)},
-        {"version 2 is never taken, also into version 3", {Settings(2)}, 3, Migration::NoOlderVersion, 0, Key(u"V3.00")},
+        {"version 2 is never taken, also into version 3",
+         {Settings(2)},
+         3,
+         Migration::NoOlderVersion,
+         0,
+         Key(u"V3.00")},
         {"newer versions and gaps are passed over",
          {Settings(3), Settings(5), Settings(10)},
          9,
@@ -179,7 +185,7 @@ TEST(MigrateVersion, ASecondRunWithTheSameVersionCopiesNothing) {
 }
 
 TEST(MigrateVersion, ADeepTreeIsCopiedExactly) {
-    // Eight levels of keys, a few thousand values of the three types with names in mixed
+    // Subkeys eight levels deep below the version's key, a few thousand values of the three types with names in mixed
     // case and beyond ASCII, sizes from nothing to a few kilobytes.
     std::mt19937 rng(8);
     const std::u16string letters = u"abcXYZäßé名😀 _-.";
@@ -206,14 +212,21 @@ TEST(MigrateVersion, ADeepTreeIsCopiedExactly) {
             }
         }
         if (depth < 8) {
-            const int subkeys = depth < 3 ? 3 : 1 + static_cast<int>(rng() % 2);
-            for (int i = 0; i < subkeys; ++i) key.Subkey(make(name(1 + rng() % 10) + CString::Format(u"%i", i).str(), depth + 1));
+            const int subkeys = depth < 2 ? 3 : 1 + static_cast<int>(rng() % 2);
+            for (int i = 0; i < subkeys; ++i)
+                key.Subkey(make(name(1 + rng() % 10) + CString::Format(u"%i", i).str(), depth + 1));
         }
         return key;
     };
-    TreeKey source = make(u"V7.00", 1);
+    TreeKey source = make(u"V7.00", 0);
     source.SortLikeTheStore();
     ASSERT_GT(migrate_test::CountValues(source), 2000u);
+    std::function<int(const TreeKey&)> levels = [&](const TreeKey& key) {
+        int below = 0;
+        for (const TreeKey& sub : key.subkeys) below = std::max(below, 1 + levels(sub));
+        return below;
+    };
+    ASSERT_EQ(levels(source), 8);
 
     MigrationStore store({source});
     const Migration result = migrate::MigrateVersion(*store, 8);

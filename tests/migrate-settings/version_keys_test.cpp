@@ -1,7 +1,7 @@
 // The version numbers the tool reads: its argument and the names of the version keys.
-#include <gtest/gtest.h>
-
 #include "migrate-settings/version_keys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,10 +51,10 @@ TEST(VersionKeyName, NamesAndReadsExactlyTheKeysOfVersions) {
         int version;  // -1: not a version's key
     };
     const Case cases[] = {
-        {u"V8.00", 8},    {u"v8.00", 8},     {u"V0.00", 0},      {u"V2147483647.00", 2147483647},
-        {u"V08.00", -1},  {u"V8.0", -1},     {u"V8.000", -1},    {u"V8.01", -1},
-        {u"V8", -1},      {u"V.00", -1},     {u"V+8.00", -1},    {u"V-8.00", -1},
-        {u"V 8.00", -1},  {u"W8.00", -1},    {u"V8.00x", -1},    {u"V2147483648.00", -1},
+        {u"V8.00", 8},     {u"v8.00", 8},  {u"V0.00", 0},   {u"V2147483647.00", 2147483647},
+        {u"V08.00", -1},   {u"V8.0", -1},  {u"V8.000", -1}, {u"V8.01", -1},
+        {u"V8", -1},       {u"V.00", -1},  {u"V+8.00", -1}, {u"V-8.00", -1},
+        {u"V 8.00", -1},   {u"W8.00", -1}, {u"V8.00x", -1}, {u"V2147483648.00", -1},
         {u"Settings", -1}, {u"", -1},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,9 @@ class WriteProtection {
 public:
     explicit WriteProtection(std::filesystem::path path) : path_(std::move(path)) {
         const bool folder = std::filesystem::is_directory(path_);
-        std::filesystem::permissions(path_, folder ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
-                                                   : std::filesystem::perms::owner_read);
+        std::filesystem::permissions(path_,
+                                     folder ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                                            : std::filesystem::perms::owner_read);
         if (::geteuid() != 0) {
             works_ = true;
             return;

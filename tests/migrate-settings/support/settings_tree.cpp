@@ -67,7 +67,8 @@ std::string Difference(const TreeKey& expected, const TreeKey& actual, const std
         if (i >= expected.values.size()) return path + ": value " + Show(actual.values[i].name) + " too many";
         const TreeValue& e = expected.values[i];
         const TreeValue& a = actual.values[i];
-        if (e.name != a.name) return path + ": value " + std::to_string(i) + " is " + Show(a.name) + ", not " + Show(e.name);
+        if (e.name != a.name)
+            return path + ": value " + std::to_string(i) + " is " + Show(a.name) + ", not " + Show(e.name);
         if (e.value.type != a.value.type) {
             return path + ": value " + Show(e.name) + " has type " + std::to_string(a.value.type) + ", not " +
                    std::to_string(e.value.type);
