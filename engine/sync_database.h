@@ -164,9 +164,13 @@ public:
 
     // --- Decision and filters (sync_database_decision.cpp) ---
 
-    // Scan step 6: Decide every record with the entry comparer, honouring the crawl marks,
-    // then the bias of each whole side (only a FAT volume can have one).
+    // Scan step 6: reads what the roots' file systems are, Decide every record with the
+    // sides' entry comparers, honouring the crawl marks, then the bias of each whole side
+    // (only a FAT volume can have one).
     void DecideRecords();
+    // The entry comparer of each side: the configured one on a side whose file system
+    // rounds times, the same without tolerance on a side that keeps fine times.
+    EntryComparers SideEntryComparers() const;
     // Scan steps 7 to 9: the action codes derived, the best choice with the pair comparer
     // and, on a first scan (the tree held no database), the best choice applied where
     // that deletes nothing never synchronised. False when the cancel poll (may be null)
@@ -228,8 +232,12 @@ public:
     CString rightRoot;
     Bias leftBias = NO_BIAS;  // daylight-saving shift the last scan found
     Bias rightBias = NO_BIAS;
-    ComparerOptions entryComparer;  // current against database: the primary decision
+    ComparerOptions entryComparer;  // current against database: the primary decision, as configured
     ComparerOptions pairComparer;   // left against right: the best choice
+    // The file system of a side's root rounds times (the last scan read it): only then does
+    // the entry comparer's tolerance hold for that side (SideEntryComparers).
+    std::uint8_t leftRoundsTimes = 0;
+    std::uint8_t rightRoundsTimes = 0;
     std::uint32_t phaseTitles[kPhaseCount] = {};
 
 private:
