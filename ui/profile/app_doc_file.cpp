@@ -186,6 +186,8 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
             }
         }
         if (!error.IsSet()) {
+            // Only now are the preferences' changes on the disk; a failed save keeps them.
+            profilePreferences_.ClearModified();
             SetModifiedFlag(false);
             return true;
         }

@@ -25,7 +25,8 @@ struct TitleTipPointer : testing::Test {
     CGridCtrl* grid = nullptr;
 
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the X platform (tests/scripts/run_on_xvfb.sh)";
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs the X platform (tests/scripts/run_on_xvfb.sh)";
         grid = new CGridCtrl(40, 4, 1, 1, &owner);
         owner.setWindowTitle("Title tip under the pointer");
         owner.setGeometry(100, 100, 480, 240);
