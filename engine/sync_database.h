@@ -99,13 +99,15 @@ public:
     // Writes the profile in format 3: the header (word 1 is always 3, words 2 to 4 as
     // given), both roots, the database part of the tree, the protection and selection
     // filters, the blob store. The stream is flushed at the end. A stream that is not good
-    // before or after gives (2, 6), logged, and false.
+    // before or after gives its error record (SetStreamError: the system's code, as for a
+    // full disk, or (2, 6)), logged, and false.
     bool Save(BinaryWriter& stream, std::uint32_t w1, std::uint32_t w2, std::uint32_t w3, std::uint32_t w4,
               ErrorInfo& error);
     // Reads a profile of format 1, 2 or 3 (the signature is the caller's to check first)
     // and hands the four version words to the pointers that are not null. Clears the
     // database first; true with roots valid set on success. Errors, logged: a stream that
-    // is not good or fails while reading (2, 6); a foreign magic (2, 7) and a format above
+    // is not good or fails while reading (SetStreamError: the system's code of a read error,
+    // else (2, 6)); a foreign magic (2, 7) and a format above
     // 3 (2, 5), both before anything else is read. After any failure the database is
     // cleared and roots valid is 0.
     bool Load(BinaryReader& stream, std::uint32_t* w1, std::uint32_t* w2, std::uint32_t* w3, std::uint32_t* w4,

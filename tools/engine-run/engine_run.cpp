@@ -277,7 +277,7 @@ private:
         }
         if (!db_.Save(stream, kFormatVersion, kMajor, kMinorBuild, kRevision, error)) return false;
         if (!stream.close()) {
-            error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, profile_);
+            SetStreamError(error, stream, profile_.c_str());
             logger_.LogRecord(error);
             return false;
         }

@@ -355,6 +355,38 @@ TEST_F(AppDocSaveTest, IgnoreAndTheUnattendedIgnoreDoNotReportAFailedSaveAsDone)
     EXPECT_EQ(dir.ReadFile("work.kem"), sample);
 }
 
+// A save that fails for lack of space (or on a read-only file system) says why: the box
+// and the log carry the system's reason, not "Failure on read/write operation.".
+TEST_F(AppDocSaveTest, AFailedWriteShowsAndLogsTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::uint32_t code;
+        const char16_t* reason;
+    } const cases[] = {
+        {"a full disk or a quota", win32::ERROR_DISK_FULL, u"There is not enough space on the disk."},
+        {"a read-only file system", win32::ERROR_WRITE_PROTECT, u"The media is write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = MakeProfile();
+        doc->SetColumnWidth(4, 33);
+        fs.FailWriteAfter(dir.CPath(), 40, c.code, plat::PathMatch::Prefix);
+        TakeLog();
+        prompts.Answer(gui::IDABORT);
+        EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
+        fs.ClearFaults();
+        EXPECT_TRUE(doc->IsModified());
+        const std::u16string& text = prompts.Requests().back().text;
+        EXPECT_NE(text.find(c.reason), std::u16string::npos) << CString(text).ToUtf8();
+        EXPECT_EQ(text.find(u"Failure on read/write operation."), std::u16string::npos) << CString(text).ToUtf8();
+        bool logged = false;
+        for (const std::string& line : TakeLog())
+            logged |= line.rfind("error 1/" + std::to_string(c.code) + " ", 0) == 0;
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(dir.Exists("work.kem"));
+    }
+}
+
 TEST_F(AppDocSaveTest, SaveModifiedAsksByFileNameAndYesSavesNoDropsCancelKeeps) {
     struct Case {
         int answer;
