@@ -392,8 +392,9 @@ std::unique_ptr<DirectoryLister> MemoryFileSystem::ListDirectory(const CString& 
     std::u16string childPath = w.resolved;
     if (!childPath.ends_with(u'/')) childPath.push_back(u'/');
     std::size_t i = 2;
+    // A child is on the directory's file system unless something is mounted on it.
     for (const auto& [name, child] : w.node->children)
-        FillFindData(*child, name, TimeStepLocked(childPath + name), entries[i++]);
+        FillFindData(*child, name, mounts_.empty() ? step : TimeStepLocked(childPath + name), entries[i++]);
     return std::make_unique<MemLister>(std::move(entries));
 }
 
