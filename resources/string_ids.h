@@ -140,3 +140,17 @@ enum AppStringId : std::uint32_t {
     IDS_PANE_SELECTED = 34002,            // " Sel.: %1!u! "
     IDS_FAILED_TO_OPEN_DOCUMENT = 61697,  // also a project file named while projects cannot be opened
 };
+
+// The Quickstart dialog, the project selection and the pre- and post-processing.
+enum ProjectStringId : std::uint32_t {
+    IDS_QUICKSTART_TEXTS = 158,  // the Quickstart rows' texts, one a line
+    IDS_PRE_POST_PROCESSING = 1058,
+    IDS_KEEP_RECENT_REMOVALS = 1108,
+    IDS_PREPOST_BAD_EXIT_CODE = 1228,  // "... bad exit code %u (OK:%u)."
+    IDS_PREPOST_EXIT_CODE = 1229,      // "... successfully with exit code %u."
+    IDS_PREPOST_CONFIRM_PRE = 1540,    // the question before an unconfirmed command at the open
+    IDS_PREPOST_CONFIRM_POST = 1541,   // ... at the close
+    IDS_PREPOST_DECLINED = 1542,       // the warning when the user said No
+    IDS_PREPOST_UNCONFIRMED_UNATTENDED = 1543,
+    IDS_PREPOST_NOT_RUN = 1544,  // the run's window could not be shown
+};
