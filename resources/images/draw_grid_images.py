@@ -19,9 +19,11 @@ plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the pl
   2 file                 9 equal / database only 17 running
   3 failed, invalid      10 skip, skipped        22 delete on the left (confirmation)
   4 done                 11 cancelled            23 delete on the right (confirmation)
-  5 ambiguous                                    26 ambiguous entries need the user
-  6 delete                                       28 folder that could not be listed
+  5 ambiguous            14 a box not ticked     26 ambiguous entries need the user
+  6 delete               15 a ticked box         28 folder that could not be listed
                                                  the others are not used (empty)
+The ticked and the empty box are the project selection's member rows (chosen or not); the
+first images are the plan grid's folders, so the boxes lie where no other image is.
 
 Shapes are in pixel coordinates of one image; the shapes, the renderer (4 x 4 samples per
 pixel) and the PNG writer are those of draw_icons.py.
@@ -243,11 +245,25 @@ def intervention():
     ]
 
 
+# The project selection: a member chosen (a ticked box) or not (an empty box).
+def check_box(ticked):
+    layers = [
+        (rounded_rect(2.0, 2.0, 14.0, 14.0, 1.2), SLATE),
+        (rounded_rect(3.1, 3.1, 12.9, 12.9, 0.6), WHITE),
+    ]
+    if ticked:
+        layers += [
+            (segment(4.6, 8.2, 7.0, 10.8, 1.15), GREEN),
+            (segment(7.0, 10.8, 11.6, 5.0, 1.15), GREEN),
+        ]
+    return layers
+
+
 ROW_IMAGES = {
     0: open_folder(), 1: closed_folder(), 2: file_page(), 3: failed(), 4: done(), 5: ambiguous(),
     6: delete(), 7: arrow(True), 8: arrow(False), 9: equal(), 10: skip(), 11: cancelled(),
     12: executed(), 13: prepared(), 17: running(), 22: delete_on_side(True), 23: delete_on_side(False),
-    26: intervention(), 28: unlistable_folder(),
+    14: check_box(False), 15: check_box(True), 26: intervention(), 28: unlistable_folder(),
 }
 
 

@@ -58,8 +58,7 @@ TEST_F(PrePostConfirmTest, OnlyTheConfirmedTextsForThatProjectAndStageCount) {
     for (const Case& c : cases) {
         PrePostCommand changed = confirmed;
         c.change(changed);
-        EXPECT_EQ(IsPrePostCommandConfirmed(settings, project, PrePostStage::Pre, changed), c.stillConfirmed)
-            << c.what;
+        EXPECT_EQ(IsPrePostCommandConfirmed(settings, project, PrePostStage::Pre, changed), c.stillConfirmed) << c.what;
     }
     // Another stage, another project, a path that differs in case only: asked again.
     EXPECT_FALSE(IsPrePostCommandConfirmed(settings, project, PrePostStage::Post, confirmed));
