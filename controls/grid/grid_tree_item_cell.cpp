@@ -3,8 +3,7 @@
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/tree_column.h"
 
-const GridCellClass CGridTreeItemCell::kClass{"CGridTreeItemCell", &CGridTreeCell::kClass,
-                                              &CGridTreeItemCell::Create};
+const GridCellClass CGridTreeItemCell::kClass{"CGridTreeItemCell", &CGridTreeCell::kClass, &CGridTreeItemCell::Create};
 
 void CGridTreeItemCell::SetFont(const gui::LogFont* font) {
     if (font)
