@@ -25,8 +25,8 @@ constexpr int kDirectoryText = 1090;
 
 }  // namespace
 
-CPrePostExecuteDlg::CPrePostExecuteDlg(gui::Window* parent, const PrePostCommand& command,
-                                       const CString& captionText, const CString& workDirectory)
+CPrePostExecuteDlg::CPrePostExecuteDlg(gui::Window* parent, const PrePostCommand& command, const CString& captionText,
+                                       const CString& workDirectory)
     : gui::Dialog(parent, IDD), command_(command), captionText_(captionText), workDirectory_(workDirectory) {
     setWindowTitle(Caption());
 }
@@ -86,7 +86,8 @@ bool CPrePostExecuteDlg::StartProcess() {
     exitCode = 0;
     finished = false;
     std::vector<std::string> argv;
-    for (const CString& word : SplitCommandLine(command_.command.view())) argv.push_back(EncodeUtf8Lossless(word.view()));
+    for (const CString& word : SplitCommandLine(command_.command.view()))
+        argv.push_back(EncodeUtf8Lossless(word.view()));
     process_ = plat::ChildProcess::StartCommand(argv, EncodeUtf8Lossless(command_.directory.view()),
                                                 EncodeUtf8Lossless(workDirectory_.view()));
     if (process_) {

@@ -61,9 +61,9 @@ TEST_F(PrePostExecuteDlgTest, TheExitCodeIsJudgedByTheAcceptedCode) {
         std::uint32_t exitCode;
     };
     const Case cases[] = {
-        {u"", "exit 0", 1, 0},         {u"", "exit 1", 1, 1},          {u"0", "exit 0", 1, 0},
-        {u"0", "exit 1", 3, 1},        {u"3", "exit 3", 1, 3},         {u"x", "exit 0", 1, 0},
-        {u"0", "signal 15", 3, 143},   {u"143", "signal 15", 1, 143},  {u"-1", "exit 255", 3, 255},
+        {u"", "exit 0", 1, 0},       {u"", "exit 1", 1, 1},         {u"0", "exit 0", 1, 0},
+        {u"0", "exit 1", 3, 1},      {u"3", "exit 3", 1, 3},        {u"x", "exit 0", 1, 0},
+        {u"0", "signal 15", 3, 143}, {u"143", "signal 15", 1, 143}, {u"-1", "exit 255", 3, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.accepted).ToUtf8() + " / " + c.end);

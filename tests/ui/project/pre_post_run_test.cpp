@@ -101,9 +101,9 @@ TEST_F(PrePostRunTest, ASuccessfulRunLogsItsTitleAndExitCodeAndADisabledOneNothi
     PrePostCommand command = Confirmed(Command(u"--all", u"4"));
     prompts.RunToEnd();
     EXPECT_TRUE(Run(PrePostStage::Pre, command));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "\"Mount the backup disk\", Pre-/Post- Processing.",
-                           "Pre-/post- processing routine finished successfully with exit code 4."}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"\"Mount the backup disk\", Pre-/Post- Processing.",
+                                        "Pre-/post- processing routine finished successfully with exit code 4."}));
     ASSERT_EQ(prompts.Requests().size(), 1u);
     EXPECT_EQ(prompts.Requests()[0].title, u"Pre-/Post- Processing - Backup");
     // The project file's folder is the work directory, and the program's without one of its own.
@@ -127,8 +127,11 @@ TEST_F(PrePostRunTest, ABadExitCodeIsAskedAbortRetryOrIgnore) {
         std::vector<int> answers;
         bool goesOn;
     };
-    const Case cases[] = {{{gui::IDABORT}, false}, {{gui::IDIGNORE}, true}, {{gui::IDRETRY, gui::IDIGNORE}, true},
-                          {{gui::IDRETRY, gui::IDRETRY, gui::IDABORT}, false}, {{gui::IDCANCEL}, false}};
+    const Case cases[] = {{{gui::IDABORT}, false},
+                          {{gui::IDIGNORE}, true},
+                          {{gui::IDRETRY, gui::IDIGNORE}, true},
+                          {{gui::IDRETRY, gui::IDRETRY, gui::IDABORT}, false},
+                          {{gui::IDCANCEL}, false}};
     for (const Case& c : cases) {
         log.Clear();
         asked.clear();
