@@ -32,6 +32,7 @@
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
+#include "ui/quickstart/start_dlg.h"
 
 namespace {
 
@@ -266,6 +267,37 @@ void CAppInstance::OnFileOpen() {
         if (!OpenDocumentFile(file)) break;
 }
 
+void CAppInstance::OnQuickstart() {
+    CApp& app = GetApp();
+    CStartDlg dialog(frame_.get(), &app.RecentProjects(), &app.RecentFiles());
+    if (dialog.DoModal() != gui::IDOK) return;
+    switch (dialog.ResultCode()) {
+        case CStartDlg::kNewProject:
+            frame_->RouteCommand(ID_PROJECT_NEW);
+            break;
+        case CStartDlg::kNewProfile:
+            frame_->RouteCommand(ID_FILE_NEW);
+            break;
+        case CStartDlg::kOpenProject:
+            frame_->RouteCommand(ID_PROJECT_OPEN);
+            break;
+        case CStartDlg::kOpenProfile:
+            frame_->RouteCommand(ID_FILE_OPEN);
+            break;
+        case CStartDlg::kRecentProject:
+        case CStartDlg::kRecentProfile:
+            // A recent file opens as any file does (a project by its extension); chosen with
+            // AutoSync it runs unattended, and the program stays afterwards.
+            if (dialog.IsAutoSync())
+                RunAutoSync(dialog.ResultPath(), false);
+            else
+                OpenDocumentFile(dialog.ResultPath());
+            break;
+        default:
+            break;
+    }
+}
+
 void CAppInstance::RestoreAfterOpening() {
     // A command that opens something brings the window back from the notification area, unless
     // an unattended run is going on.
@@ -318,8 +350,12 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
          }},
         {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); },
          [](A&, UI& ui) { ui.Enable(!GetApp().Preferences().GetText(PREF_HELP_FILE).IsEmpty()); }},
+        {ID_QUICKSTART,
+         [](A& a, int) {
+             a.OnQuickstart();
+             a.RestoreAfterOpening();
+         }},
         // Their windows are not built yet: no handler, so they show disabled.
-        {ID_QUICKSTART, nullptr},
         {ID_PROJECT_NEW, nullptr},
         {ID_PROJECT_OPEN, nullptr},
         {ID_PROJECT_CLOSE, nullptr},

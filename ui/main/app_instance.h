@@ -18,10 +18,10 @@
 //
 // Commands in its table (asked after the active window and the frame): Save all, the user
 // levels, the maintenance key sequence, New and Open profile, About, the recent files and the
-// help page; New, Open and a recent file bring the window back from the notification area
-// (not during an unattended run). The project commands, Quickstart, the preferences and the
-// maintenance settings come with their own windows: until then their rows have no handler,
-// so they show disabled and do nothing.
+// help page and Quickstart; New, Open, a recent file and Quickstart bring the window back from
+// the notification area (not during an unattended run). The project commands, the preferences
+// and the maintenance settings come with their own windows: until then their rows have no
+// handler, so they show disabled and do nothing (Quickstart's project choices included).
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -90,6 +90,9 @@ protected:
     std::span<const Row> CommandTable() const override;
 
 private:
+    // The Quickstart dialog over the recent lists, then its choice: a new or opened project or
+    // profile through its command, a recent file opened, or run unattended (AutoSync).
+    void OnQuickstart();
     void RestoreAfterOpening();
     void OnUserLevelNormal();
     void OnUserLevelExpert();

@@ -19,6 +19,7 @@
 #include "resources/command_ids.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/main/log_ctrl_bar.h"
@@ -47,6 +48,12 @@ public:
     }
     ~AppInstanceDocsTest() override { GetApp().RecentFiles().ReadList(RegistryProfile(*store)); }
 
+    // The program started without a file (the Quickstart it opens answered Cancel).
+    bool StartWithoutQuickstart() {
+        SkipQuickstart skip;
+        return app.InitInstance({});
+    }
+
     std::size_t SaveQuestions() const {
         std::size_t n = 0;
         for (const auto& r : prompts.Requests()) n += r.text.find(u"Save profile changes") != std::u16string::npos;
@@ -59,7 +66,7 @@ public:
 };
 
 TEST_F(AppInstanceDocsTest, OneSaveAllAnswersEveryDocumentAndOpenedFilesAreRecent) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     ExpectProgressDialog(kScanDialog);
@@ -80,7 +87,7 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
     dir.WriteFile("left/photos/beach.jpg", "holiday");
     dir.WriteFile("right/docs/budget.ods", "budget");
     app.UseViewFactory([] { return static_cast<CDocView*>(new CAppView); });  // the program's own view
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     app.MainFrame()->resize(1000, 700);
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
@@ -105,7 +112,7 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
 }
 
 TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramWithTheLayoutSaved) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(true);
@@ -126,7 +133,7 @@ TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramW
 // Save all (33030) saves every document in order and stops at the first save that fails:
 // the documents after it keep their changes, unsaved and unasked.
 TEST_F(AppInstanceDocsTest, SaveAllStopsAtTheFirstSaveThatFails) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     ExpectProgressDialog(kScanDialog);
@@ -156,7 +163,7 @@ TEST_F(AppInstanceDocsTest, SaveAllStopsAtTheFirstSaveThatFails) {
 
 // Open (57601) asks for a profile and opens it: its window, its scan, the recent list.
 TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfile) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     prompts.Answer(gui::IDOK, Path("b.kem").str());
     ExpectProgressDialog(kScanDialog);
     EXPECT_TRUE(app.MainFrame()->RouteCommand(57601));
@@ -169,7 +176,7 @@ TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfile) {
 
 // Coming back from the notification area the active profile window makes its title again.
 TEST_F(AppInstanceDocsTest, ComingBackFromTheTrayMakesTheActiveWindowsTitleAgain) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     QMdiSubWindow* child = app.MainFrame()->MdiArea()->activeSubWindow();

@@ -150,7 +150,7 @@ TEST_F(StartDlgTest, EachRowGivesItsCodeAndARecentEntryItsPath) {
         bool autoSync;
     };
     const Case cases[] = {
-        {0, gui::IDOK, gui::IDOK, 2, u"", false},  // the title: a new profile
+        {0, gui::IDOK, gui::IDOK, 2, u"", false},      // the title: a new profile
         {1, gui::IDOK, gui::IDCANCEL, 0, u"", false},  // a header gives nothing
         {2, gui::IDOK, gui::IDOK, 1, u"", false},
         {3, gui::IDOK, gui::IDOK, 3, u"", false},
@@ -190,7 +190,8 @@ TEST_F(StartDlgTest, TheButtonsFollowTheLevelTheSettingAndTheFocusRow) {
         bool enable;
         bool shown;
     };
-    for (const Level& l : {Level{0, true, false}, Level{1, false, false}, Level{1, true, true}, Level{0, false, false}}) {
+    for (const Level& l :
+         {Level{0, true, false}, Level{1, false, false}, Level{1, true, true}, Level{0, false, false}}) {
         SetLevel(l.level, l.enable);
         CStartDlg dialog(nullptr, &projects, &profiles);
         Run(dialog, [&](CStartDlg& shown) {
