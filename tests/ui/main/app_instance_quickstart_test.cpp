@@ -77,8 +77,8 @@ public:
 
 // Rows with these lists: 0 title, 1 "Entire Project", 2 create, 3 open, 4 home.rvo,
 // 5 "Single Profile", 6 create, 7 open, 8 a.kem, 9 b.kem, 10 vanished.kem.
-constexpr int kNewProjectRow = 2, kOpenProjectRow = 3, kRecentProjectRow = 4, kNewProfileRow = 6,
-              kOpenProfileRow = 7, kRecentB = 9, kVanished = 10;
+constexpr int kNewProjectRow = 2, kOpenProjectRow = 3, kRecentProjectRow = 4, kNewProfileRow = 6, kOpenProfileRow = 7,
+              kRecentB = 9, kVanished = 10;
 
 // A start without a file opens the Quickstart over the application's lists (also with
 // /AutoSync but no file); a start with a file does not.
