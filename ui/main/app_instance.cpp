@@ -32,7 +32,6 @@
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
-#include "ui/quickstart/start_dlg.h"
 
 namespace {
 
@@ -265,37 +264,6 @@ void CAppInstance::OnFileOpen() {
     if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
     for (const CString& file : SplitMultiString(name.view()))
         if (!OpenDocumentFile(file)) break;
-}
-
-void CAppInstance::OnQuickstart() {
-    CApp& app = GetApp();
-    CStartDlg dialog(frame_.get(), &app.RecentProjects(), &app.RecentFiles());
-    if (dialog.DoModal() != gui::IDOK) return;
-    switch (dialog.ResultCode()) {
-        case CStartDlg::kNewProject:
-            frame_->RouteCommand(ID_PROJECT_NEW);
-            break;
-        case CStartDlg::kNewProfile:
-            frame_->RouteCommand(ID_FILE_NEW);
-            break;
-        case CStartDlg::kOpenProject:
-            frame_->RouteCommand(ID_PROJECT_OPEN);
-            break;
-        case CStartDlg::kOpenProfile:
-            frame_->RouteCommand(ID_FILE_OPEN);
-            break;
-        case CStartDlg::kRecentProject:
-        case CStartDlg::kRecentProfile:
-            // A recent file opens as any file does (a project by its extension); chosen with
-            // AutoSync it runs unattended, and the program stays afterwards.
-            if (dialog.IsAutoSync())
-                RunAutoSync(dialog.ResultPath(), false);
-            else
-                OpenDocumentFile(dialog.ResultPath());
-            break;
-        default:
-            break;
-    }
 }
 
 void CAppInstance::RestoreAfterOpening() {

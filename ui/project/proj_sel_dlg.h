@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_image_list.h"
 #include "controls/grid/tree_column.h"
 #include "controls/resizable_dialog.h"
 #include "platform/core/cstring.h"
 
-class CGridCtrl;
 struct ProjectMember;  // the project document's member; the dialog only carries the pointer
 
 // One member offered.

@@ -37,12 +37,12 @@
 #include <memory>
 #include <set>
 
+#include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_image_list.h"
 #include "controls/grid/tree_column.h"
 #include "controls/resizable_dialog.h"
 #include "platform/core/cstring.h"
 
-class CGridCtrl;
 class RecentFileList;
 
 class CStartDlg : public CResizableDialog {

@@ -178,7 +178,7 @@ TEST_F(PrePostExecuteDlgTest, DontWaitEndsAtOnceAndTheTestRunHasNoBackgroundButt
 // While the main window is in the notification area the dialog stays hidden and waits; the
 // window back, the dialog shows again. "&Background" puts the window there itself.
 TEST_F(PrePostExecuteDlgTest, TheDialogHidesWhileTheMainWindowIsInTheNotificationArea) {
-    probe::Instructions told(out, "exit 0", 3000);
+    probe::Instructions told(out, "exit 0", 1500);
     tray.HideToTray();
     CPrePostExecuteDlg dialog(tray.view, Probe(), u"Backup", dir.CPath());
     prompts.RunToEnd([&](const gui::PromptRequest&, gui::PromptHost& host) {
