@@ -24,7 +24,8 @@ bool Command::Restore(Proxy& proxy) {
         if (node == nullptr) continue;
         const auto code = ActionCode(savedCodes[i] & kSavedCodeMask);
         if (node->record.AC == code) continue;
-        node->record.AC = code;
+        // Marked as every change of a code is, so that the views redraw what came back.
+        node->record.SetAction(code);
         changed = true;
     }
     return changed;

@@ -117,7 +117,8 @@ bool SignedOFStream::CreateTemporary() {
 // Saving through a symbolic link replaces the file it points to, not the link; the file
 // replaced gives its permission bits. Only a missing target counts as a new file: any
 // other failure stops the save, so that a passing error never costs the old file's
-// mode or turns a link into a file.
+// mode or turns a link into a file. A read-only file (no write permission for its owner)
+// is never replaced: 5.
 bool SignedOFStream::LookUpTarget() {
     auto missing = [] {
         const std::uint32_t code = GetLastError();
@@ -132,6 +133,12 @@ bool SignedOFStream::LookUpTarget() {
         if (!fs_.GetFindData(target_, fd)) return missing();
     }
     if (fd.kind == plat::EntryKind::File) {
+        // A read-only file is the user's word that it is not to be written: the rename
+        // would replace it all the same, so it is refused here.
+        if (fd.attributes & plat::FILE_ATTRIBUTE_READONLY) {
+            SetLastError(win32::ERROR_ACCESS_DENIED);
+            return false;
+        }
         keepMode_ = true;
         mode_ = fd.mode & 07777;
     }
