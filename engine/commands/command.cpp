@@ -42,5 +42,8 @@ bool Command::DiffersFromSnapshot(const Proxy& proxy) const {
 
 void Command::EnforceProtection() {
     if (database == nullptr || database->GetRoot() == nullptr) return;
+    // Without rules nothing is protected (a rule taken out of the set is attached to no
+    // entry): the walk over the whole tree would change nothing.
+    if (database->protectionFilters.Count() == 0) return;
     SkipProtectedEntries(*database->GetRoot());
 }

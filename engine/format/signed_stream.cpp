@@ -117,8 +117,8 @@ bool SignedOFStream::CreateTemporary() {
 // Saving through a symbolic link replaces the file it points to, not the link; the file
 // replaced gives its permission bits. Only a missing target counts as a new file: any
 // other failure stops the save, so that a passing error never costs the old file's
-// mode or turns a link into a file. A read-only file (no write permission for its owner)
-// is never replaced: 5.
+// mode or turns a link into a file. A file the user may not write (FileSystem::MayWriteFile:
+// read-only, or the system refuses) is never replaced: 5.
 bool SignedOFStream::LookUpTarget() {
     auto missing = [] {
         const std::uint32_t code = GetLastError();
@@ -133,9 +133,9 @@ bool SignedOFStream::LookUpTarget() {
         if (!fs_.GetFindData(target_, fd)) return missing();
     }
     if (fd.kind == plat::EntryKind::File) {
-        // A read-only file is the user's word that it is not to be written: the rename
-        // would replace it all the same, so it is refused here.
-        if (fd.attributes & plat::FILE_ATTRIBUTE_READONLY) {
+        // A file the user may not write (read-only, or another's) is not to be written: the
+        // rename would replace it all the same, so it is refused here.
+        if (!fs_.MayWriteFile(target_)) {
             SetLastError(win32::ERROR_ACCESS_DENIED);
             return false;
         }

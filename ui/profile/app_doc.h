@@ -11,9 +11,10 @@
 // only when complete (SignedOFStream), so a failure at any step before the rename leaves the
 // old file byte for byte; a save that did not put the new file in place returns false and the
 // document stays modified, whatever the answer to the error question (Ignore included). A
-// profile whose file is read-only is never replaced: its save fails as access denied (the
-// error question says so) and it stays modified; Save goes to Save As for it. Every save
-// dialog asks before it replaces an existing file.
+// profile whose file the user may not write (read-only, or another user's) is never
+// replaced: its save fails as access denied (the error question says so) and it stays
+// modified; Save goes to Save As for it. Every save dialog asks before it replaces an
+// existing file.
 //
 // Answers of the error questions: Retry runs the whole load (save) again from its first step;
 // every other answer (Abort, Ignore, no answer) ends it: a load then leaves an empty document
@@ -210,8 +211,8 @@ public:
     // Change Directories: the dialog with the current roots, the question, the new roots;
     // after a failure nothing else changes, after success the profile is modified and scanned.
     void OnChangeDirectories();
-    // Save: under the path name, but an untitled profile or one whose file is read-only
-    // (FILE_ATTRIBUTE_READONLY) asks for a name first (DoSave with no path).
+    // Save: under the path name, but an untitled profile or one whose file the user may not
+    // write (read-only, or another user's) asks for a name first (DoSave with no path).
     void OnFileSave();
     // Close: asks to save (SaveModified); unless that refuses, closes the document, which
     // deletes it: nothing may use it afterwards.
@@ -262,7 +263,7 @@ protected:
     std::uint32_t AllowedForMarked() const;
     // A command's hint to the views when it is not 0.
     void SendCommandHint(std::uint32_t hint);
-    // A file at path whose owner may not write it.
+    // A file at path that the user may not write (plat::FileSystem::MayWriteFile).
     bool IsReadOnlyFile(const CString& path) const;
 
 private:

@@ -279,9 +279,10 @@ void CAppDoc::OnFileSave() {
 }
 
 bool CAppDoc::IsReadOnlyFile(const CString& path) const {
-    const std::uint32_t attributes = database_.GetFileSystem().GetFileAttributes(path);
+    plat::FileSystem& fs = database_.GetFileSystem();
+    const std::uint32_t attributes = fs.GetFileAttributes(path);
     return attributes != plat::INVALID_FILE_ATTRIBUTES && (attributes & plat::FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (attributes & plat::FILE_ATTRIBUTE_READONLY) != 0;
+           !fs.MayWriteFile(path);
 }
 
 void CAppDoc::OnFileClose() {

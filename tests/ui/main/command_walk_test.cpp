@@ -222,19 +222,21 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
     WalkContextMenu();
     Walk(MainWindowCommands());
     WalkLogMenu();
-    for (int id : {ID_OPEN_LEFT, ID_VIEW_LEFT, ID_COMPARE, ID_HELP_TOPICS, ID_WINDOW_CASCADE, ID_FIRST_MDI_CHILD,
-                   ID_LOG_CLEAR})
+    for (int id :
+         {ID_OPEN_LEFT, ID_VIEW_LEFT, ID_COMPARE, ID_HELP_TOPICS, ID_WINDOW_CASCADE, ID_FIRST_MDI_CHILD, ID_LOG_CLEAR})
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
     // Every command of the profile window is carried out: the document's and the view's.
     for (int id = ID_SELECT_AMBIGUOUS; id <= ID_SELECT_BY_FILTER; ++id)
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
-    for (int id = ID_SKIP; id <= ID_REMOVE_PROTECTION; ++id) EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
-    for (int id : {ID_SCAN, ID_BINARY_SCAN, ID_SYNCHRONIZE, ID_CHANGE_DIRECTORIES, ID_CLEAR_DATABASE, ID_SWITCH_SIDES,
-                   ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SELECT_SUBTREE, ID_DOMINATE_LEFT,
-                   ID_DOMINATE_RIGHT, ID_BEST_CHOICE, ID_GLOBAL_BEST_CHOICE, ID_HIDE_HARMLESS, ID_HIDE_UNSELECTED,
-                   ID_VIEW_ATTRIBUTES, ID_VIEW_TIME, ID_VIEW_DATE, ID_VIEW_SIZE, ID_VIEW_RESTORE_ALL,
-                   ID_ADDITIVE_SELECTION, ID_SELECT_ALL, ID_TOGGLE_SELECTION, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
-                   ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION})
+    for (int id = ID_SKIP; id <= ID_REMOVE_PROTECTION; ++id)
+        EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    for (int id :
+         {ID_SCAN,           ID_BINARY_SCAN,      ID_SYNCHRONIZE,        ID_CHANGE_DIRECTORIES, ID_CLEAR_DATABASE,
+          ID_SWITCH_SIDES,   ID_EDIT_UNDO,        ID_EDIT_REDO,          ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+          ID_SELECT_SUBTREE, ID_DOMINATE_LEFT,    ID_DOMINATE_RIGHT,     ID_BEST_CHOICE,        ID_GLOBAL_BEST_CHOICE,
+          ID_HIDE_HARMLESS,  ID_HIDE_UNSELECTED,  ID_VIEW_ATTRIBUTES,    ID_VIEW_TIME,          ID_VIEW_DATE,
+          ID_VIEW_SIZE,      ID_VIEW_RESTORE_ALL, ID_ADDITIVE_SELECTION, ID_SELECT_ALL,         ID_TOGGLE_SELECTION,
+          ID_EXPAND_ALL,     ID_COLLAPSE_ALL,     ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION})
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
     // What comes with later dialogs shows disabled: the filter settings and the report.
     for (int id : {ID_PROTECTION_SETTINGS, ID_SELECTION_SETTINGS, ID_REPORT})

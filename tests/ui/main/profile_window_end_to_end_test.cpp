@@ -27,10 +27,10 @@
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
-#include "ui/progress/sync_confirm_dlg.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
+#include "ui/progress/sync_confirm_dlg.h"
 
 using namespace doc_test;
 
@@ -126,8 +126,8 @@ TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSa
     // The conflict's context menu: the commands that need what is missing show grey (no
     // viewer, no file manager, no report yet).
     SelectRow(u"DOCS\\CONFLICT.TXT");
-    QMenu* menu = View()->ShowContextMenu(frame.mapToGlobal(QPoint(300, 200)).x(),
-                                          frame.mapToGlobal(QPoint(300, 200)).y());
+    QMenu* menu =
+        View()->ShowContextMenu(frame.mapToGlobal(QPoint(300, 200)).x(), frame.mapToGlobal(QPoint(300, 200)).y());
     ASSERT_NE(menu, nullptr);
     QApplication::processEvents();
     std::map<std::string, bool> enabled;
@@ -224,7 +224,8 @@ TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSa
     std::vector<std::string> verdicts;
     for (const std::string& line : TakeLog())
         if (line.find("sync") != std::string::npos && line.rfind("0 ", 0) == 0) verdicts.push_back(line);
-    EXPECT_EQ(verdicts, std::vector<std::string>{"0 -5 \"" + ProfilePath() + "\", No need to sync, nothing to process."});
+    EXPECT_EQ(verdicts,
+              std::vector<std::string>{"0 -5 \"" + ProfilePath() + "\", No need to sync, nothing to process."});
     Doc()->SetModifiedFlag(false);
     app.ExitInstance();
 }

@@ -227,8 +227,7 @@ TEST_F(AppDocCommandsTest, EachMarkingCommandMarksWhatItsIdNamesAndChangesNothin
         {"affected on the left", ID_SELECT_AFFECTED_LEFT, {}, nullptr, 9, "DOCS\\C.TXT PICS PICS\\P.JPG"},
         {"affected on the right", ID_SELECT_AFFECTED_RIGHT, {}, nullptr, 9, "DOCS\\A.TXT NEW NEW\\N.TXT OLD.TXT"},
         // An exclusion holds for the folders above the entry too.
-        {"involved in a rule", ID_SELECT_INVOLVED, {}, protectNewExcludePicture, 9,
-         "NEW NEW\\N.TXT PICS PICS\\P.JPG"},
+        {"involved in a rule", ID_SELECT_INVOLVED, {}, protectNewExcludePicture, 9, "NEW NEW\\N.TXT PICS PICS\\P.JPG"},
         {"excluded", ID_SELECT_EXCLUDED, {}, protectNewExcludePicture, 9, "PICS PICS\\P.JPG"},
         {"protected", ID_SELECT_PROTECTED, {}, protectNewExcludePicture, 9, "NEW NEW\\N.TXT"},
         {"selection rules, an exclusion winning",
@@ -315,18 +314,38 @@ TEST_F(AppDocCommandsTest, EachPlanEditChangesWhatItsIdNamesAndUndoAndRedoStepTh
         {"delete right", ID_DELETE_RIGHT, {"PICS"}, nullptr, 2, "PICS=DEL_S PICS\\P.JPG=DEL_S", false},
         {"copy left to right", ID_COPY_LEFT_TO_RIGHT, {"DOCS\\B.TXT"}, nullptr, 2, "DOCS\\B.TXT=CP_M", false},
         {"copy right to left", ID_COPY_RIGHT_TO_LEFT, {"DOCS\\B.TXT"}, nullptr, 2, "DOCS\\B.TXT=CP_S", false},
-        {"left dominates", ID_DOMINATE_LEFT, {"DOCS\\C.TXT", "DOCS\\B.TXT"}, nullptr, 2,
-         "DOCS\\B.TXT=CP_M DOCS\\C.TXT=CP_M", false},
+        {"left dominates",
+         ID_DOMINATE_LEFT,
+         {"DOCS\\C.TXT", "DOCS\\B.TXT"},
+         nullptr,
+         2,
+         "DOCS\\B.TXT=CP_M DOCS\\C.TXT=CP_M",
+         false},
         {"right dominates", ID_DOMINATE_RIGHT, {"DOCS\\A.TXT"}, nullptr, 2, "DOCS\\A.TXT=CP_S", false},
         {"activate protection", ID_ACTIVATE_PROTECTION, {"NEW"}, nullptr, 4, "NEW=SKIP/2 NEW\\N.TXT=SKIP/2", true},
         // The exclusion holds for the folder above too, which is then no longer protected.
-        {"exclude from protection", ID_EXCLUDE_PROTECTION, {"DOCS\\A.TXT"}, protectDocs, 4,
-         "DOCS=EQUAL/10 DOCS\\A.TXT=SKIP/10", true},
+        {"exclude from protection",
+         ID_EXCLUDE_PROTECTION,
+         {"DOCS\\A.TXT"},
+         protectDocs,
+         4,
+         "DOCS=EQUAL/10 DOCS\\A.TXT=SKIP/10",
+         true},
         // The rule switched off, then gone: the entries keep the SKIP their protection gave.
-        {"alter protection state", ID_ALTER_PROTECTION, {"DOCS"}, protectDocs, 4,
-         "DOCS=EQUAL/1 DOCS\\A.TXT=SKIP/1 DOCS\\B.TXT=SKIP/1 DOCS\\C.TXT=SKIP/1", true},
-        {"remove protection", ID_REMOVE_PROTECTION, {"DOCS"}, protectDocs, 4,
-         "DOCS=EQUAL DOCS\\A.TXT=SKIP DOCS\\B.TXT=SKIP DOCS\\C.TXT=SKIP", true},
+        {"alter protection state",
+         ID_ALTER_PROTECTION,
+         {"DOCS"},
+         protectDocs,
+         4,
+         "DOCS=EQUAL/1 DOCS\\A.TXT=SKIP/1 DOCS\\B.TXT=SKIP/1 DOCS\\C.TXT=SKIP/1",
+         true},
+        {"remove protection",
+         ID_REMOVE_PROTECTION,
+         {"DOCS"},
+         protectDocs,
+         4,
+         "DOCS=EQUAL DOCS\\A.TXT=SKIP DOCS\\B.TXT=SKIP DOCS\\C.TXT=SKIP",
+         true},
         {"switch sides",
          ID_SWITCH_SIDES,
          {},
@@ -449,8 +468,8 @@ TEST_F(AppDocCommandsTest, TheEdgeCases) {
     RecordingView recording;
     empty->AddView(&recording);
     for (const auto& run : std::vector<std::function<void(CAppDoc&)>>{
-             [](CAppDoc& d) { d.OnSelectEntries(EntrySelection::Ambiguous); },
-             [](CAppDoc& d) { d.OnSelectSubtree(); }, [](CAppDoc& d) { d.OnSelectByFilter(); }}) {
+             [](CAppDoc& d) { d.OnSelectEntries(EntrySelection::Ambiguous); }, [](CAppDoc& d) { d.OnSelectSubtree(); },
+             [](CAppDoc& d) { d.OnSelectByFilter(); }}) {
         recording.events.clear();
         run(*empty);
         EXPECT_EQ(recording.events, std::vector<std::string>{"hint 9"});
@@ -535,31 +554,41 @@ TEST_F(AppDocCommandsTest, TheDocumentEnablesWhatItsStateAllows) {
         std::vector<int> enabled;
         std::vector<int> disabled;
     };
-    const std::vector<int> loaded{ID_SCAN,          ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CHANGE_DIRECTORIES,
+    const std::vector<int> loaded{ID_SCAN,           ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CHANGE_DIRECTORIES,
                                   ID_CLEAR_DATABASE, ID_FILE_SAVE,   ID_FILE_SAVE_AS, ID_FILE_CLOSE};
     auto with = [](std::vector<int> a, std::initializer_list<int> b) {
         a.insert(a.end(), b);
         return a;
     };
     const Case cases[] = {
-        {"a profile at the normal level", nullptr, true, loaded,
+        {"a profile at the normal level",
+         nullptr,
+         true,
+         loaded,
          {ID_BINARY_SCAN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_REPORT}},
         {"at the expert level",
-         [](AppDocCommandsTest&, CAppDoc&) { GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 1); }, true,
+         [](AppDocCommandsTest&, CAppDoc&) { GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 1); },
+         true,
          with(loaded, {ID_BINARY_SCAN}),
          {ID_EDIT_UNDO, ID_EDIT_REDO}},
         {"after a change",
-         [](AppDocCommandsTest&, CAppDoc& d) { d.OnSwitchSides(); }, true, with(loaded, {ID_EDIT_UNDO}),
+         [](AppDocCommandsTest&, CAppDoc& d) { d.OnSwitchSides(); },
+         true,
+         with(loaded, {ID_EDIT_UNDO}),
          {ID_EDIT_REDO}},
         {"after its undo",
          [](AppDocCommandsTest&, CAppDoc& d) {
              d.OnSwitchSides();
              d.OnUndo();
          },
-         true, with(loaded, {ID_EDIT_REDO}), {ID_EDIT_UNDO}},
-        {"a document without its roots", nullptr, false, {ID_FILE_CLOSE},
-         {ID_SCAN, ID_BINARY_SCAN, ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CLEAR_DATABASE, ID_FILE_SAVE,
-          ID_FILE_SAVE_AS}},
+         true,
+         with(loaded, {ID_EDIT_REDO}),
+         {ID_EDIT_UNDO}},
+        {"a document without its roots",
+         nullptr,
+         false,
+         {ID_FILE_CLOSE},
+         {ID_SCAN, ID_BINARY_SCAN, ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CLEAR_DATABASE, ID_FILE_SAVE, ID_FILE_SAVE_AS}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
