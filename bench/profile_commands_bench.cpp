@@ -2,7 +2,8 @@
 // 1,000,000 entries (folders up to 8 levels deep, 16 files and 6 folders to a folder; every
 // fifth file changed on the left, CP_M; one file in a hundred a conflict, AMBIGUOUS with the
 // right side as its best choice): Select Subtree of a folder holding half the plan, Select
-// Action Code (the copies to the right), Global Best Choice and Hide Harmless, each with its
+// Action Code (the copies to the right), Global Best Choice (also with a protection rule in
+// the profile) and Hide Harmless, each with its
 // hint to a view that only takes it (the grid's own work on a hint is profile_grid_bench's).
 // Then Undo of a Change Action Code that skipped 100,000 marked entries, with its redraw
 // marks.
@@ -146,6 +147,22 @@ void BM_GlobalBestChoice(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GlobalBestChoice)->Unit(benchmark::kMillisecond);
+
+// The same with one protection rule in the profile (one file protected): the pass that keeps
+// protected entries skipped then walks the whole tree.
+void BM_GlobalBestChoiceWithARule(benchmark::State& state) {
+    Bench& b = B();
+    b.doc.Database().protectionFilters.AddRule(u"A\\FILE-0000001.DAT", ProtectionRule::ACTIVE);
+    for (auto _ : state) {
+        b.doc.OnGlobalBestChoice();
+        state.PauseTiming();
+        b.doc.Database().commandHistory.Undo();
+        b.ClearMarks();
+        state.ResumeTiming();
+    }
+    b.doc.Database().protectionFilters.Clear();
+}
+BENCHMARK(BM_GlobalBestChoiceWithARule)->Unit(benchmark::kMillisecond);
 
 void BM_HideHarmless(benchmark::State& state) {
     Bench& b = B();
