@@ -238,6 +238,18 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
           ID_VIEW_SIZE,      ID_VIEW_RESTORE_ALL, ID_ADDITIVE_SELECTION, ID_SELECT_ALL,         ID_TOGGLE_SELECTION,
           ID_EXPAND_ALL,     ID_COLLAPSE_ALL,     ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION})
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    // The view's own commands are reached without the mouse: each has its entry in the profile
+    // window's menu and a key.
+    const ResourceSet& resources = BuiltinResources();
+    for (int id : {ID_VIEW_DATE, ID_VIEW_TIME, ID_VIEW_SIZE, ID_VIEW_ATTRIBUTES, ID_VIEW_RESTORE_ALL,
+                   ID_ADDITIVE_SELECTION, ID_SELECT_ALL, ID_TOGGLE_SELECTION, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
+                   ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION}) {
+        EXPECT_NE(resources.FindMenu(IDR_PROFILE_MENU)->FindCommand(std::uint32_t(id)), nullptr) << id;
+        bool key = false;
+        for (const Accelerator& accelerator : resources.FindAccelerators(IDR_MAIN_ACCELERATORS)->entries)
+            key = key || int(accelerator.command) == id;
+        EXPECT_TRUE(key) << id;
+    }
     // What comes with later dialogs shows disabled: the filter settings and the report.
     for (int id : {ID_PROTECTION_SETTINGS, ID_SELECTION_SETTINGS, ID_REPORT})
         EXPECT_TRUE(disabled.count(id) && !carried.count(id)) << id << " shows disabled";

@@ -17,16 +17,19 @@
 #include "engine/filters/protection_filters.h"
 #include "engine/tree/fs_tree.h"
 #include "engine/tree/sync_record.h"
+#include "platform/core/win_error.h"
 #include "resources/command_ids.h"
 #include "tests/engine/support/kit.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "ui/profile/app_view.h"
+#include "ui/progress/sync_confirm_dlg.h"
 
 using namespace doc_test;
 
 namespace {
 
 constexpr std::uint32_t kScanDialog = 135;
+constexpr std::uint32_t kSyncDialog = 141;
 
 // The profile view with a record of each update: "hint N" and the entries marked when it
 // came ("PATH PATH"), before the view acts on it (and clears the marks).
@@ -65,7 +68,16 @@ public:
 //   SAME.TXT      EQUAL
 class AppDocCommandsTest : public DocFixture {
 public:
-    AppDocCommandsTest() {
+    AppDocCommandsTest() { Build(); }
+    ~AppDocCommandsTest() override { Drop(); }
+
+    // The trees and the profile as above, made anew (a run changed the trees).
+    void Build() {
+        Drop();
+        for (const char* side : {"left", "right"}) {
+            std::filesystem::remove_all(dir.Path(side));
+            dir.MakeDirectory(side);
+        }
         for (const char* name : {"docs/a.txt", "docs/b.txt", "docs/c.txt", "old.txt", "same.txt"})
             dir.WriteFile(std::string("left/") + name, std::string("first ") + name);
         doc = MakeProfile();
@@ -90,9 +102,12 @@ public:
                   "DOCS=EQUAL DOCS\\A.TXT=CP_M DOCS\\B.TXT=AMBIGUOUS DOCS\\C.TXT=DEL_M NEW=CP_M NEW\\N.TXT=CP_M "
                   "OLD.TXT=DEL_S PICS=CP_S PICS\\P.JPG=CP_S SAME.TXT=EQUAL");
     }
-    ~AppDocCommandsTest() override {
+    void Drop() {
+        if (!doc) return;
         doc->RemoveView(view);
         delete view;
+        view = nullptr;
+        doc.reset();
     }
 
     // A fresh plan in the grid, no rules, no marks, an empty history, unmodified.
@@ -543,6 +558,71 @@ TEST_F(AppDocCommandsTest, ClearDatabaseAsksThenForgetsTheDatabaseAndScans) {
     EXPECT_EQ(Plan(),
               "DOCS=UPDATE_D DOCS\\A.TXT=CP_M DOCS\\B.TXT=CP_S DOCS\\C.TXT=CP_M NEW=CP_M NEW\\N.TXT=CP_M "
               "OLD.TXT=CP_S PICS=CP_S PICS\\P.JPG=CP_S SAME.TXT=UPDATE_D");
+}
+
+// Synchronize: the confirmation over the plan first (Cancel: nothing happens); after OK the
+// synchronisation dialog, then its result, success too. A copy that fails on a full disk is
+// asked about in the dialog (Ignore), its entry ends FAILED and the rest is done; a plan of a
+// generated test tree is refused with its error logged.
+TEST_F(AppDocCommandsTest, SynchronizeConfirmsRunsAndShowsTheResult) {
+    struct Case {
+        const char* name;
+        std::function<void(AppDocCommandsTest&)> arrange;
+        std::vector<int> answers;  // after the confirmation: the boxes inside the dialog, the result
+        bool runs;                 // the synchronisation dialog opens
+        std::u16string result;
+    };
+    const Case cases[] = {
+        {"cancelled at the confirmation", nullptr, {}, false, u""},
+        {"a clean run", nullptr, {gui::IDOK}, true, u"Successful finished."},
+        {"a disk full under one copy",
+         [](AppDocCommandsTest& t) {
+             t.fs.FailOn(plat::FsOp::CopyFile, t.dir.CPath("right/new/n.txt"), win32::ERROR_DISK_FULL,
+                         plat::PathMatch::Exact, plat::Repeat::Always);
+         },
+         {gui::IDIGNORE, gui::IDOK},
+         true,
+         u"Finished with errors."},
+        {"a plan of a generated test tree",
+         [](AppDocCommandsTest& t) { t.doc->Database().testPatternScan = 1; },
+         {gui::IDOK},
+         false,
+         u"Finished with errors."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        if (c.arrange) c.arrange(*this);
+        const std::size_t asked = prompts.Requests().size();
+        prompts.Answer(c.answers.empty() ? gui::IDCANCEL : gui::IDOK);
+        if (c.runs) ExpectProgressDialog(kSyncDialog);
+        for (int answer : c.answers) prompts.Answer(answer);
+        TakeLog();
+        ASSERT_TRUE(view->OnCmdMsg(ID_SYNCHRONIZE));
+        fs.ClearFaults();
+        EXPECT_EQ(prompts.PendingSteps(), 0u);
+        ASSERT_GT(prompts.Requests().size(), asked);
+        EXPECT_EQ(prompts.Requests()[asked].dialogId, CSyncConfirmDlg::IDD);
+        if (c.result.empty()) {
+            EXPECT_EQ(prompts.Requests().size(), asked + 1);
+            EXPECT_TRUE(dir.Exists("left/docs/c.txt"));
+            EXPECT_FALSE(doc->IsModified());
+            continue;
+        }
+        EXPECT_EQ(prompts.Requests().back().text, c.result);
+        EXPECT_EQ(prompts.Requests().back().title, u"Wendelkast 8.00 - Synchronize - work.kem");
+        if (!c.runs) {
+            EXPECT_EQ(TakeLog({1418}).size(), 1u);
+            EXPECT_TRUE(dir.Exists("left/docs/c.txt"));
+            continue;
+        }
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FALSE(dir.Exists("left/docs/c.txt")) << "the deletion was carried out";
+        EXPECT_EQ(dir.ReadFile("right/docs/a.txt"), "changed on the left");
+        const bool failed = c.answers.size() > 1;
+        EXPECT_EQ(dir.Exists("right/new/n.txt"), !failed);
+        EXPECT_EQ(EntryOf("NEW\\N.TXT").node->record.ST, failed ? FAILED : DONE);
+    }
 }
 
 // The commands the document enables itself, by the state they need.
