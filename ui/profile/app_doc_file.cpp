@@ -146,6 +146,8 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
     for (;;) {
         ErrorInfo error;
         if (SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
+            // Only now are the preferences' changes on the disk; a failed save keeps them.
+            profilePreferences_.ClearModified();
             SetModifiedFlag(false);
             return true;
         }
