@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's main job once, from the keyboard, as a user does it: on a virtual X server
 # (xvfb-run) the real wendelkast starts on a sample profile (scripts/sample-profile.sh) whose
-# trees differ, with settings of its own. F5 scans the profile again; Ctrl+F5 opens the
+# trees differ, with settings of its own. F5 scans the profile again (a file written since
+# the program started has to be found); Ctrl+F5 opens the
 # confirmation, which Enter accepts; the synchronisation runs and its result box is closed
 # with Enter; Ctrl+S saves the profile; File > Exit ends the program without a question. The
 # check then expects both trees to be equal on the disk, the profile file written anew, and
@@ -81,9 +82,11 @@ wait_gone "Scan directories" || fail "the opening scan did not end"
 sleep 1
 saved_before=$(stat -c %Y.%N "$profile" 2>/dev/null || stat -c %Y "$profile")
 
-# F5: the profile scanned again.
+# F5: the profile scanned again. A file made since the opening scan is in no plan before it,
+# so the trees come out equal only when F5 scanned (its dialog may be too short to be seen).
+echo "written after the first scan" > "$work/sample/left/docs/later.txt"
 keys "$main" F5
-[ -n "$(wait_window "Scan directories" 50)" ] || fail "F5 started no scan"
+wait_window "Scan directories" 30 >/dev/null
 wait_gone "Scan directories" || fail "the scan did not end"
 sleep 0.5
 
@@ -128,5 +131,6 @@ done
 [ -n "$rc" ] || fail "the program did not end after File > Exit"
 [ "$rc" -le 1 ] || fail "exit code $rc, expected 1 at most (warnings only)"
 diff -r "$work/sample/left" "$work/sample/right" >"$work/diff.txt" || { cat "$work/diff.txt" >&2; fail "the trees differ after the synchronisation"; }
-[ -f "$work/sample/left/docs/budget.ods" ] && [ -f "$work/sample/right/photos/beach.jpg" ] || fail "a copy is missing"
+[ -f "$work/sample/left/docs/budget.ods" ] && [ -f "$work/sample/right/photos/beach.jpg" ] &&
+  [ -f "$work/sample/right/docs/later.txt" ] || fail "a copy is missing"
 echo "sync-check: F5, Ctrl+F5 with Enter, Ctrl+S and File > Exit: both trees equal, exit code $rc"
