@@ -166,7 +166,13 @@ TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSa
         auto* confirm = dynamic_cast<CSyncConfirmDlg*>(host.Widget());
         ASSERT_NE(confirm, nullptr);
         ASSERT_EQ(confirm->Summaries().size(), 1u);
-        const SyncStatistics& s = confirm->Summaries()[0].statistics;
+        const SyncSummary& summary = confirm->Summaries()[0];
+        EXPECT_EQ(summary.title, CString(u"work.kem"));
+        EXPECT_EQ(summary.documentPath, Path("work.kem"));
+        EXPECT_EQ(summary.leftRoot, dir.Root() + u"left/");
+        EXPECT_EQ(summary.rightRoot, dir.Root() + u"right/");
+        EXPECT_EQ(summary.document, Doc());
+        const SyncStatistics& s = summary.statistics;
         EXPECT_EQ(s.pending.copyLeftToRight, 3u);  // the report, the big file, the conflict
         EXPECT_EQ(s.pending.copyRightToLeft, 2u);  // the song with its folder
         EXPECT_EQ(s.pending.deleteLeft, 1u);
