@@ -27,6 +27,7 @@ constexpr std::uint32_t kDstQuestionType = 0x3C00004;
 }  // namespace
 
 bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
+    const OperationScope busy(*this);
     LogPaths();
     if (!path.IsEmpty()) {
         SendColumnWidths();
@@ -42,6 +43,7 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
+    const OperationScope busy(*this);
     logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
@@ -59,6 +61,7 @@ RunResult CAppDoc::RunScan(bool binary) {
 }
 
 void CAppDoc::CompensateDst() {
+    const OperationScope busy(*this);
     if (!database_.IsDstShiftDetected()) return;
     if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
                                                                IDS_SCAN_DIRECTORIES, title_.c_str()) != gui::IDYES)
@@ -71,6 +74,7 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
+    const OperationScope busy(*this);
     logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
@@ -96,6 +100,7 @@ RunResult CAppDoc::RunSynchronization() {
 }
 
 RunResult CAppDoc::RunAutoSyncProfile() {
+    const OperationScope busy(*this);
     // A profile that stayed open since an earlier scan holds an old plan: scan it first.
     if (lastScanResult_ == kNoScanResult) {
         lastScanResult_ = RunScan(false);
@@ -142,6 +147,7 @@ std::span<const CAppDoc::Row> CAppDoc::CommandTable() const {
 }
 
 void CAppDoc::OnScan(bool binary) {
+    const OperationScope busy(*this);
     const RunResult result = RunScan(binary);
     if (result == RUN_FINISHED) {
         GetApp().RestoreFromTray();
@@ -165,6 +171,7 @@ void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
 }
 
 void CAppDoc::OnChangeDirectories() {
+    const OperationScope busy(*this);
     FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
     dialog.SetExpertLevel(GetApp().IsExpertLevel());
     dialog.SetFileSystem(database_.GetFileSystem());
