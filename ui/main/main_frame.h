@@ -29,10 +29,11 @@
 // asks its questions (a second request only brings the question to the front), and while a
 // document's operation is on the stack. Otherwise bar state and placement are saved first,
 // then the owner is asked to save every document; only when it agrees are the documents
-// closed and the window goes. The end of a
-// desktop session is refused while a dialog of the program is open, the layer's or a Qt
-// dialog (file, folder, print) alike, with message 1231 over the one that takes input; then
-// the documents are asked to save. When the session manager gives no leave to interact,
+// closed and the window goes. A close event only posts the close, which runs once the event
+// has been handled. The end of a desktop session is refused while a dialog of the program is
+// open, the layer's or a Qt dialog (file, folder, print) alike, with message 1231 over the
+// one that takes input, and while a document's operation is on the stack; then the documents
+// are asked to save. When the session manager gives no leave to interact,
 // nothing is shown or asked: the end is refused while a dialog is open or a document holds
 // unsaved changes, so no change is saved or dropped unasked.
 //
