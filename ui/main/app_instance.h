@@ -17,12 +17,13 @@
 // brings the main window back from the notification area; both go with it.
 //
 // Commands in its table (asked after the active window and the frame): Save all, the user
-// levels, the maintenance key sequence, New and Open profile (Open takes several files, opened
-// in the dialog's order until one fails), About, the recent files, the help page and the help
-// on the shortcuts (through the help hook; both enabled while a help file is set); New, Open and a recent file bring
-// the window back from the notification area (not during an unattended run). The project commands, Quickstart, the
-// preferences and the maintenance settings come with their own windows: until then their rows have no handler, so they
-// show disabled and do nothing.
+// levels, the maintenance key sequence, New and Open profile (Open takes several files,
+// opened in the dialog's order until one fails), About, the recent files, the help page and
+// the help on the shortcuts (through the help hook; both enabled while a help file is set);
+// New, Open and a recent file bring the window back from the notification area (not during
+// an unattended run). The project commands, Quickstart, the preferences and the maintenance
+// settings come with their own windows: until then their rows have no handler, so they show
+// disabled and do nothing.
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
