@@ -149,6 +149,8 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
     for (;;) {
         ErrorInfo error;
         if (SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
+            // Only now are the preferences' changes on the disk; a failed save keeps them.
+            profilePreferences_.ClearModified();
             SetModifiedFlag(false);
             return true;
         }
@@ -188,8 +190,8 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
         CString proposed = pathName_;
         if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(IDS_UNTITLED));
         if (!PromptFileName(name, false, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE, kProfileExtension,
-                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(),
-                            GetApp().Settings(), u"InitialSaveDir"))
+                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kProfileFilter,
+                            DialogParent(), GetApp().Settings(), u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;
