@@ -19,7 +19,7 @@ namespace {
 
 struct Name {
     std::string name;
-    std::string group;  // the enum, or "string" for both enums of the string ids
+    std::string group;  // the enum, or "string" for every enum of the string ids
     std::uint32_t value = 0;
 };
 
@@ -33,7 +33,8 @@ std::vector<Name> ParseNames(const std::string& text) {
         std::smatch m;
         if (std::regex_search(line, m, enumLine)) {
             group = m[1].str();
-            if (group == "StringId" || group == "AppStringId") group = "string";
+            // Every enum of string ids (StringId, AppStringId, ...) is one group.
+            if (group.ends_with("StringId")) group = "string";
         } else if (std::regex_search(line, m, entryLine)) {
             names.push_back({m[1].str(), group, static_cast<std::uint32_t>(std::stoul(m[2].str()))});
         }
