@@ -18,8 +18,6 @@ constexpr char16_t kHelpExtension[] = u".html";
 constexpr char16_t kContextExtension[] = u".ctx";
 constexpr std::size_t kModuleStringLimit = 256;
 
-plat::FileSystem& Fs(plat::FileSystem* fileSystem) { return fileSystem ? *fileSystem : plat::PosixFs(); }
-
 // The whole file, refused beyond limit bytes: false with error set.
 bool ReadWholeFile(plat::FileSystem& fs, const CString& path, std::size_t limit, std::string& bytes,
                    std::string& error) {
@@ -69,10 +67,10 @@ bool IsLanguageSuffix(const CString& suffix) {
                         [](char16_t c) { return c == u'/' || c == u'\\' || c == u'.' || c == 0; });
 }
 
-std::shared_ptr<ResourceSet> ReadLanguageFile(const CString& path, std::string& error, plat::FileSystem* fileSystem) {
+std::shared_ptr<ResourceSet> ReadLanguageFile(const CString& path, std::string& error) {
     std::string bytes;
     // Reading stops one read beyond the limit: a huge file is never held whole.
-    if (!ReadWholeFile(Fs(fileSystem), path, kMaxLanguageFileSize, bytes, error)) return nullptr;
+    if (!ReadWholeFile(plat::PosixFs(), path, kMaxLanguageFileSize, bytes, error)) return nullptr;
     auto set = std::make_shared<ResourceSet>();
     if (!ReadLanguageText(bytes, {}, *set, error)) return nullptr;
     return set;
@@ -90,7 +88,7 @@ bool IsMatchingLanguageModule(const ResourceSet& program, const ResourceSet& lib
     return own && theirs && *own == *theirs;
 }
 
-std::vector<LanguageModule> FindLanguageModules(const CString& folder, plat::FileSystem* fileSystem) {
+std::vector<LanguageModule> FindLanguageModules(const CString& folder) {
     std::vector<LanguageModule> modules;
     const ResourceSet& program = BuiltinResources();
     LanguageModule builtin;
@@ -99,8 +97,7 @@ std::vector<LanguageModule> FindLanguageModules(const CString& folder, plat::Fil
     if (builtin.helpFile.IsEmpty()) builtin.displayName += u" - " + LoadModuleString(program, IDS_NO_HELP_FILE);
     modules.push_back(builtin);
 
-    plat::FileSystem& fs = Fs(fileSystem);
-    std::unique_ptr<plat::DirectoryLister> listing = fs.ListDirectory(folder);
+    std::unique_ptr<plat::DirectoryLister> listing = plat::PosixFs().ListDirectory(folder);
     if (!listing) return modules;
     const std::u16string_view prefix = kPrefix;
     const std::u16string_view extension = kLanguageExtension;
@@ -113,7 +110,7 @@ std::vector<LanguageModule> FindLanguageModules(const CString& folder, plat::Fil
         const CString suffix(name.substr(prefix.size(), name.size() - prefix.size() - extension.size()));
         if (!IsLanguageSuffix(suffix)) continue;
         std::string error;
-        const std::shared_ptr<ResourceSet> library = ReadLanguageFile(folder + entry.name, error, &fs);
+        const std::shared_ptr<ResourceSet> library = ReadLanguageFile(folder + entry.name, error);
         if (!library) continue;
         LanguageModule module;
         module.name = LoadModuleString(*library, IDS_LANGUAGE_NAME);
@@ -127,8 +124,7 @@ std::vector<LanguageModule> FindLanguageModules(const CString& folder, plat::Fil
     return modules;
 }
 
-std::vector<LanguageWarning> LoadLanguageLibrary(CPreferences& preferences, const CString& folder,
-                                                 plat::FileSystem* fileSystem) {
+std::vector<LanguageWarning> LoadLanguageLibrary(CPreferences& preferences, const CString& folder) {
     std::vector<LanguageWarning> warnings;
     const CString suffix = preferences.GetText(PREF_LANGUAGE);
     if (suffix.IsEmpty()) return warnings;
@@ -138,7 +134,7 @@ std::vector<LanguageWarning> LoadLanguageLibrary(CPreferences& preferences, cons
     if (!IsLanguageSuffix(suffix))
         reason = "the language " + suffix.ToUtf8() + " names no file of the program's folder";
     else
-        library = ReadLanguageFile(path, reason, fileSystem);
+        library = ReadLanguageFile(path, reason);
     if (library && !IsMatchingLanguageModule(BuiltinResources(), *library)) {
         reason = "it was made for " + Quoted(LoadModuleString(*library, IDS_APP_TITLE)).ToUtf8() + ", not for " +
                  Quoted(LoadModuleString(BuiltinResources(), IDS_APP_TITLE)).ToUtf8();

@@ -13,8 +13,7 @@
 // context id in the resource text's string form, `ID<TAB>"page.html#anchor"`, the page
 // relative to the help file's folder (FindHelpTopic).
 //
-// Language files are listed and read through a plat::FileSystem (the real one unless given);
-// listing and loading never run anything. Thread-safe but for LoadLanguageLibrary, which installs
+// Listing and loading language files never run anything: a file is only read as text. Thread-safe but for LoadLanguageLibrary, which installs
 // the program's language (SetLanguageResources) and is called once at start-up.
 #include <cstdint>
 #include <memory>
@@ -25,9 +24,6 @@
 #include "resources/resource_set.h"
 
 class CPreferences;
-namespace plat {
-class FileSystem;
-}
 
 // One entry of the language list.
 struct LanguageModule {
@@ -51,8 +47,7 @@ bool IsLanguageSuffix(const CString& suffix);
 // The language file at path, read whole (at most kMaxLanguageFileSize bytes) and parsed, but
 // not checked against the program; null with error set ("the file does not exist", "line 3:
 // ...") when it is refused.
-std::shared_ptr<ResourceSet> ReadLanguageFile(const CString& path, std::string& error,
-                                              plat::FileSystem* fileSystem = nullptr);
+std::shared_ptr<ResourceSet> ReadLanguageFile(const CString& path, std::string& error);
 // The module's string id, at most 256 characters; empty when it has none.
 CString LoadModuleString(const ResourceSet& module, std::uint32_t id);
 // The two modules' strings 57344 are equal (exactly).
@@ -61,7 +56,7 @@ bool IsMatchingLanguageModule(const ResourceSet& program, const ResourceSet& lib
 // The built-in language first, then each usable language file of folder in the order the
 // folder lists them: files "Kem" + one to three characters + ".lng" that read, have a
 // name (string 132) and match the program (57344); the others are left out silently.
-std::vector<LanguageModule> FindLanguageModules(const CString& folder, plat::FileSystem* fileSystem = nullptr);
+std::vector<LanguageModule> FindLanguageModules(const CString& folder);
 
 // One line for the application log: a warning of string id about text (the file, and what
 // in it).
@@ -77,8 +72,7 @@ struct LanguageWarning {
 // suffix that names no file of the folder) resets "Language" to empty (marked modified, so
 // the reset is saved) with one warning naming the file and the reason. Returns the warnings
 // in order, for the caller to log once its log is set up.
-std::vector<LanguageWarning> LoadLanguageLibrary(CPreferences& preferences, const CString& folder,
-                                                 plat::FileSystem* fileSystem = nullptr);
+std::vector<LanguageWarning> LoadLanguageLibrary(CPreferences& preferences, const CString& folder);
 
 // Where a help context opens: the page's path and its anchor (empty: the page's top).
 struct HelpTopic {
