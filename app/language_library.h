@@ -13,8 +13,8 @@
 // context id in the resource text's string form, `ID<TAB>"page.html#anchor"`, the page
 // relative to the help file's folder (FindHelpTopic).
 //
-// Listing and loading language files never run anything: a file is only read as text. Thread-safe but for LoadLanguageLibrary, which installs
-// the program's language (SetLanguageResources) and is called once at start-up.
+// Listing and loading language files never run anything: a file is only read as text. Thread-safe but for
+// LoadLanguageLibrary, which installs the program's language (SetLanguageResources) and is called once at start-up.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -99,7 +99,8 @@ gui::COLORREF CPropPageFrameDefault::GradientColor(gui::COLORREF from, gui::COLO
     const int span = right - left - 1;
     const double t = span <= 0 ? 0.0 : double(x - left) / double(span);
     auto channel = [t](int a, int b) { return static_cast<int>(std::lround(double(a) + (double(b) - double(a)) * t)); };
-    return gui::RGB(channel(gui::GetRValue(from), gui::GetRValue(to)), channel(gui::GetGValue(from), gui::GetGValue(to)),
+    return gui::RGB(channel(gui::GetRValue(from), gui::GetRValue(to)),
+                    channel(gui::GetGValue(from), gui::GetGValue(to)),
                     channel(gui::GetBValue(from), gui::GetBValue(to)));
 }
 
@@ -125,7 +126,8 @@ void CPropPageFrameDefault::DrawCaption(gui::Canvas& canvas, const gui::Rect& re
     canvas.SetFont(gui::FromQFont(QFont()));
     canvas.SetTextColor(gui::GetSysColor(gui::COLOR_CAPTIONTEXT));
     canvas.SetBkMode(gui::TRANSPARENT);
-    canvas.DrawText(text.view(), textRect, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS | gui::DT_NOPREFIX);
+    canvas.DrawText(text.view(), textRect,
+                    gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS | gui::DT_NOPREFIX);
     canvas.Restore();
 }
 

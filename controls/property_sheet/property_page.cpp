@@ -8,8 +8,7 @@
 #include "platform/gui/dialog_builder.h"
 #include "resources/resource_set.h"
 
-CPropertyPage::CPropertyPage(std::uint32_t templateId, const CString& title)
-    : templateId_(templateId), title_(title) {}
+CPropertyPage::CPropertyPage(std::uint32_t templateId, const CString& title) : templateId_(templateId), title_(title) {}
 
 CPropertyPage::~CPropertyPage() = default;
 
@@ -45,8 +44,8 @@ bool CPropertyPage::Create(const QFont& font, std::string& error) {
             push->setDefault(false);
         }
         connect(button, &QAbstractButton::clicked, this, [this, button] {
-            SendMessage(gui::WM_COMMAND, gui::MAKEWPARAM(static_cast<unsigned>(gui::ControlId(button)), gui::BN_CLICKED),
-                        0);
+            SendMessage(gui::WM_COMMAND,
+                        gui::MAKEWPARAM(static_cast<unsigned>(gui::ControlId(button)), gui::BN_CLICKED), 0);
         });
     }
     resize(TemplateSize(font).cx, TemplateSize(font).cy);

@@ -14,8 +14,8 @@
 namespace TreePropSheet {
 
 struct PagePathSplit {
-    CString element;  // the first level, unescaped
-    CString rest;     // what follows its "::" (still escaped), empty for the last level
+    CString element;   // the first level, unescaped
+    CString rest;      // what follows its "::" (still escaped), empty for the last level
     bool last = true;  // no "::" followed: element is the path's last level
 };
 

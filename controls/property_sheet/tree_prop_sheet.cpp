@@ -19,8 +19,9 @@ constexpr int kItemPageRole = Qt::UserRole;       // the page's index, -1 for a 
 constexpr int kItemImageRole = Qt::UserRole + 1;  // the item's image in the page image list, -1 for none
 
 // The standard buttons in the order of the pieces of their captions' string.
-constexpr int kStandardButtons[] = {gui::IDOK, gui::IDCANCEL, 0x3021 /* Apply */, gui::IDHELP,
-                                    0x3023 /* Back */,   0x3024 /* Next */, 0x3025 /* Finish */};
+constexpr int kStandardButtons[] = {gui::IDOK,   gui::IDCANCEL,     0x3021 /* Apply */,
+                                    gui::IDHELP, 0x3023 /* Back */, 0x3024 /* Next */,
+                                    0x3025 /* Finish */};
 
 int ItemPage(const QTreeWidgetItem* item) { return item ? item->data(0, kItemPageRole).toInt() : -1; }
 

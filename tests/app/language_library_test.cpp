@@ -35,7 +35,8 @@ TEST_F(LanguageLibraryTest, HelpFileNamesFollowTheSuffix) {
         const char16_t* suffix;
         const char16_t* help;
         const char16_t* language;
-    } cases[] = {{u"", u"Kem.html", u"Kem.lng"}, {u"DE", u"KemDE.html", u"KemDE.lng"}, {u"ptb", u"Kemptb.html", u"Kemptb.lng"}};
+    } cases[] = {
+        {u"", u"Kem.html", u"Kem.lng"}, {u"DE", u"KemDE.html", u"KemDE.lng"}, {u"ptb", u"Kemptb.html", u"Kemptb.lng"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetHelpFileName(c.suffix), c.help);
         EXPECT_EQ(GetLanguageFileName(c.suffix), c.language);
@@ -50,13 +51,16 @@ TEST_F(LanguageLibraryTest, HelpFileNamesFollowTheSuffix) {
 TEST_F(LanguageLibraryTest, TheListHasTheBuiltInLanguageFirstThenTheUsableFilesAsListed) {
     dir.WriteFile("KemDE.lng", Language("Deutsch"));
     dir.WriteFile("KemDE.html", "<html></html>");
-    dir.WriteFile("KemFR.lng", Language("Fran\xC3\xA7" "ais"));
+    dir.WriteFile("KemFR.lng", Language("Fran\xC3\xA7"
+                                        "ais"));
     dir.WriteFile("Kemxyz.lng", Language("Test"));
-    dir.WriteFile("Kem.lng", Language("No suffix"));                          // nothing between prefix and ".lng"
-    dir.WriteFile("KemABCD.lng", Language("Too long"));                       // a suffix of four
-    dir.WriteFile("KemOLD.lng", Language("Alt", "Wendelkast 7.00"));         // another version
-    dir.WriteFile("KemNO.lng", Language(""));                                 // no name
-    dir.WriteFile("KemBIN.lng", std::string("\x7f" "ELF\x02\x01\x01\0", 8));  // a program
+    dir.WriteFile("Kem.lng", Language("No suffix"));                  // nothing between prefix and ".lng"
+    dir.WriteFile("KemABCD.lng", Language("Too long"));               // a suffix of four
+    dir.WriteFile("KemOLD.lng", Language("Alt", "Wendelkast 7.00"));  // another version
+    dir.WriteFile("KemNO.lng", Language(""));                         // no name
+    dir.WriteFile("KemBIN.lng", std::string("\x7f"
+                                            "ELF\x02\x01\x01\0",
+                                            8));  // a program
     dir.WriteFile("KemBAD.lng", Language("Kaputt", "Wendelkast 8.00", "dialog 1\n"));
     dir.MakeDirectory("KemDIR.lng");
     dir.WriteFile("KemIT.txt", Language("Italiano"));
@@ -104,7 +108,11 @@ TEST_F(LanguageLibraryTest, AFileThatCannotBeUsedResetsTheLanguageWithAWarningNa
         {"another version", "KemXX.lng", Language("X", "Wendelkast 7.00"), u"XX",
          "(it was made for \"Wendelkast 7.00\", not for \"Wendelkast 8.00\")"},
         {"damaged", "KemXX.lng", Language("X", "Wendelkast 8.00", "menu 1\n"), u"XX", "(line 4: "},
-        {"a program", "KemXX.lng", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), u"XX", "(the file is not a text"},
+        {"a program", "KemXX.lng",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0",
+                     9),
+         u"XX", "(the file is not a text"},
         {"oversize", "KemXX.lng", oversize, u"XX", "(the file is larger than 16 MiB)"},
         {"not UTF-8", "KemXX.lng", Language("X") + "1052\t\"\xFF\"\n", u"XX", "(the file is not UTF-8 text)"},
         {"a suffix that leaves the folder", nullptr, {}, u"/..", "names no file of the program's folder"},
@@ -160,8 +168,9 @@ TEST_F(LanguageLibraryTest, AUsableFileIsTheLanguageExceptWhatDoesNotFitWithOneW
 TEST_F(LanguageLibraryTest, AHelpContextOpensItsPageAndAnchorOrElseTheEntryPage) {
     dir.WriteFile("Kem.html", "entry");
     dir.WriteFile("help/prefs.html", "page");
-    dir.WriteFile("Kem.ctx", "# contexts\n1016\t\"help/prefs.html#language\"\n1017\t\"help/prefs.html\"\n"
-                             "1018\t\"help/gone.html#x\"\n1019\t\"../outside.html#x\"\n1020\t\"/etc/passwd\"\n");
+    dir.WriteFile("Kem.ctx",
+                  "# contexts\n1016\t\"help/prefs.html#language\"\n1017\t\"help/prefs.html\"\n"
+                  "1018\t\"help/gone.html#x\"\n1019\t\"../outside.html#x\"\n1020\t\"/etc/passwd\"\n");
     const CString help = Folder() + u"Kem.html";
     const struct {
         std::uint32_t context;
@@ -170,11 +179,11 @@ TEST_F(LanguageLibraryTest, AHelpContextOpensItsPageAndAnchorOrElseTheEntryPage)
     } cases[] = {
         {1016, Folder() + u"help/prefs.html", u"language"},
         {1017, Folder() + u"help/prefs.html", u""},
-        {1018, help, u""},   // the page does not exist
-        {1019, help, u""},   // outside the help's folder
-        {1020, help, u""},   // an absolute path
-        {4711, help, u""},   // not in the table
-        {0, help, u""},      // no context
+        {1018, help, u""},  // the page does not exist
+        {1019, help, u""},  // outside the help's folder
+        {1020, help, u""},  // an absolute path
+        {4711, help, u""},  // not in the table
+        {0, help, u""},     // no context
     };
     for (const auto& c : cases) {
         const HelpTopic topic = FindHelpTopic(help, c.context);

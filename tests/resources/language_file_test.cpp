@@ -9,7 +9,11 @@
 namespace {
 
 TEST(LanguageFile, AFileThatIsNotAResourceTextIsRefusedWhole) {
-    const std::string elf = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + "57344\t\"Wendelkast 8.00\"\n";
+    const std::string elf = std::string(
+                                "\x7f"
+                                "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                16) +
+                            "57344\t\"Wendelkast 8.00\"\n";
     std::string oversize(kMaxLanguageFileSize + 1, '#');
     oversize[0] = '#';
     const struct {

@@ -88,7 +88,8 @@ bool CPrefAutoSync::StoreControls() {
     CPreferences& store = *Store();
     CString before;
     store.Dump(before);
-    if (auto* check = qobject_cast<QCheckBox*>(GetDlgItem(kEnable))) store.SetBool(PREF_AUTO_SYNC_ENABLE, check->isChecked());
+    if (auto* check = qobject_cast<QCheckBox*>(GetDlgItem(kEnable)))
+        store.SetBool(PREF_AUTO_SYNC_ENABLE, check->isChecked());
     for (const ComboItems& c : Combos())
         if (QComboBox* combo = Combo(c.control); combo && combo->currentIndex() >= 0)
             store.SetNumber(c.key, combo->currentData().toInt());

@@ -2,7 +2,8 @@
 
 #include "resources/string_ids.h"
 
-CPrefGeneral::CPrefGeneral(CPreferences* store) : CPreferencePage(kDialogId, IDS_PREF_GENERAL, store, kGeneralBindings) {}
+CPrefGeneral::CPrefGeneral(CPreferences* store)
+    : CPreferencePage(kDialogId, IDS_PREF_GENERAL, store, kGeneralBindings) {}
 
 CPrefMaintenance::CPrefMaintenance(CPreferences* store)
     : CPreferencePage(kDialogId, IDS_PREF_MAINTENANCE, store, kMaintenanceBindings) {}

@@ -4,7 +4,8 @@
 
 #include "platform/gui/qt_convert.h"
 
-CPrefInformal::CPrefInformal(const CString& title, const CString& text) : CPropertyPage(kDialogId, title), text_(text) {}
+CPrefInformal::CPrefInformal(const CString& title, const CString& text)
+    : CPropertyPage(kDialogId, title), text_(text) {}
 
 bool CPrefInformal::OnInitDialog() {
     if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kText))) label->setText(gui::ToQString(text_));

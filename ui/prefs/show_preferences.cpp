@@ -54,17 +54,19 @@ std::vector<PreferencePageSpec> PreferencePages(const PreferenceStores& stores, 
     const int m = std::clamp(mode, 0, 2);
     for (const ApplicationPage& row : kApplicationPages) {
         if (!row.modes[m]) continue;
-        CPreferences* store = row.kind == PreferencePageKind::Profile ? static_cast<CPreferences*>(stores.newProfileDefaults)
-                                                                       : stores.application;
-        pages.push_back({row.kind, row.dialog, LoadString(row.path), store, CString(), m == 2});
+        CPreferences* store = row.kind == PreferencePageKind::Profile
+                                  ? static_cast<CPreferences*>(stores.newProfileDefaults)
+                                  : stores.application;
+        pages.push_back({row.kind, row.dialog, LoadString(row.path), store, CString(),
+                         row.kind == PreferencePageKind::Profile && m == 2});
     }
     if (m == 0) return pages;
     // One page per store: a store shown once is not shown again.
     std::vector<const CPreferences*> shown;
     if (stores.project && stores.project->store) {
         const CString project = Escaped(stores.project->title);
-        pages.push_back({PreferencePageKind::PrePost, 204, project + u"::" + LoadString(IDS_PREF_PRE_POST),
-                         stores.project->store, CString(), m == 2});
+        pages.push_back(
+            {PreferencePageKind::PrePost, 204, project + u"::" + LoadString(IDS_PREF_PRE_POST), stores.project->store});
         for (const PreferenceStores::Profile& member : stores.project->members) {
             const CString path = project + u"::" + Escaped(member.title);
             if (!member.store) {
@@ -79,8 +81,9 @@ std::vector<PreferencePageSpec> PreferencePages(const PreferenceStores& stores, 
     for (const PreferenceStores::Profile& profile : stores.profiles) {
         if (!profile.store || std::find(shown.begin(), shown.end(), profile.store) != shown.end()) continue;
         shown.push_back(profile.store);
-        pages.push_back({PreferencePageKind::Profile, 197, LoadString(IDS_PREF_PROFILES) + u"::" + Escaped(profile.title),
-                         profile.store, CString(), m == 2});
+        pages.push_back({PreferencePageKind::Profile, 197,
+                         LoadString(IDS_PREF_PROFILES) + u"::" + Escaped(profile.title), profile.store, CString(),
+                         m == 2});
     }
     return pages;
 }

@@ -52,8 +52,8 @@ struct PreferenceStores {
     CAppPreferences* application = nullptr;
     CProfilePreferences* newProfileDefaults = nullptr;
     std::optional<Project> project;
-    std::vector<Profile> profiles;  // every open profile document
-    CString dataFolder;             // the language and help files' folder
+    std::vector<Profile> profiles;        // every open profile document
+    CString dataFolder;                   // the language and help files' folder
     RegistryProfile* settings = nullptr;  // the file dialogs' remembered folders
 };
 
@@ -63,10 +63,10 @@ enum class PreferencePageKind { General, Language, Viewer, AutoSync, Log, Mainte
 struct PreferencePageSpec {
     PreferencePageKind kind;
     std::uint32_t dialog = 0;
-    CString path;                  // the tree path, titles escaped
+    CString path;                   // the tree path, titles escaped
     CPreferences* store = nullptr;  // null for a note
-    CString note;                  // a note page's text
-    bool unlocked = false;         // a profile page of the maintenance sheet
+    CString note;                   // a note page's text
+    bool unlocked = false;          // a profile page of the maintenance sheet
 };
 
 std::vector<PreferencePageSpec> PreferencePages(const PreferenceStores& stores, int mode);

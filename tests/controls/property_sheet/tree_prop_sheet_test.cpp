@@ -55,7 +55,8 @@ protected:
     // A sheet of pages with these titles, made and shown (not modal).
     CTreePropSheet& Make(const std::vector<const char16_t*>& titles, int first = 0) {
         sheet = std::make_unique<CTreePropSheet>(u"Preferences", nullptr, first);
-        for (const char16_t* title : titles) pages.push_back(static_cast<CountingPage*>(sheet->AddPage(std::make_unique<CountingPage>(title))));
+        for (const char16_t* title : titles)
+            pages.push_back(static_cast<CountingPage*>(sheet->AddPage(std::make_unique<CountingPage>(title))));
         return *sheet;
     }
     void Show(bool caption = true) {
@@ -89,9 +90,9 @@ TEST_F(TreePropSheetTest, LevelsShareTheirNodesAndEveryPageHasItsOwnItem) {
     Make({u"Application::General", u"Application::Language", u"Backup \\:: daily::Pre", u"Profiles::Same",
           u"Profiles::Same", u"Deep::er::Page", u"Deep"});
     Show();
-    EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"Application", "  General", "  Language", "Backup :: daily",
-                                                     "  Pre", "Profiles", "  Same", "  Same", "Deep", "  er",
-                                                     "    Page"}));
+    EXPECT_EQ(TreeTexts(),
+              (std::vector<std::string>{"Application", "  General", "  Language", "Backup :: daily", "  Pre",
+                                        "Profiles", "  Same", "  Same", "Deep", "  er", "    Page"}));
     // "Deep" was made as a node first; the page of that title takes it instead of a second one.
     EXPECT_EQ(sheet->FindPageItem(6), Item("Deep"));
     // Two pages of one title: both reachable, each its own.

@@ -221,7 +221,7 @@ end
         const char* text;
         int delta;
         const char* after;
-    } steps[] = {{"19", 1, "20"}, {"20", 1, "20"}, {"0", -1, "0"}, {"abc", 1, "1"},
+    } steps[] = {{"19", 1, "20"}, {"20", 1, "20"},           {"0", -1, "0"}, {"abc", 1, "1"},
                  {"", -1, "0"},   {"99999999999", -1, "19"}, {" 7 ", 1, "8"}};
     for (const auto& step : steps) {
         edit->setText(step.text);

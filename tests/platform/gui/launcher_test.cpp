@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QUrl>
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
