@@ -2,7 +2,8 @@
 // the command line's refusals, an unattended start, a file on the command line that cannot
 // be opened, the log lines of the start, the commands and their routing (user levels, New,
 // Open, About, the commands not built yet), the recent lists in the menus, the maintenance
-// keys, the open dialog's filters, help, and the exit code.
+// keys, the open dialog's filters and the exit code (help, the preferences and the language:
+// app_instance_prefs_test.cpp).
 #include "ui/main/app_instance.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,8 @@
 #include "controls/tree/tree_ctrl_color_ex.h"
 #include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
-#include "platform/gui/help_hook.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
-#include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/kit.h"
@@ -220,20 +219,6 @@ TEST_F(AppInstanceTest, TheOpenDialogOffersProfilesEarlierProfilesAndAllFiles) {
     app->ExitInstance();
 }
 
-TEST_F(AppInstanceTest, HelpOpensTheHelpPageAndAlwaysClearsItsFlag) {
-    gui::ScriptedPromptRunner prompts;
-    gui::RecordingLauncher launcher;
-    auto app = Start({});
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"/usr/share/doc/wendelkast/index.html");
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(57667));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{u"/usr/share/doc/wendelkast/index.html"}));
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
-    app->WinHelp();
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    app->ExitInstance();
-}
-
 TEST_F(AppInstanceTest, TheExitCodeIsTwoAfterAnErrorWasLogged) {
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
@@ -356,8 +341,8 @@ TEST_F(AppInstanceTest, CommandsNotBuiltYetShowDisabledAndAProjectFileCannotBeOp
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
     CMainFrame& frame = *app->MainFrame();
-    // Quickstart, project new/open/close, a recent project, preferences, maintenance settings.
-    for (int id : {33000, 33100, 33101, 33104, 33011, 33161, 33156}) {
+    // Quickstart, project new/open/close, a recent project.
+    for (int id : {33000, 33100, 33101, 33104, 33011}) {
         EXPECT_FALSE(frame.QueryCommand(id).enabled) << id;
         EXPECT_FALSE(frame.RouteCommand(id)) << id;
     }
@@ -448,7 +433,7 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "&Maintenance Settings");
-    EXPECT_FALSE(menu->actions()[0]->isEnabled());  // the maintenance settings are not built yet
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
     const QPoint offset = menu->geometry().center() - frame.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_EQ(GetApp().MaintenanceKeyIndex(), -1);
@@ -456,32 +441,6 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     menu->close();
     QApplication::processEvents();
     app->ExitInstance();
-}
-
-// F1 anywhere reaches the application's help: in the log window with its help context, in a
-// message box with its help id; both open the help page. The hook goes with the application.
-TEST_F(AppInstanceTest, HelpKeyInTheLogWindowAndInAMessageBoxOpensTheHelpPage) {
-    level = 0;
-    gui::ScriptedPromptRunner prompts;
-    gui::RecordingLauncher launcher;
-    auto app = Start({});
-    const CString page = u"/usr/share/doc/wendelkast/index.html";
-    GetApp().Preferences().SetText(PREF_HELP_FILE, page);
-    QWidget* lines = app->MainFrame()->LogBar()->Tree().View();
-    lines->setFocus();
-    QTest::keyClick(lines, Qt::Key_F1);
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page}));
-    prompts.Inspect([](const gui::PromptRequest&, gui::PromptHost& host) {
-        QTest::keyClick(host.Widget(), Qt::Key_F1);
-        host.EndModal(gui::IDCANCEL);
-    });
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(33165));  // the expert level's warning, help id 1035
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page, page}));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
-    app->ExitInstance();
-    app.reset();
-    EXPECT_FALSE(gui::AskHelp(0x500BB));
 }
 
 // A message box that shows brings the main window back from the notification area first, so

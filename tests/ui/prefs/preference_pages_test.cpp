@@ -36,7 +36,9 @@ Page& Made(Page& page) {
     return page;
 }
 
-QLineEdit* Edit(QWidget& page, int id) { return qobject_cast<QLineEdit*>(static_cast<gui::Window&>(page).GetDlgItem(id)); }
+QLineEdit* Edit(QWidget& page, int id) {
+    return qobject_cast<QLineEdit*>(static_cast<gui::Window&>(page).GetDlgItem(id));
+}
 QCheckBox* Check(QWidget& page, int id) {
     return qobject_cast<QCheckBox*>(static_cast<gui::Window&>(page).GetDlgItem(id));
 }
@@ -59,9 +61,10 @@ TEST_F(PreferencePagesTest, EveryBindingTableLoadsShowsDefaultsValidatesAndStore
     CPrefMaintenance maintenance(&app);
     CPrefLog logPage(&app, nullptr);
     CPrefProfile profilePage(&profile, u"Application::New Profile Defaults", nullptr);
-    const std::pair<CPreferencePage*, const PreferenceBinding*> pages[] = {
-        {&general, kGeneralBindings}, {&maintenance, kMaintenanceBindings}, {&logPage, kLogBindings},
-        {&profilePage, kProfileBindings}};
+    const std::pair<CPreferencePage*, const PreferenceBinding*> pages[] = {{&general, kGeneralBindings},
+                                                                           {&maintenance, kMaintenanceBindings},
+                                                                           {&logPage, kLogBindings},
+                                                                           {&profilePage, kProfileBindings}};
     int rows = 0;
     for (auto [page, table] : pages) {
         EXPECT_EQ(page->GetBindingTable(), table);
@@ -101,9 +104,14 @@ TEST_F(PreferencePagesTest, EveryBindingTableLoadsShowsDefaultsValidatesAndStore
             const struct {
                 const char* typed;
                 std::int32_t read;
-            } typed[] = {{"", key.defaultNumber},         {"abc", key.defaultNumber}, {"12abc", key.defaultNumber},
-                         {"-5", key.defaultNumber},       {" 0 ", 0},                 {"99999999999", top},
-                         {"2147483648", top},             {"1", 1}};
+            } typed[] = {{"", key.defaultNumber},
+                         {"abc", key.defaultNumber},
+                         {"12abc", key.defaultNumber},
+                         {"-5", key.defaultNumber},
+                         {" 0 ", 0},
+                         {"99999999999", top},
+                         {"2147483648", top},
+                         {"1", 1}};
             for (const auto& t : typed) {
                 store.SetNumber(row->key, 1);
                 edit->setText(t.typed);
@@ -357,7 +365,8 @@ TEST_F(LanguagePageTest, OkStoresTheLanguageAndTheHelpFileAndAChangedLanguageSay
     prompts.Answer(gui::IDOK);
     page.OnOK();
     ASSERT_EQ(prompts.Requests().size(), 1u);
-    EXPECT_EQ(prompts.Requests()[0].text, u"The new language settings are not effective until next start of application.");
+    EXPECT_EQ(prompts.Requests()[0].text,
+              u"The new language settings are not effective until next start of application.");
     EXPECT_EQ(prompts.Requests()[0].icon, 32516);  // the information icon
     EXPECT_EQ(store.GetText(PREF_LANGUAGE), u"DE");
     EXPECT_EQ(store.GetText(PREF_HELP_FILE), folder + u"KemDE.html");
@@ -378,8 +387,10 @@ TEST_F(PreferencePagesTest, PrePostGroupsEnableTheirControlsAndStoreTheirCommand
     const CPrefPrePost::Group& g = CPrefPrePost::kPre;
     const CPrefPrePost::Group& h = CPrefPrePost::kPost;
     EXPECT_EQ(Edit(page, g.command)->text(), "mount /mnt/backup");
-    for (int id : {g.title, g.command, g.directory, g.noWait, g.rcOk}) EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
-    for (int id : {h.title, h.command, h.directory, h.noWait, h.rcOk}) EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+    for (int id : {g.title, g.command, g.directory, g.noWait, g.rcOk})
+        EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
+    for (int id : {h.title, h.command, h.directory, h.noWait, h.rcOk})
+        EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
     Check(page, g.noWait)->setChecked(true);
     EXPECT_FALSE(page.GetDlgItem(g.rcOk)->isEnabled());  // no exit code is judged without waiting
     EXPECT_TRUE(page.GetDlgItem(g.title)->isEnabled());

@@ -23,11 +23,12 @@ using Kind = PreferencePageKind;
 
 // Each page as "kind path".
 std::vector<std::string> Describe(const std::vector<PreferencePageSpec>& pages) {
-    static const char* names[] = {"General", "Language", "Viewer", "AutoSync", "Log", "Maintenance", "Profile",
-                                  "PrePost", "Informal"};
+    static const char* names[] = {"General",     "Language", "Viewer",  "AutoSync", "Log",
+                                  "Maintenance", "Profile",  "PrePost", "Informal"};
     std::vector<std::string> out;
     for (const PreferencePageSpec& page : pages)
-        out.push_back(std::string(names[int(page.kind)]) + " " + page.path.ToUtf8() + (page.unlocked ? " (unlocked)" : ""));
+        out.push_back(std::string(names[int(page.kind)]) + " " + page.path.ToUtf8() +
+                      (page.unlocked ? " (unlocked)" : ""));
     return out;
 }
 
@@ -201,7 +202,8 @@ TEST_F(ShowPreferencesTest, TheExpertSheetWithAProjectOpen) {
         EXPECT_TRUE(SaveScreenshot(sheet, "preferences_member_not_loaded"));
         sheet.GetPageTreeControl()->setCurrentItem(Item(sheet, "Independend Profiles"));
         EXPECT_EQ(sheet.GetActivePage(), nullptr);
-        EXPECT_EQ(sheet.GetFrameControl()->GetMsgText(), u"Please select one of the pages below \"Independend Profiles\".");
+        EXPECT_EQ(sheet.GetFrameControl()->GetMsgText(),
+                  u"Please select one of the pages below \"Independend Profiles\".");
         EXPECT_TRUE(SaveScreenshot(sheet, "preferences_node_without_page"));
         // "Backup::Daily" is one level of the tree.
         EXPECT_NE(Item(sheet, "Backup::Daily"), nullptr);
