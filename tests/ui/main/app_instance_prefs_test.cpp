@@ -100,8 +100,9 @@ TEST_F(AppInstancePrefsTest, HelpOpensTheContextsPageAtItsAnchorAndOtherwiseTheE
         host.EndModal(gui::IDCANCEL);
     });
     EXPECT_TRUE(app->MainFrame()->RouteCommand(33165));  // the expert level's warning
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{Url("Kem.html"), Url("Kem.html"), Url("help/topics.html", u"log"),
-                                                       Url("help/topics.html", u"expert")}));
+    EXPECT_EQ(launcher.Opened(),
+              (std::vector<CString>{Url("Kem.html"), Url("Kem.html"), Url("help/topics.html", u"log"),
+                                    Url("help/topics.html", u"expert")}));
     EXPECT_FALSE(GetApp().IsHelpInProgress());
     EXPECT_EQ(prompts.Requests().size(), 1u);
     app->ExitInstance();
@@ -182,14 +183,23 @@ TEST_F(AppInstancePrefsTest, TheShippedHelpSetOpensEveryContextAtAnAnchorOfAnExi
         std::stringstream html;
         html << page.rdbuf();
         EXPECT_NE(html.str().find("id=\"" + m[3].str() + "\""), std::string::npos) << text;
-        const HelpTopic topic = FindHelpTopic(CString::FromUtf8(data + "Kem.html"), std::uint32_t(std::stoul(m[1].str())));
+        const HelpTopic topic =
+            FindHelpTopic(CString::FromUtf8(data + "Kem.html"), std::uint32_t(std::stoul(m[1].str())));
         EXPECT_EQ(topic.anchor, CString::FromUtf8(m[3].str())) << text;
     }
-    const std::uint32_t used[] = {CLogCtrlBar::kHelpContext, 0x10000 + IDS_HELP_EXPERT_LEVEL,
-                                  0x10000 + IDS_NO_HELP_FOR_LANGUAGE, 0x10000 + IDS_LANGUAGE_NEXT_START,
-                                  0x10000 + IDS_SAVE_PROFILE_CHANGES, IDS_PREF_GENERAL, IDS_PREF_LANGUAGE,
-                                  IDS_PREF_VIEWER, IDS_PREF_AUTOSYNC, IDS_PREF_LOG, IDS_PREF_MAINTENANCE,
-                                  IDS_PREF_NEW_PROFILE, IDS_PREF_PRE_POST};
+    const std::uint32_t used[] = {CLogCtrlBar::kHelpContext,
+                                  0x10000 + IDS_HELP_EXPERT_LEVEL,
+                                  0x10000 + IDS_NO_HELP_FOR_LANGUAGE,
+                                  0x10000 + IDS_LANGUAGE_NEXT_START,
+                                  0x10000 + IDS_SAVE_PROFILE_CHANGES,
+                                  IDS_PREF_GENERAL,
+                                  IDS_PREF_LANGUAGE,
+                                  IDS_PREF_VIEWER,
+                                  IDS_PREF_AUTOSYNC,
+                                  IDS_PREF_LOG,
+                                  IDS_PREF_MAINTENANCE,
+                                  IDS_PREF_NEW_PROFILE,
+                                  IDS_PREF_PRE_POST};
     for (std::uint32_t context : used) EXPECT_TRUE(contexts.count(context)) << context;
 }
 
@@ -269,7 +279,8 @@ TEST_F(AppInstancePrefsTest, ATestLanguageChosenOnTheLanguagePageIsThatOfTheNext
     prompts.Answer(gui::IDOK);  // from the next start
     EXPECT_TRUE(app->MainFrame()->RouteCommand(ID_PREFERENCES));
     ASSERT_EQ(prompts.Requests().size(), 3u);
-    EXPECT_EQ(prompts.Requests()[2].text, u"The new language settings are not effective until next start of application.");
+    EXPECT_EQ(prompts.Requests()[2].text,
+              u"The new language settings are not effective until next start of application.");
     EXPECT_EQ(app->MainFrame()->MainWindow()->menuBar()->actions().front()->text(), "&File");  // not yet
     app->ExitInstance();
     app.reset();
