@@ -23,8 +23,11 @@ enum StringId : std::uint32_t {
     IDS_SCAN_DIRECTORIES = 1000,
     IDS_SYNCHRONIZE = 1001,
     IDS_NEW_PROFILE = 1002,
+    IDS_CHANGE_ACTION_CODE = 1003,
+    IDS_DOMINATE = 1004,
     IDS_SELECT_DIRECTORY = 1008,
     IDS_ABOUT_CAPTION = 1015,
+    IDS_CLEAR_DATABASE = 1029,
     IDS_CHANGE_DIRECTORIES = 1030,
     IDS_LOG = 1042,
     IDS_SAVE_LOG = 1043,
@@ -41,6 +44,7 @@ enum StringId : std::uint32_t {
     IDS_SYNC_STILL_RUNNING = 1101,
     IDS_SAVE_PROFILE_CHANGES = 1104,
     IDS_DST_SHIFT_DETECTED = 1109,
+    IDS_CLEAR_DATABASE_QUESTION = 1110,
     IDS_CHANGE_ROOTS_QUESTION = 1111,
     IDS_RESOLVE_AMBIGUOUS = 1114,
     IDS_CANCELLED_BY_USER = 1200,
@@ -48,6 +52,7 @@ enum StringId : std::uint32_t {
     IDS_SCANNING = 1202,
     IDS_CLEANING_DATABASE = 1203,
     IDS_FINISHED_WITH_ERRORS = 1204,
+    IDS_ACTION_CODE_NOT_APPLICABLE = 1205,
     IDS_DOMINATION_INCOMPLETE = 1206,
     IDS_OS_MESSAGE_DETAILS = 1219,
     IDS_COMPARING_CONTENTS = 1221,
@@ -99,6 +104,7 @@ enum StringId : std::uint32_t {
     IDS_PROTECTION_RULE_FAILED = 1482,       // a protection rule's search failed: protected
     IDS_PROTECTION_EXCLUSION_FAILED = 1483,  // a protection exclusion's search failed: not applied
     IDS_RULE_NOT_COMPILED = 1484,            // a regular expression that does not compile
+    IDS_REPLACE_EXISTING_FILE = 1496,        // a save dialog's question before it replaces a file
     IDS_BUTTON_SAVE_ALL = 1500,
     IDS_BUTTON_DISCARD_ALL = 1501,
     IDS_BUTTON_YES_TO_ALL = 1502,

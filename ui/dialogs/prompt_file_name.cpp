@@ -7,15 +7,25 @@
 #include "app/file_dialog_filter.h"
 #include "app/file_paths.h"
 #include "app/registry_profile.h"
+#include "platform/core/posix_file_system.h"
 #include "platform/gui/prompt_runner.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/window.h"
 #include "resources/captions.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/file_dialog_host.h"
+#include "ui/dialogs/message_box.h"
 
 namespace {
 
 constexpr char16_t kSettingsSection[] = u"Settings";
+
+// Something (a file, a directory, a link) is at path.
+bool Exists(const CString& path) {
+    plat::FindData found;
+    return plat::PosixFs().GetFindData(path, found);
+}
 
 // The open or save dialog of a request.
 class FileNameHost final : public FileDialogHost {
@@ -32,7 +42,9 @@ private:
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
-        if (!open && !(request_.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // The question before replacing a file is the program's own (PromptFileName), asked
+        // through the prompt runner like every other.
+        if (!open) dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList names;
         for (const FileDialogFilter& f : ParseFileDialogFilter(request_.filter)) {
             names << gui::ToQString(FileDialogNameFilter(f));
@@ -65,13 +77,22 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
     request.defaultExtension = defaultExtension;
     request.flags = flags & ~OFN_ALLOWMULTISELECT;
 
-    FileNameHost host(request, parent ? parent->window() : nullptr);
-    const gui::PromptAnswer answer = gui::RunPrompt(request, host);
-    if (answer.id != gui::IDOK || answer.text.empty()) {
-        result.Empty();
-        return false;
+    const bool askBeforeReplacing = !open && (request.flags & OFN_OVERWRITEPROMPT) != 0;
+    for (;;) {
+        FileNameHost host(request, parent ? parent->window() : nullptr);
+        const gui::PromptAnswer answer = gui::RunPrompt(request, host);
+        if (answer.id != gui::IDOK || answer.text.empty()) {
+            result.Empty();
+            return false;
+        }
+        result = CString(answer.text);
+        if (!askBeforeReplacing || !Exists(result)) break;
+        if (ShowMessageWithArgument(parent, IDS_REPLACE_EXISTING_FILE, result, MB_YESNO | MB_ICONEXCLAMATION,
+                                    titleId) == gui::IDYES)
+            break;
+        // Anything but Yes: back to the dialog, the name chosen in its field.
+        request.text = result.view();
     }
-    result = CString(answer.text);
     if (remember) {
         const CString folder = ExtractFolder(result);
         if (!folder.IsEmpty()) settings->WriteProfileString(kSettingsSection, folderValueName, folder);

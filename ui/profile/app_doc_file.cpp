@@ -185,8 +185,8 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
         CString proposed = pathName_;
         if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(IDS_UNTITLED));
         if (!PromptFileName(name, false, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE, kProfileExtension,
-                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(),
-                            GetApp().Settings(), u"InitialSaveDir"))
+                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kProfileFilter,
+                            DialogParent(), GetApp().Settings(), u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;

@@ -118,6 +118,78 @@ TEST_F(PromptFileNameTest, OnlyOkGivesAPathAndRemembersItsFolder) {
     }
 }
 
+// A save dialog that asks before replacing: only a chosen path that exists is asked about;
+// Yes takes it, No shows the dialog again with that name. Open dialogs and save dialogs
+// without the flag never ask.
+TEST_F(PromptFileNameTest, ASaveDialogAsksBeforeReplacingWhatExists) {
+    TempDir dir;
+    dir.WriteFile("there.kem", "x");
+    dir.MakeDirectory("folder");
+    const std::u16string there = dir.CPath("there.kem").str(), fresh = dir.CPath("fresh.kem").str();
+    struct Case {
+        const char* name;
+        bool open;
+        std::uint32_t flags;
+        std::vector<gui::PromptAnswer> answers;
+        const char16_t* result;  // null: cancelled
+        std::vector<gui::PromptKind> asked;
+    };
+    using K = gui::PromptKind;
+    const gui::PromptAnswer yes{gui::IDYES, {}}, no{gui::IDNO, {}}, cancel{gui::IDCANCEL, {}};
+    const Case cases[] = {
+        {"a new file", false, OFN_OVERWRITEPROMPT, {{gui::IDOK, fresh}}, fresh.c_str(), {K::SaveFile}},
+        {"replaced after Yes",
+         false,
+         OFN_OVERWRITEPROMPT,
+         {{gui::IDOK, there}, yes},
+         there.c_str(),
+         {K::SaveFile, K::MessageBox}},
+        {"No, then another name",
+         false,
+         OFN_OVERWRITEPROMPT,
+         {{gui::IDOK, there}, no, {gui::IDOK, fresh}},
+         fresh.c_str(),
+         {K::SaveFile, K::MessageBox, K::SaveFile}},
+        {"No, then cancelled",
+         false,
+         OFN_OVERWRITEPROMPT,
+         {{gui::IDOK, there}, no, cancel},
+         nullptr,
+         {K::SaveFile, K::MessageBox, K::SaveFile}},
+        {"a folder is something too",
+         false,
+         OFN_OVERWRITEPROMPT,
+         {{gui::IDOK, dir.CPath("folder").str()}, no, cancel},
+         nullptr,
+         {K::SaveFile, K::MessageBox, K::SaveFile}},
+        {"without the flag", false, 0, {{gui::IDOK, there}}, there.c_str(), {K::SaveFile}},
+        {"an open dialog", true, OFN_OVERWRITEPROMPT, {{gui::IDOK, there}}, there.c_str(), {K::OpenFile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui::ScriptedPromptRunner prompts;
+        for (const gui::PromptAnswer& a : c.answers) prompts.Answer(a.id, a.text);
+        CString result;
+        EXPECT_EQ(
+            PromptFileName(result, c.open, kLogTitle, u"kem", u"start.kem", c.flags, kProfiles, nullptr, nullptr, u""),
+            c.result != nullptr);
+        EXPECT_EQ(result, CString(c.result ? c.result : u""));
+        std::vector<gui::PromptKind> asked;
+        for (const gui::PromptRequest& r : prompts.Requests()) asked.push_back(r.kind);
+        EXPECT_EQ(asked, c.asked);
+        if (asked.size() >= 2) {
+            const gui::PromptRequest& question = prompts.Requests()[1];
+            EXPECT_EQ(question.title, u"Wendelkast 8.00 - Log");
+            EXPECT_EQ(question.text, c.answers[0].text + u" already exists.\nDo you want to replace it?");
+            EXPECT_EQ(question.buttons.size(), 2u);
+        }
+        if (asked.size() == 3) {
+            EXPECT_EQ(prompts.Requests()[2].text, c.answers[0].text) << "the name chosen";
+        }
+    }
+    EXPECT_EQ(dir.ReadFile("there.kem"), "x");
+}
+
 TEST_F(PromptFileNameTest, TheShownDialogListsTheFiltersStartsInTheRememberedFolderAndReturnsTheChoice) {
     TempDir dir;
     dir.WriteFile("profiles/one.kem", "x");
@@ -150,6 +222,8 @@ TEST_F(PromptFileNameTest, TheShownDialogListsTheFiltersStartsInTheRememberedFol
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog->defaultSuffix(), QString("kem"));
+        // Replacing a file is asked by the program itself, through the runner, never by Qt.
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_TRUE(WaitForListing(*dialog));
         EXPECT_TRUE(SaveScreenshot(*dialog, "file_dialog_save"));
         QTest::keyClick(dialog, Qt::Key_Escape);
