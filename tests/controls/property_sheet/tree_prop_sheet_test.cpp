@@ -169,6 +169,33 @@ TEST_F(TreePropSheetTest, CtrlTabSelectsTheNextItemInTreeOrderAndWrapsBothWays) 
     EXPECT_EQ(sheet->GetActivePage(), pages[2]);
 }
 
+// With tree images: a page shows its own image, a page without one the second default image,
+// a node made only as a parent the first; the caption takes the selected item's image.
+TEST_F(TreePropSheetTest, TreeImagesArePagesOwnOrTheDefaultImagesAndTheCaptionTakesThem) {
+    auto image = [](Qt::GlobalColor color) {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(color);
+        return picture;
+    };
+    Make({u"Application::General", u"Application::Language"});
+    pages[1]->SetIcon(image(Qt::red));
+    sheet->SetTreeDefaultImages(image(Qt::blue), image(Qt::green));
+    sheet->SetTreeViewMode(true, true, true);
+    ASSERT_TRUE(sheet->CreateDialogWindow());
+    auto pixel = [](const QTreeWidgetItem* item) { return item->icon(0).pixmap(16, 16).toImage().pixel(8, 8); };
+    EXPECT_EQ(pixel(Item("Application")), QColor(Qt::blue).rgb());
+    EXPECT_EQ(pixel(Item("General")), QColor(Qt::green).rgb());
+    EXPECT_EQ(pixel(Item("Language")), QColor(Qt::red).rgb());
+    sheet->GetPageTreeControl()->setCurrentItem(Item("Language"));
+    EXPECT_EQ(sheet->GetFrameControl()->GetCaptionIcon().pixel(8, 8), QColor(Qt::red).rgb());
+    sheet->GetPageTreeControl()->setCurrentItem(Item("Application"));
+    EXPECT_EQ(sheet->GetFrameControl()->GetCaptionIcon().pixel(8, 8), QColor(Qt::blue).rgb());
+    // A page added once the sheet shows gets its item at once.
+    sheet->AddPage(std::make_unique<CountingPage>(u"Later::Page"));
+    EXPECT_NE(Item("Later"), nullptr);
+    EXPECT_EQ(pixel(Item("Page")), QColor(Qt::green).rgb());
+}
+
 TEST_F(TreePropSheetTest, WithoutTheTreeCtrlTabGoesThroughTheTabs) {
     Make({u"One", u"Two", u"Three"}, 2);
     sheet->SetTreeViewMode(false);

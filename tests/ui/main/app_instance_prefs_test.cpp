@@ -116,10 +116,12 @@ TEST_F(AppInstancePrefsTest, WithoutAHelpFileTheQuestionIsAskedEachTimeAndYesCho
     gui::ScriptedPromptRunner prompts;
     gui::RecordingLauncher launcher;
     auto app = Start();
+    QWidget* lines = app->MainFrame()->LogBar()->Tree().View();
+    lines->setFocus();
     prompts.Answer(gui::IDCANCEL);
-    app->WinHelp();
+    QTest::keyClick(lines, Qt::Key_F1);
     prompts.Answer(gui::IDNO);
-    app->WinHelp();
+    QTest::keyClick(lines, Qt::Key_F1);
     ASSERT_EQ(prompts.Requests().size(), 2u);
     for (const gui::PromptRequest& request : prompts.Requests()) {
         EXPECT_EQ(request.text, LoadString(IDS_NO_HELP_FOR_LANGUAGE).str());

@@ -14,6 +14,7 @@
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/spin_button.h"
 #include "resources/string_ids.h"
+#include "tests/engine/support/byte_builder.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "ui/prefs/binding_tables.h"
 #include "ui/prefs/pref_auto_sync.h"
@@ -171,27 +172,57 @@ TEST_F(PreferencePagesTest, ALockedProfilePageNeitherStoresNorImportsTheTestPatt
     }
 }
 
-// A file that is no profile: the error box, and the controls as they were.
-TEST_F(PreferencePagesTest, ImportingADamagedFileShowsTheErrorAndChangesNothing) {
+// An older profile's preferences are 8-bit text; a file that is no profile, a project or a
+// profile of a newer format: the error box, and the controls as they were.
+TEST_F(PreferencePagesTest, ImportReadsOlderProfilesAndRefusesWhatIsNoProfileOfAKnownFormat) {
+    auto profile = [](std::uint32_t version, const char* kind) {
+        kit::ByteBuilder b;
+        b.Header(kind, version, 0, 0, 0).U32(1).Fixed("/l/", 260).Fixed("/r/", 260);
+        b.U32(0).U32(0).U32(0);  // no entries, no protection or selection rules
+        const std::string pref(
+            "CopyBufferSize\0"
+            "8192\0\0",
+            21);
+        b.U32(1).U32(3).U32(std::uint32_t(pref.size())).Raw(pref);
+        return kit::ByteBuilder().Raw(b.str()).Sign().str();
+    };
+    dir.WriteFile("old.kem", profile(2, "obn database"));
     dir.WriteFile("damaged.kem", "this is not a profile at all, only some text");
+    dir.WriteFile("project.kem", profile(2, "obn project"));
+    dir.WriteFile("newer.kem", profile(4, "obn database"));
     CProfilePreferences store;
     CPrefProfile page(&store, u"Application::New Profile Defaults", nullptr);
     Made(page);
-    Edit(page, 1002)->setText("1234");
-    prompts.Answer(gui::IDOK);
-    EXPECT_FALSE(page.ImportFrom(Path("damaged.kem")));
-    ASSERT_EQ(prompts.Requests().size(), 1u);
-    EXPECT_EQ(prompts.Requests()[0].kind, gui::PromptKind::MessageBox);
-    EXPECT_EQ(prompts.Requests()[0].title, u"Wendelkast 8.00 - Import preferences");
-    EXPECT_EQ(Edit(page, 1002)->text(), "1234");
-    // The Import button asks for the file with the profiles' filter and its remembered folder.
+    EXPECT_TRUE(page.ImportFrom(Path("old.kem")));
+    EXPECT_EQ(Edit(page, 1002)->text(), "8192");
+    const struct {
+        const char* file;
+        const char16_t* message;
+    } refused[] = {
+        {"damaged.kem", u"Try to extract data failed, the document seems to be corrupted."},
+        {"project.kem", u"The document has a bad format."},
+        {"newer.kem", u"The document has a data format of an unsupported, higher program version."},
+    };
+    for (const auto& r : refused) {
+        Edit(page, 1002)->setText("1234");
+        const std::size_t before = prompts.Requests().size();
+        prompts.Answer(gui::IDOK);
+        EXPECT_FALSE(page.ImportFrom(Path(r.file))) << r.file;
+        ASSERT_EQ(prompts.Requests().size(), before + 1) << r.file;
+        const gui::PromptRequest& box = prompts.Requests().back();
+        EXPECT_EQ(box.kind, gui::PromptKind::MessageBox);
+        EXPECT_EQ(box.title, u"Wendelkast 8.00 - Import preferences");
+        EXPECT_NE(box.text.find(r.message), std::u16string::npos) << r.file;
+        EXPECT_EQ(Edit(page, 1002)->text(), "1234") << r.file;
+    }
+    // The Import button asks for the file with the profiles' filter.
     prompts.Answer(gui::IDCANCEL);
     Click(page, 4);
-    ASSERT_EQ(prompts.Requests().size(), 2u);
-    EXPECT_EQ(prompts.Requests()[1].kind, gui::PromptKind::OpenFile);
-    EXPECT_EQ(prompts.Requests()[1].title, u"Wendelkast 8.00 - Import preferences");
-    EXPECT_NE(prompts.Requests()[1].filter.find(u"Wendelkast Profile (*.kem)|*.kem"), std::u16string::npos);
+    EXPECT_EQ(prompts.Requests().back().kind, gui::PromptKind::OpenFile);
+    EXPECT_EQ(prompts.Requests().back().title, u"Wendelkast 8.00 - Import preferences");
+    EXPECT_NE(prompts.Requests().back().filter.find(u"Wendelkast Profile (*.kem)|*.kem"), std::u16string::npos);
     EXPECT_EQ(Edit(page, 1002)->text(), "1234");
+    EXPECT_EQ(store.GetNumber(PREF_COPY_BUFFER_SIZE), 262144);
 }
 
 TEST_F(PreferencePagesTest, AutoSyncCombosFollowTheCheckBoxAndSilentNeverWaitsForAPerson) {
