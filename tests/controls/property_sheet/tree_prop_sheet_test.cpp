@@ -194,6 +194,11 @@ TEST_F(TreePropSheetTest, TreeImagesArePagesOwnOrTheDefaultImagesAndTheCaptionTa
     sheet->AddPage(std::make_unique<CountingPage>(u"Later::Page"));
     EXPECT_NE(Item("Later"), nullptr);
     EXPECT_EQ(pixel(Item("Page")), QColor(Qt::green).rgb());
+    // A page removed takes its item and the levels only it had; the others keep their pages.
+    sheet->RemovePage(0);
+    EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"Application", "  Language", "Later", "  Page"}));
+    EXPECT_EQ(sheet->FindPageItem(0), Item("Language"));
+    EXPECT_EQ(sheet->GetPage(0), pages[1]);
 }
 
 TEST_F(TreePropSheetTest, WithoutTheTreeCtrlTabGoesThroughTheTabs) {
