@@ -58,12 +58,10 @@ bool EndsWithNoCase(const CString& text, const CString& tail) {
     return CString::ToUpper(text.Right(tail.GetLength()).view()) == CString::ToUpper(tail.view());
 }
 
-// A command-line name as the file to open: quotes taken off, made a full path.
+// A name to open as a file: quotes taken off where they wrap the whole name (a quote inside
+// or at one end only belongs to the name), made a full path.
 CString NormalizeCommandPath(const CString& path) {
-    CString name = path;
-    if (name.StartsWith(u"\"")) name = name.Mid(1);
-    const auto quote = name.Find(u'"');
-    if (quote != std::u16string::npos) name.Truncate(quote);
+    const CString name = UnquoteWholeName(path);
     char16_t buffer[4096];
     const std::size_t n = NormalizePathByShell(name, buffer, sizeof buffer / sizeof buffer[0]);
     return n > 0 ? CString(buffer, n) : name;
@@ -166,8 +164,9 @@ int CAppInstance::ExitInstance() {
     return app.ExitCode();
 }
 
-bool CAppInstance::OpenDocumentFile(const CString& path) {
-    const CString name = NormalizeCommandPath(path);
+bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenNamedFile(NormalizeCommandPath(path)); }
+
+bool CAppInstance::OpenNamedFile(const CString& name) {
     if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
         // Projects come with their own document.
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
@@ -177,13 +176,19 @@ bool CAppInstance::OpenDocumentFile(const CString& path) {
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
         return false;
     }
-    CAppDoc* document = documents_->OpenDocumentFile(name);
+    CAppDoc* document = documents_->OpenDocumentFile(name, /*unquote=*/false);
     if (!document) return false;
     GetApp().RecentFiles().Add(name);
     return true;
 }
 
 std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+
+bool CAppInstance::HasBusyDocuments() const {
+    if (!profiles_) return false;
+    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsBusy(); });
+}
 
 bool CAppInstance::HasModifiedDocuments() const {
     if (!profiles_) return false;
@@ -297,9 +302,11 @@ void CAppInstance::OnUserLevelExpert() {
 
 void CAppInstance::OnFileOpen() {
     CString name;
-    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
+    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT)) return;
+    // The chosen files in the dialog's order, each taken as the dialog names it (a quote is
+    // part of a name there), until one fails to open.
     for (const CString& file : SplitMultiString(name.view()))
-        if (!OpenDocumentFile(file)) break;
+        if (!OpenNamedFile(file)) break;
 }
 
 void CAppInstance::RestoreAfterOpening() {
@@ -353,6 +360,8 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
              about.DoModal();
          }},
         {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }},
+        // The help on the command itself, asked through the help hook like F1 anywhere.
+        {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }},
         // Their windows are not built yet: no handler, so they show disabled.
         {ID_QUICKSTART, nullptr},
         {ID_PROJECT_NEW, nullptr},

@@ -79,6 +79,7 @@ bool CAppDoc::CollectSelection() {
 // --- Scanning and synchronising ---
 
 void CAppDoc::OnScan(bool binary) {
+    const OperationScope busy(*this);
     const RunResult result = RunScan(binary);
     if (result == RUN_FINISHED) {
         GetApp().RestoreFromTray();
@@ -89,6 +90,7 @@ void CAppDoc::OnScan(bool binary) {
 }
 
 void CAppDoc::OnSynchronize() {
+    const OperationScope busy(*this);
     CSyncConfirmDlg confirm(DialogParent());
     {
         CWaitCursor wait;
@@ -154,6 +156,7 @@ std::uint32_t CAppDoc::AllowedForMarked() const {
 }
 
 void CAppDoc::OnChangeActionCode(ActionCode code) {
+    const OperationScope busy(*this);
     if (!CollectSelection()) return;
     if ((AllowedForMarked() & (1u << code)) == 0 &&
         ShowMessageById(DialogParent(), IDS_ACTION_CODE_NOT_APPLICABLE, MB_OKCANCEL | MB_ICONEXCLAMATION,
@@ -172,6 +175,7 @@ void CAppDoc::OnSkipInverse() {
 }
 
 void CAppDoc::OnDominate(ActionCode side) {
+    const OperationScope busy(*this);
     if (!CollectSelection()) return;
     if (!IsDominationComplete(selection_, side) &&
         ShowMessageById(DialogParent(), IDS_DOMINATION_INCOMPLETE, MB_OKCANCEL | MB_ICONEXCLAMATION, IDS_DOMINATE,
@@ -231,6 +235,7 @@ void CAppDoc::OnHideUnselected() {
 // --- The database and its directories ---
 
 void CAppDoc::OnClearDatabase() {
+    const OperationScope busy(*this);
     if (ShowMessageById(DialogParent(), IDS_CLEAR_DATABASE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION, IDS_CLEAR_DATABASE,
                         title_.c_str()) != gui::IDOK)
         return;
@@ -246,6 +251,7 @@ void CAppDoc::OnClearDatabase() {
 }
 
 void CAppDoc::OnChangeDirectories() {
+    const OperationScope busy(*this);
     FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
     dialog.SetExpertLevel(GetApp().IsExpertLevel());
     dialog.SetFileSystem(database_.GetFileSystem());
@@ -269,6 +275,7 @@ void CAppDoc::OnChangeDirectories() {
 // --- The window's file commands ---
 
 void CAppDoc::OnFileSave() {
+    const OperationScope busy(*this);
     // The framework's rule: an untitled profile, or one whose file is read-only, is saved under
     // a name the user chooses.
     if (pathName_.IsEmpty() || IsReadOnlyFile(pathName_)) {

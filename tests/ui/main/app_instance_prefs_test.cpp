@@ -190,6 +190,7 @@ TEST_F(AppInstancePrefsTest, TheShippedHelpSetOpensEveryContextAtAnAnchorOfAnExi
         EXPECT_EQ(topic.anchor, CString::FromUtf8(m[3].str())) << text;
     }
     const std::uint32_t used[] = {CLogCtrlBar::kHelpContext,
+                                  gui::CommandHelpContext(ID_HELP_SHORTCUTS),
                                   0x10000 + IDS_HELP_EXPERT_LEVEL,
                                   0x10000 + IDS_NO_HELP_FOR_LANGUAGE,
                                   0x10000 + IDS_LANGUAGE_NEXT_START,

@@ -22,9 +22,15 @@
 #include "controls/tree/tree_ctrl_color_ex.h"
 #include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
+#include "platform/gui/help_hook.h"
+#include "platform/gui/launcher.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/command_ids.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
@@ -445,6 +451,49 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     app->ExitInstance();
 }
 
+// Help > Shortcuts (Ctrl+C) asks help on itself through the help hook, context 0x180AF (the
+// command's id above the commands' base), which the program's help opens at its topic. Like
+// Help Topics it is enabled also without a help file, when it asks for one.
+TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
+    TempDir help;
+    help.WriteFile("Kem.html", "<html></html>");
+    help.WriteFile("help/shortcuts.html", "<html></html>");
+    help.WriteFile("Kem.ctx", "98479\t\"help/shortcuts.html#keys\"\n");
+    gui::ScriptedPromptRunner prompts;
+    gui::RecordingLauncher launcher;
+    auto app = Start({});
+    CMainFrame& frame = *app->MainFrame();
+    for (bool profileMenu : {false, true}) {
+        const auto menu = FindResource<Menu>(profileMenu ? IDR_PROFILE_MENU : IDR_MAIN_MENU);
+        ASSERT_TRUE(menu);
+        const MenuItem* item = menu->FindCommand(ID_HELP_SHORTCUTS);
+        ASSERT_NE(item, nullptr) << profileMenu;
+        EXPECT_EQ(item->text.Resolve(), CString(u"&Shortcuts\tCtrl+C"));
+    }
+    QMenu* menu = MenuWith(frame, ID_HELP_SHORTCUTS);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Help");
+    // No help file: the question for one, and Cancel opens nothing.
+    EXPECT_TRUE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_TRUE(launcher.Opened().empty());
+
+    GetApp().Preferences().SetText(PREF_HELP_FILE, help.CPath("Kem.html").view());
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{gui::FileUrl(help.CPath("help/shortcuts.html"), u"keys")}));
+
+    std::vector<std::uint32_t> asked;
+    gui::SetHelpHook([&](std::uint32_t context) { asked.push_back(context); });
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{0x180AF, 0x180AF}));
+    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
+    app->ExitInstance();
+}
 // A message box that shows brings the main window back from the notification area first, so
 // the question is never asked of a hidden program.
 TEST_F(AppInstanceTest, AMessageBoxBringsTheMainWindowBackFromTheTrayBeforeItShows) {
