@@ -33,8 +33,8 @@ CPrePostExecuteDlg::CPrePostExecuteDlg(gui::Window* parent, const PrePostCommand
 
 // With a caption text "Pre-/Post- Processing - text", without one the program's title first.
 QString CPrePostExecuteDlg::Caption() const {
-    return gui::ToQString(captionText_.IsEmpty() ? JoinCaptionIds(IDS_APP_TITLE, IDS_PRE_POST_PROCESSING)
-                                                 : JoinCaptionIdText(IDS_PRE_POST_PROCESSING, captionText_));
+    return gui::ToQString(captionText_.IsEmpty() ? JoinCaptionIds(IDS_APP_TITLE, IDS_PREF_PRE_POST)
+                                                 : JoinCaptionIdText(IDS_PREF_PRE_POST, captionText_));
 }
 
 // A program still running is released by the process layer: it runs on and is reaped when it

@@ -58,7 +58,7 @@ bool MayRun(const PrePostProject& project, PrePostStage stage, const PrePostComm
             return box.DoModal();
         },
         nullptr, project.parent, stage == PrePostStage::Pre ? IDS_PREPOST_CONFIRM_PRE : IDS_PREPOST_CONFIRM_POST,
-        MB_YESNOCANCEL | MB_ICONQUESTION, LoadString(IDS_PRE_POST_PROCESSING).c_str());
+        MB_YESNOCANCEL | MB_ICONQUESTION, LoadString(IDS_PREF_PRE_POST).c_str());
     if (answer == gui::IDYES) {
         if (settings) ConfirmPrePostCommand(*settings, project.path, stage, command);
         return true;
@@ -78,14 +78,14 @@ bool RunPrePostCommand(const PrePostProject& project, PrePostStage stage, const 
     if (!command.enable) return true;
     bool goOn = false;
     if (!MayRun(project, stage, command, goOn)) return goOn;
-    if (project.logger) project.logger->LogInfo(IDS_PRE_POST_PROCESSING, command.title);
+    if (project.logger) project.logger->LogInfo(IDS_PREF_PRE_POST, command.title);
     const CString workDirectory = ExtractFolder(project.path);
     for (;;) {
         CPrePostExecuteDlg dialog(project.parent, command, project.title, workDirectory);
         const int result = dialog.DoModal();
         if (result == CPrePostExecuteDlg::kResultOk) {
             if (dialog.finished && project.logger)
-                project.logger->LogText(FormatStringId(IDS_PREPOST_EXIT_CODE, dialog.exitCode));
+                project.logger->LogText(FormatStringId(IDS_PRE_POST_SUCCESS, dialog.exitCode));
             return true;
         }
         if ((result != CPrePostExecuteDlg::kResultCancelled && result != CPrePostExecuteDlg::kResultFailed) ||
@@ -95,10 +95,10 @@ bool RunPrePostCommand(const PrePostProject& project, PrePostStage stage, const 
         }
         if (dialog.error.category == ERROR_CATEGORY_PROGRAM && dialog.error.code == ERRCODE_BAD_EXIT_CODE &&
             project.logger) {
-            project.logger->LogText(FormatStringId(IDS_PREPOST_BAD_EXIT_CODE, dialog.exitCode,
+            project.logger->LogText(FormatStringId(IDS_PRE_POST_BAD_EXIT, dialog.exitCode,
                                                    static_cast<std::uint32_t>(GetAcceptedExitCode(command))));
         }
-        const int answer = project.askOnError ? project.askOnError(dialog.error, IDS_PRE_POST_PROCESSING) : 0;
+        const int answer = project.askOnError ? project.askOnError(dialog.error, IDS_PREF_PRE_POST) : 0;
         if (answer == gui::IDIGNORE) return true;
         if (answer != gui::IDRETRY) return false;
     }

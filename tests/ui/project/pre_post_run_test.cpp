@@ -142,7 +142,7 @@ TEST_F(PrePostRunTest, ABadExitCodeIsAskedAbortRetryOrIgnore) {
         EXPECT_EQ(asked[0].category, ERROR_CATEGORY_PROGRAM);
         EXPECT_EQ(asked[0].code, ERRCODE_BAD_EXIT_CODE);
         EXPECT_EQ(asked[0].extra, 1u);
-        EXPECT_EQ(captions[0], std::uint32_t(IDS_PRE_POST_PROCESSING));
+        EXPECT_EQ(captions[0], std::uint32_t(IDS_PREF_PRE_POST));
         int badLines = 0;
         for (const std::string& line : Lines())
             badLines += line == "Pre-/post- processing routine finished with a bad exit code 1 (OK:0).";
@@ -287,7 +287,7 @@ TEST_F(PrePostRunTest, NoGoesOnWithoutTheProgramAndCancelStops) {
         if (c.warnings) {
             EXPECT_EQ(log.ArgumentTexts().at(0), (project.path + u": " + command.command).ToUtf8());
         }
-        EXPECT_EQ(log.CountMessages(IDS_PRE_POST_PROCESSING), 0);
+        EXPECT_EQ(log.CountMessages(IDS_PREF_PRE_POST), 0);
         EXPECT_FALSE(IsPrePostCommandConfirmed(settings, project.path, c.stage, command));
     }
     EXPECT_FALSE(probe::Read(out).has_value());
