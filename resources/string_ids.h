@@ -17,6 +17,9 @@ enum StringId : std::uint32_t {
     IDS_LOG_FILE_NAME = 147,       // the saved log's proposed file name
     IDS_PLAN_COLUMN_TITLES = 150,  // the plan grid's 13 column titles, one a line
     IDS_PLAN_STATUS_WORDS = 151,   // the six execution status words, one a line
+    IDS_FILTER_COLUMN_TITLES = 152,  // the filter dialogs' six column titles, one a line
+    IDS_REPORT_HEADER_TEXTS = 154,   // the report's groups and row notes, one a line
+    IDS_REPORT_COLUMN_TITLES = 155,  // the report's second header row, one a column
     IDS_SYNC_CONFIRM_TEXTS = 156,  // the confirmation's fifteen texts, one a line
     IDS_MSGBOX_BUTTONS = 157,      // the standard buttons' captions, at their ids between "\n"
     IDS_LOG_TEMPLATES = 160,       // the five log-entry templates, one a line
@@ -25,8 +28,13 @@ enum StringId : std::uint32_t {
     IDS_NEW_PROFILE = 1002,
     IDS_CHANGE_ACTION_CODE = 1003,
     IDS_DOMINATE = 1004,
+    IDS_PROTECTION_FILTER_SETTINGS = 1006,
+    IDS_SELECTION_FILTER_SETTINGS = 1007,
     IDS_SELECT_DIRECTORY = 1008,
     IDS_ABOUT_CAPTION = 1015,
+    IDS_PROJECT_REPORT = 1023,
+    IDS_PROFILE_REPORT = 1024,
+    IDS_EXPORT_PROFILE_CONTENT = 1028,
     IDS_CLEAR_DATABASE = 1029,
     IDS_CHANGE_DIRECTORIES = 1030,
     IDS_LOG = 1042,
@@ -37,6 +45,8 @@ enum StringId : std::uint32_t {
     IDS_LOG_TO_FILE = 1052,
     IDS_GLOBAL_BEST_CHOICE = 1053,
     IDS_DST_COMPENSATION = 1057,
+    IDS_IMPORT_PROTECTION_FILTER = 1059,
+    IDS_IMPORT_SELECTION_FILTER = 1060,
     IDS_ABOUT_MAKER = 1063,      // the about box's maker line
     IDS_ABOUT_WEB_LINK = 1064,   // the project's home page
     IDS_ABOUT_MAIL_LINK = 1065,  // the project's contact address
@@ -54,7 +64,10 @@ enum StringId : std::uint32_t {
     IDS_FINISHED_WITH_ERRORS = 1204,
     IDS_ACTION_CODE_NOT_APPLICABLE = 1205,
     IDS_DOMINATION_INCOMPLETE = 1206,
+    IDS_PROFILE_DUMP = 1216,         // the export's header: twelve texts
+    IDS_PROFILE_DUMP_LEGEND = 1217,  // the export's legend, ending in the records' heading
     IDS_OS_MESSAGE_DETAILS = 1219,
+    IDS_IMPORT_NO_FILTERS = 1230,
     IDS_COMPARING_CONTENTS = 1221,
     IDS_PROCEDURE_CANCELLED = 1224,
     IDS_PATHS_LINE = 1300,  // the profile's log lines, 1300 to 1309
