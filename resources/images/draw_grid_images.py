@@ -15,7 +15,7 @@ left half shows the normal protection rules (a padlock), the right half the excl
 
 plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the plan grid:
   0 expanded folder      7 copy left to right    12 the plan was executed (column 0's header)
-  1 collapsed folder     8 copy right to left    13 prepared (and column 0's header)
+  1 collapsed folder     8 copy right to left    13 prepared (and column 0's header; an unchecked box)
   2 file                 9 equal / database only 17 running
   3 failed, invalid      10 skip, skipped        22 delete on the left (confirmation)
   4 done                 11 cancelled            23 delete on the right (confirmation)
@@ -204,12 +204,12 @@ def executed():
     ]
 
 
+# An empty ring: prepared, not done yet; also the unchecked box of the filter and report
+# dialogs, beside the done image as the checked one.
 def prepared():
     return [
         (disc(8.0, 8.0, 7.0), SLATE),
         (disc(8.0, 8.0, 5.6), WHITE),
-        (segment(8.0, 8.0, 8.0, 4.2, 0.7), SLATE),
-        (segment(8.0, 8.0, 10.8, 9.6, 0.7), SLATE),
     ]
 
 
