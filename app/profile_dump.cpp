@@ -50,11 +50,11 @@ bool WriteProfileDump(const ProfileDumpHeader& header, const CSyncDataBase& data
     }
 
     std::string bytes(kByteOrderMark);
-    AppendDumpText(bytes, FormatStringId(IDS_PROFILE_DUMP, header.date, header.systemVersion, header.programVersion,
-                                         header.applicationSettings, header.newProfileSettings, header.title,
-                                         header.documentPath, database.leftRoot, database.rightRoot, protection,
-                                         selection, header.profileSettings)
-                              .view());
+    AppendDumpText(
+        bytes, FormatStringId(IDS_PROFILE_DUMP, header.date, header.systemVersion, header.programVersion,
+                              header.applicationSettings, header.newProfileSettings, header.title, header.documentPath,
+                              database.leftRoot, database.rightRoot, protection, selection, header.profileSettings)
+                   .view());
     AppendDumpText(bytes, LoadString(IDS_PROFILE_DUMP_LEGEND).view());
     if (!write(bytes)) return false;
 

@@ -21,9 +21,9 @@
 // also goes to the application log) and leaves the grid as it was.
 //
 // Resizable down to 300 x 220 pixels: the grid grows with the dialog (its pattern column takes
-// the width the boxes leave), OK and Cancel keep the top right corner, Import, Add and Remove and the size grip the bottom right. The placement
-// is kept as "WindowPos" in the subclass's section of the application's settings (restored at
-// start, written when the dialog ends).
+// the width the boxes leave), OK and Cancel keep the top right corner, Import, Add and Remove and the size grip the
+// bottom right. The placement is kept as "WindowPos" in the subclass's section of the application's settings (restored
+// at start, written when the dialog ends).
 //
 // User-interface thread only. The imported file is read through the file system given
 // (SetFileSystem; the real one by default), which must outlive the dialog.

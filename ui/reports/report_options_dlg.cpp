@@ -48,19 +48,29 @@ bool CReportOptionsDlg::OnInitDialog() {
     for (int row = 0; row < kRows; ++row) {
         const int column = row + kFirstColumn;
         for (int col = 0; col < 3; ++col) grid_->SetItemFormat(row, col, centred);
-        // The title of the report's second header row, else (the file) of its first.
+        // The title of the report's second header row; a column of no group without one (the
+        // file) shows the title of the first header row instead, which is too long to stand
+        // upright in one row.
         const int image = report_.GetItemImage(1, column);
+        GridCellRange group;
+        const bool inGroup = report_.GetMergedCells().FindRange(0, column, &group);
         if (image >= 0)
             grid_->SetItemImage(row, 1, image);
-        else
+        else if (!report_.GetItemText(1, column).IsEmpty() || inGroup)
             grid_->SetItemText(row, 1, report_.GetItemText(1, column).c_str());
+        else
+            grid_->SetItemText(row, 1, report_.GetItemText(0, column).c_str());
         SetCheck(row, report_.GetColumnWidth(column) > 0);
     }
-    // Column 0: the texts of the report's first header row, one merged cell a group.
+    // Column 0: the texts of the groups of the report's first header row, one merged cell a
+    // group.
     for (int row = 0; row < kRows;) {
         const int column = row + kFirstColumn;
-        GridCellRange group(0, column, 0, column);
-        report_.GetMergedCells().FindRange(0, column, &group);
+        GridCellRange group;
+        if (!report_.GetMergedCells().FindRange(0, column, &group)) {
+            ++row;
+            continue;
+        }
         const int last = std::min(group.maxCol, kLastColumn) - kFirstColumn;
         grid_->SetItemText(row, 0, report_.GetItemText(0, group.minCol).c_str());
         grid_->SetItemFont(row, 0, &groupFont);

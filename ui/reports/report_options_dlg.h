@@ -2,7 +2,8 @@
 // CReportOptionsDlg: "Customize Report" (template 181), which report columns show. One grid
 // row for each report column 2 to 23: the report's group text in column 0 (bold, turned
 // upward, merged over the group's rows), the column's title of the report's second header
-// row (text or image) in column 1, and a check image in column 2: 4 while the column shows
+// row (text or image) in column 1 (the file, of no group and without one, its title of the
+// first header row), and a check image in column 2: 4 while the column shows
 // (width above 0), 13 while it is hidden. A click on a check cell toggles it; "&Show all"
 // checks every row.
 //

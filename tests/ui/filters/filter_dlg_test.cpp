@@ -77,7 +77,8 @@ std::string Entries(const std::list<FilterEntry>& entries) {
     static const char* const states[] = {"taken", "changed", "added", "removed"};
     std::string out;
     for (const FilterEntry& e : entries)
-        out += (out.empty() ? "" : " | ") + std::string(states[e.state]) + " " + e.pattern.ToUtf8() + " " + Flags(e.flags);
+        out +=
+            (out.empty() ? "" : " | ") + std::string(states[e.state]) + " " + e.pattern.ToUtf8() + " " + Flags(e.flags);
     return out;
 }
 
@@ -188,8 +189,8 @@ TEST_F(FilterDlgTest, ProtectionRowsGoBackIntoTheirEntriesWithEveryOtherBitKept)
          "taken *.TMP AI | changed DOCS\\\\.* XIFR | taken RAW A"},
         {"Exclusion of the rule without MATCH_ICASE", [](FilterDlg& d) { ClickCell(d, 3, FilterDlg::FC_EXCLUSION); },
          gui::IDOK, "taken *.TMP AI | taken DOCS\\\\.* AXIFR | changed RAW AX"},
-        {"Regex of the rule without MATCH_ICASE", [](FilterDlg& d) { ClickCell(d, 3, FilterDlg::FC_REGEX); },
-         gui::IDOK, "taken *.TMP AI | taken DOCS\\\\.* AXIFR | changed RAW AR"},
+        {"Regex of the rule without MATCH_ICASE", [](FilterDlg& d) { ClickCell(d, 3, FilterDlg::FC_REGEX); }, gui::IDOK,
+         "taken *.TMP AI | taken DOCS\\\\.* AXIFR | changed RAW AR"},
         {"a pattern cleared: the rule stays, with an empty pattern", [](FilterDlg& d) { EditPattern(d, 1, ""); },
          gui::IDOK, "changed  AI | taken DOCS\\\\.* AXIFR | taken RAW A"},
         {"a pattern changed", [](FilterDlg& d) { EditPattern(d, 1, "*.TEMP"); }, gui::IDOK,
@@ -236,7 +237,8 @@ TEST_F(FilterDlgTest, SelectionRulesAreMadeFromTheRowsAndOKAlwaysEndsWithOK) {
     const std::string untouched = "*.TMP AXIF | RAW AR";
     const Case cases[] = {
         {"OK without a change", [](FilterDlg&) {}, untouched},
-        {"Active toggled on both", [](FilterDlg& d) {
+        {"Active toggled on both",
+         [](FilterDlg& d) {
              ClickCell(d, 1, FilterDlg::FC_ACTIVE);
              ClickCell(d, 2, FilterDlg::FC_ACTIVE);
          },
@@ -355,13 +357,22 @@ TEST_F(FilterDlgTest, ImportAppendsAnotherProfilesRulesAndRefusesWhatItCannotLoa
         {"a profile's protection rules", true, rich, {"[x] [ ] [ ] *.ISO", "[ ] [x] [ ] KEEP"}, ""},
         {"a profile's selection rules", false, rich, {"[x] [ ] [ ] DOCS\\*"}, ""},
         {"a profile without rules", true, bare, {}, "Import profile contains no filter entries."},
-        {"a profile of a newer format", true, Path("new.kem"), {},
+        {"a profile of a newer format",
+         true,
+         Path("new.kem"),
+         {},
          "The document has a data format of an unsupported, higher program version."},
         {"a truncated profile", false, Path("truncated.kem"), {}, "Failure on read/write operation."},
-        {"a damaged profile", true, Path("damaged.kem"), {},
+        {"a damaged profile",
+         true,
+         Path("damaged.kem"),
+         {},
          "Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast "
          "document."},
-        {"a text file", false, Path("notes.txt"), {},
+        {"a text file",
+         false,
+         Path("notes.txt"),
+         {},
          "Try to extract data failed, the document seems to be corrupted.\nPossibly it is not an Wendelkast "
          "document."},
     };
@@ -424,8 +435,7 @@ TEST_F(FilterDlgTest, ImportAppendsAnotherProfilesRulesAndRefusesWhatItCannotLoa
 // smaller than 300 x 220 pixels; its placement is kept per dialog; both dialogs as they show.
 TEST_F(FilterDlgTest, TheDialogsResizeKeepTheirPlacementAndShowTheirRules) {
     ProtectionRule rules[] = {RuleWith(u"*.TMP", A | I), RuleWith(u"DOCS\\ARCHIVE\\*", A | X | I),
-                              RuleWith(u"^BUILD\\\\(DEBUG|RELEASE)\\\\.*\\.O$", A | R | I),
-                              RuleWith(u"OLD\\*", X | I)};
+                              RuleWith(u"^BUILD\\\\(DEBUG|RELEASE)\\\\.*\\.O$", A | R | I), RuleWith(u"OLD\\*", X | I)};
     std::list<FilterEntry> entries;
     for (ProtectionRule& r : rules) entries.push_back(InitFilterEntry(r));
     ProtFilterDlg protection(nullptr, entries);
@@ -477,7 +487,8 @@ TEST_F(FilterDlgTest, TheDialogsResizeKeepTheirPlacementAndShowTheirRules) {
 // The profile window's two commands over a plan of real trees: OK applies the rows to the
 // profile through the command history; what the plan does then, the modified flag, undo.
 TEST_F(FilterDlgTest, TheProfilesCommandsApplyTheRulesToThePlan) {
-    for (const char* name : {"docs/a.txt", "docs/b.txt", "logs/run.log"}) dir.WriteFile(std::string("left/") + name, name);
+    for (const char* name : {"docs/a.txt", "docs/b.txt", "logs/run.log"})
+        dir.WriteFile(std::string("left/") + name, name);
     auto doc = MakeProfile();
     ScanNow(*doc);
     auto plan = [&] {
