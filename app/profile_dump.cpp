@@ -20,14 +20,25 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 void AppendDumpText(std::string& out, std::u16string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t line = text.find(u'\n', start);
-        const std::size_t end = line == std::u16string_view::npos ? text.size() : line;
-        out += EncodeUtf8Strict(text.substr(start, end - start));
-        if (line == std::u16string_view::npos) break;
-        out += "\r\n";
-        start = line + 1;
+    // Nearly all of a dump is ASCII: runs of it are copied unit by unit, the rest encoded.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'\n') {
+            out += "\r\n";
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        if (text[i] < 0x80) {
+            while (end < text.size() && text[end] < 0x80 && text[end] != u'\n') ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+        } else {
+            while (end < text.size() && text[end] >= 0x80) ++end;
+            out += EncodeUtf8Strict(text.substr(i, end - i));
+        }
+        i = end;
     }
 }
 
