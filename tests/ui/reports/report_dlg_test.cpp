@@ -85,8 +85,8 @@ TEST(ReportRowTest, TheCellsThatNeedAttentionAndTheRowImage) {
         {"everything done", Counts(0, 0, 0, 0, 1, 0, 0, 5), "", RI_NOTHING_TO_DO},
         {"cancelled entries", Counts(0, 0, 0, 3, 0, 2, 0, 5), "CT_STATE_CANCELLED", RI_ATTENTION},
         {"failed entries", Counts(0, 0, 0, 3, 0, 0, 1, 5), "CT_STATE_FAILED", RI_ATTENTION},
-        {"all at once", Counts(1, 3, 1, 3, 1, 1, 1, 1),
-         "CT_AC_AMBIGUOUS CT_AC_SKIP CT_STATE_CANCELLED CT_STATE_FAILED", RI_ATTENTION},
+        {"all at once", Counts(1, 3, 1, 3, 1, 1, 1, 1), "CT_AC_AMBIGUOUS CT_AC_SKIP CT_STATE_CANCELLED CT_STATE_FAILED",
+         RI_ATTENTION},
         {"no statistics", SyncStatistics(), "", RI_NOTHING_TO_DO},
     };
     for (const Case& c : cases) {
@@ -205,9 +205,9 @@ TEST_F(ReportDlgTest, AProfilesRowShowsTheCountsOfItsPlan) {
     SyncNow(*doc);
     dir.WriteFile("left/docs/conflict.txt", "left");
     dir.WriteFile("right/docs/conflict.txt", "right, later");
-    std::filesystem::last_write_time(dir.Path("right/docs/conflict.txt"),
-                                     std::filesystem::last_write_time(dir.Path("left/docs/conflict.txt")) +
-                                         std::chrono::seconds(10));
+    std::filesystem::last_write_time(
+        dir.Path("right/docs/conflict.txt"),
+        std::filesystem::last_write_time(dir.Path("left/docs/conflict.txt")) + std::chrono::seconds(10));
     dir.WriteFile("left/new.txt", "new");
     dir.WriteFile("right/docs/b.txt", "b");
     dir.WriteFile("left/keep.txt", "changed");
@@ -251,8 +251,8 @@ TEST_F(ReportDlgTest, OnlyCellsThatStandForEntriesOrAFileCanBeChosen) {
     EXPECT_EQ(Run(dialog,
                   [&](CReportDlg& d) {
                       CGridCtrl& grid = *d.Grid();
-                      EXPECT_EQ(RowText(grid, 2), "#13 | never.kem | " + Path("never.kem").ToUtf8() +
-                                                      " | profile not scanned");
+                      EXPECT_EQ(RowText(grid, 2),
+                                "#13 | never.kem | " + Path("never.kem").ToUtf8() + " | profile not scanned");
                       GridCellRange merged;
                       ASSERT_TRUE(grid.GetMergedCells().FindRange(2, CT_MFILES, &merged));
                       EXPECT_EQ(merged, GridCellRange(2, CT_MPATH, 2, CT_STATE_DONE));
@@ -292,16 +292,15 @@ TEST_F(ReportDlgTest, OnlyCellsThatStandForEntriesOrAFileCanBeChosen) {
     // A double click on a cell that cannot be chosen does nothing, on one that can chooses it.
     CReportDlg clicked(nullptr);
     clicked.AddProject(u"Backups", u"/projects/Backups.kep", StandInMembers(false));
-    EXPECT_EQ(Run(clicked,
-                  [&](CReportDlg& d) {
-                      CGridCtrl& grid = *d.Grid();
-                      QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
-                                         CellCentre(grid, d.GridRowOf(0), CT_MFILES));
-                      ASSERT_TRUE(d.isVisible());
-                      QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
-                                         CellCentre(grid, d.GridRowOf(2), CT_AC_CP_S));
-                  }),
-              gui::IDOK);
+    EXPECT_EQ(
+        Run(clicked,
+            [&](CReportDlg& d) {
+                CGridCtrl& grid = *d.Grid();
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, d.GridRowOf(0), CT_MFILES));
+                ASSERT_TRUE(d.isVisible());
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, d.GridRowOf(2), CT_AC_CP_S));
+            }),
+        gui::IDOK);
     EXPECT_EQ(clicked.ChosenRow(), 2);
     EXPECT_EQ(clicked.ChosenColumn(), CT_AC_CP_S);
 }
@@ -322,11 +321,10 @@ TEST_F(ReportDlgTest, AProjectsRowsCountFromItsFirstProfile) {
                       EXPECT_EQ(grid.GetItemFont(2, CT_TITLE)->weight, gui::FW_BOLD);
                       for (int col = 0; col < CT_COUNT; ++col) EXPECT_FALSE(d.IsSelectableCell(2, col)) << col;
                       EXPECT_EQ(d.ReportRowAt(2), -1);
-                      EXPECT_EQ(RowText(grid, 3), "#26 | Documents | /profiles/Documents.kem | " +
-                                                      docs[0]->Database().leftRoot.ToUtf8() +
-                                                      " | 15 | 3 | 12 | 0 | 2! | 1 | 0 | 0 | 0 | 0 | 12 | 3 | 15 | " +
-                                                      docs[0]->Database().rightRoot.ToUtf8() +
-                                                      " | 1 | 40 | 0 | 0 | 0 | 0");
+                      EXPECT_EQ(RowText(grid, 3),
+                                "#26 | Documents | /profiles/Documents.kem | " + docs[0]->Database().leftRoot.ToUtf8() +
+                                    " | 15 | 3 | 12 | 0 | 2! | 1 | 0 | 0 | 0 | 0 | 12 | 3 | 15 | " +
+                                    docs[0]->Database().rightRoot.ToUtf8() + " | 1 | 40 | 0 | 0 | 0 | 0");
                       EXPECT_NE(RowText(grid, 4).find("| 7! |"), std::string::npos) << "7 skipped, 3 protected";
                       EXPECT_NE(RowText(grid, 4).find("| 10! | 2 |"), std::string::npos) << "a run that stopped";
                       EXPECT_NE(RowText(grid, 5).find("| 1! | 20"), std::string::npos) << "a failed entry";
@@ -453,9 +451,9 @@ public:
         for (const char* name : {"a.txt", "b.txt"}) {
             dir.WriteFile(std::string("left/") + name, "left");
             dir.WriteFile(std::string("right/") + name, "right, later");
-            std::filesystem::last_write_time(dir.Path(std::string("right/") + name),
-                                             std::filesystem::last_write_time(dir.Path(std::string("left/") + name)) +
-                                                 std::chrono::seconds(10));
+            std::filesystem::last_write_time(
+                dir.Path(std::string("right/") + name),
+                std::filesystem::last_write_time(dir.Path(std::string("left/") + name)) + std::chrono::seconds(10));
         }
         dir.WriteFile("left/d.txt", "new");
         app.UseSettingsStore(store.get());
@@ -491,8 +489,7 @@ TEST_F(ReportCommandTest, ChoosingACountSelectsItsEntriesInThePlan) {
                 return;
             }
             report.Grid()->SetFocusCell(report.GridRowOf(0), column);
-            QTest::mouseClick(qobject_cast<QPushButton*>(report.GetDlgItem(CReportDlg::kShowButton)),
-                              Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<QPushButton*>(report.GetDlgItem(CReportDlg::kShowButton)), Qt::LeftButton);
         });
     };
     ASSERT_TRUE(app.MainFrame()->QueryCommand(ID_REPORT).enabled);
