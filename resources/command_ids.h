@@ -129,6 +129,7 @@ enum CommandId : int {
 
     // Help
     ID_HELP_TOPICS = 57667,
+    ID_HELP_SHORTCUTS = 32943,  // the help on the program's keys
     ID_APP_ABOUT = 57664,
 
     // The log window's context menu

@@ -2,8 +2,10 @@
 # Installs every Debian package the project needs to build, test and benchmark.
 # Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs),
 # Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
-# types into the program's window there, DejaVu fonts for offscreen text, and the poppler
-# tools (pdfinfo, pdftoppm) that check a grid printed to PDF.
+# types into the program's window there, libxcb's headers for the X client that sends the
+# whole-program test's close requests, DejaVu fonts for offscreen text, the poppler
+# tools (pdfinfo, pdftoppm) that check a grid printed to PDF, and Python 3, which makes the
+# test languages from the program's resource texts (scripts/make-test-language.py).
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
 set -euo pipefail
@@ -15,8 +17,9 @@ PACKAGES=(
   locales
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-qpa-plugins
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool libxcb1-dev fonts-dejavu-core
   poppler-utils
+  python3
 )
 
 SUDO=""

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "app/file_dialog_filter.h"
 #include "app/file_paths.h"
@@ -40,8 +41,11 @@ private:
     void OnShown(QFileDialog& dialog) override {
         const bool open = request_.kind == gui::PromptKind::OpenFile;
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                        : QFileDialog::AnyFile);
+        if (open && (request_.flags & OFN_ALLOWMULTISELECT))
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else
+            dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile);
         // The question before replacing a file is the program's own (PromptFileName), asked
         // through the prompt runner like every other.
         if (!open) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -53,6 +57,15 @@ private:
         if (!request_.defaultExtension.empty()) dialog.setDefaultSuffix(gui::ToQString(request_.defaultExtension));
         if (!request_.initialFolder.empty()) dialog.setDirectory(gui::ToQString(request_.initialFolder));
         if (!request_.text.empty()) dialog.selectFile(gui::ToQString(request_.text));
+    }
+
+    std::u16string ChosenPath(QFileDialog& dialog) override {
+        const QStringList files = dialog.selectedFiles();
+        if (files.size() <= 1 || dialog.fileMode() != QFileDialog::ExistingFiles)
+            return FileDialogHost::ChosenPath(dialog);
+        std::vector<CString> paths;
+        for (const QString& file : files) paths.push_back(gui::FromQString(file));
+        return JoinMultiString(paths).str();
     }
 
     const gui::PromptRequest& request_;
@@ -75,7 +88,7 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
     request.filter = filter;
     if (!defaultExtension.empty() && defaultExtension.front() == u'.') defaultExtension.remove_prefix(1);
     request.defaultExtension = defaultExtension;
-    request.flags = flags & ~OFN_ALLOWMULTISELECT;
+    request.flags = open ? flags : flags & ~OFN_ALLOWMULTISELECT;
 
     const bool askBeforeReplacing = !open && (request.flags & OFN_OVERWRITEPROMPT) != 0;
     for (;;) {
@@ -94,7 +107,11 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
         request.text = result.view();
     }
     if (remember) {
-        const CString folder = ExtractFolder(result);
+        // Several files: the first string is the folder they share.
+        const std::vector<CString> files = SplitMultiString(result.view());
+        const std::u16string_view text = result.view();
+        const CString folder = files.size() > 1 ? CString(text.substr(0, text.find(u'\0')))
+                                                : ExtractFolder(files.empty() ? result : files.front());
         if (!folder.IsEmpty()) settings->WriteProfileString(kSettingsSection, folderValueName, folder);
     }
     return true;

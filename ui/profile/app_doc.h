@@ -26,8 +26,11 @@
 //
 // Files are reached through the database's file system (tests put the fault injector there).
 // Ownership: a document with a template belongs to it (CAppDocTemplate) and is deleted by
-// OnCloseDocument; its views belong to their frames. User-interface thread only; nothing
-// throws but std::bad_alloc.
+// OnCloseDocument; its views belong to their frames. While one of its operations that may run
+// a dialog or a message box is on the stack (opening, saving, the save question, a scan, a
+// synchronisation, a command that asks, ...) the document is busy: OnCloseDocument then does
+// nothing, so no close request that arrives while the dialog runs deletes the document under
+// the caller. User-interface thread only; nothing throws but std::bad_alloc.
 #include <cstdint>
 #include <vector>
 
@@ -91,7 +94,8 @@ public:
     // Saves the profile file (see above). True when the new file is in place.
     virtual bool OnSaveDocument(const CString& path);
     // Logs the close (and a warning when changes are dropped), closes the views' frames and,
-    // with a template, deletes the document: nothing may use it afterwards.
+    // with a template, deletes the document: nothing may use it afterwards. Does nothing while
+    // the document is busy (IsBusy).
     virtual void OnCloseDocument();
     // Asks whether to save a modified document (saves without asking during an unattended
     // run). False when the document must stay open: Cancel, or a save that failed.
@@ -101,6 +105,20 @@ public:
     virtual bool DoSave(const CString& path, bool replace = true);
     // Saves under the document's path name (asks for one when it has none).
     bool DoFileSave();
+
+    // Whether one of the document's operations is on the stack (see the header).
+    bool IsBusy() const { return operations_ > 0; }
+    // Marks the document busy for the scope's life; scopes nest.
+    class OperationScope {
+    public:
+        explicit OperationScope(CAppDoc& document) : document_(document) { ++document_.operations_; }
+        ~OperationScope() { --document_.operations_; }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        CAppDoc& document_;
+    };
 
     // --- Views (app_doc.cpp) ---
 
@@ -304,4 +322,5 @@ private:
     CLogger* logger_;
     std::uint8_t binary_ = 0;
     int lastScanResult_ = kNoScanResult;
+    int operations_ = 0;  // OperationScopes open
 };

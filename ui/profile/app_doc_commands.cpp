@@ -85,6 +85,7 @@ bool CAppDoc::CollectSelection() {
 // --- Scanning and synchronising ---
 
 void CAppDoc::OnScan(bool binary) {
+    const OperationScope busy(*this);
     const RunResult result = RunScan(binary);
     if (result == RUN_FINISHED) {
         GetApp().RestoreFromTray();
@@ -95,6 +96,7 @@ void CAppDoc::OnScan(bool binary) {
 }
 
 void CAppDoc::OnSynchronize() {
+    const OperationScope busy(*this);
     CSyncConfirmDlg confirm(DialogParent());
     {
         CWaitCursor wait;
@@ -160,6 +162,7 @@ std::uint32_t CAppDoc::AllowedForMarked() const {
 }
 
 void CAppDoc::OnChangeActionCode(ActionCode code) {
+    const OperationScope busy(*this);
     if (!CollectSelection()) return;
     if ((AllowedForMarked() & (1u << code)) == 0 &&
         ShowMessageById(DialogParent(), IDS_ACTION_CODE_NOT_APPLICABLE, MB_OKCANCEL | MB_ICONEXCLAMATION,
@@ -178,6 +181,7 @@ void CAppDoc::OnSkipInverse() {
 }
 
 void CAppDoc::OnDominate(ActionCode side) {
+    const OperationScope busy(*this);
     if (!CollectSelection()) return;
     if (!IsDominationComplete(selection_, side) &&
         ShowMessageById(DialogParent(), IDS_DOMINATION_INCOMPLETE, MB_OKCANCEL | MB_ICONEXCLAMATION, IDS_DOMINATE,
@@ -306,6 +310,7 @@ void CAppDoc::OnHideUnselected() {
 // --- The database and its directories ---
 
 void CAppDoc::OnClearDatabase() {
+    const OperationScope busy(*this);
     if (ShowMessageById(DialogParent(), IDS_CLEAR_DATABASE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION, IDS_CLEAR_DATABASE,
                         title_.c_str()) != gui::IDOK)
         return;
@@ -321,6 +326,7 @@ void CAppDoc::OnClearDatabase() {
 }
 
 void CAppDoc::OnChangeDirectories() {
+    const OperationScope busy(*this);
     FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
     dialog.SetExpertLevel(GetApp().IsExpertLevel());
     dialog.SetFileSystem(database_.GetFileSystem());
@@ -344,6 +350,7 @@ void CAppDoc::OnChangeDirectories() {
 // --- The window's file commands ---
 
 void CAppDoc::OnFileSave() {
+    const OperationScope busy(*this);
     // The framework's rule: an untitled profile, or one whose file is read-only, is saved under
     // a name the user chooses.
     if (pathName_.IsEmpty() || IsReadOnlyFile(pathName_)) {

@@ -58,6 +58,7 @@ WriterVersion ProgramVersion() {
 }  // namespace
 
 bool CAppDoc::OnNewDocument() {
+    const OperationScope busy(*this);
     // The framework's part: an empty, unnamed, unmodified document.
     DeleteContents();
     pathName_.Empty();
@@ -97,6 +98,7 @@ bool CAppDoc::OnNewDocument() {
 }
 
 bool CAppDoc::OnOpenDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
     logger_->LogInfo(IDS_LOAD_PROFILE_TITLE, path);
     for (;;) {
@@ -140,6 +142,7 @@ bool CAppDoc::WriteDocumentBlobs() {
 }
 
 bool CAppDoc::OnSaveDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
     const WriterVersion writer = ProgramVersion();
     logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
@@ -159,6 +162,7 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
 }
 
 bool CAppDoc::SaveModified() {
+    const OperationScope busy(*this);
     if (!IsModified()) return true;
     CString name;
     if (pathName_.IsEmpty()) {
@@ -180,6 +184,7 @@ bool CAppDoc::SaveModified() {
 }
 
 bool CAppDoc::DoSave(const CString& path, bool replace) {
+    const OperationScope busy(*this);
     CString name = path;
     if (name.IsEmpty()) {
         CString proposed = pathName_;

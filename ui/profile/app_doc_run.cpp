@@ -21,6 +21,7 @@ constexpr std::uint32_t kDstQuestionType = 0x3C00004;
 }  // namespace
 
 bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
+    const OperationScope busy(*this);
     LogPaths();
     if (!path.IsEmpty()) {
         SendColumnWidths();
@@ -36,6 +37,7 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
+    const OperationScope busy(*this);
     logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
@@ -53,6 +55,7 @@ RunResult CAppDoc::RunScan(bool binary) {
 }
 
 void CAppDoc::CompensateDst() {
+    const OperationScope busy(*this);
     if (!database_.IsDstShiftDetected()) return;
     if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
                                                                IDS_SCAN_DIRECTORIES, title_.c_str()) != gui::IDYES)
@@ -65,6 +68,7 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
+    const OperationScope busy(*this);
     logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
@@ -90,6 +94,7 @@ RunResult CAppDoc::RunSynchronization() {
 }
 
 RunResult CAppDoc::RunAutoSyncProfile() {
+    const OperationScope busy(*this);
     // A profile that stayed open since an earlier scan holds an old plan: scan it first.
     if (lastScanResult_ == kNoScanResult) {
         lastScanResult_ = RunScan(false);
