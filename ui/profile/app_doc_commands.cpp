@@ -226,6 +226,7 @@ void CAppDoc::OnRedo() {
 // --- The filter settings ---
 
 void CAppDoc::OnProtectionFilterSettings() {
+    const OperationScope busy(*this);
     std::list<ProtectionRule*> live;
     database_.GetProtectionFilterPtrs(live);
     std::list<FilterEntry> entries;
@@ -239,6 +240,7 @@ void CAppDoc::OnProtectionFilterSettings() {
 }
 
 void CAppDoc::OnSelectionFilterSettings() {
+    const OperationScope busy(*this);
     SelFilterDlg dialog(DialogParent(), database_.selectionFilters);
     dialog.SetFileSystem(&database_.GetFileSystem());
     if (dialog.DoModal() != gui::IDOK) return;
@@ -279,6 +281,7 @@ int SelectionCommandOf(int column) {
 }  // namespace
 
 void CAppDoc::OnReport() {
+    const OperationScope busy(*this);
     CReportDlg report(DialogParent());
     report.AddDocument(*this);
     if (report.DoModal() != gui::IDOK || report.ChosenRow() < 0) return;
@@ -290,7 +293,10 @@ void CAppDoc::OnReport() {
         main->SendMessage(gui::WM_COMMAND, gui::WPARAM(command));
 }
 
-void CAppDoc::OnExportProfileContent() { ExportProfileContent(*this, DialogParent()); }
+void CAppDoc::OnExportProfileContent() {
+    const OperationScope busy(*this);
+    ExportProfileContent(*this, DialogParent());
+}
 
 // --- Hiding rows ---
 

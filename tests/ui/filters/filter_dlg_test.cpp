@@ -503,8 +503,9 @@ TEST_F(FilterDlgTest, TheProfilesCommandsApplyTheRulesToThePlan) {
     ASSERT_EQ(plan(), "DOCS=CP_M DOCS\\A.TXT=CP_M DOCS\\B.TXT=CP_M LOGS=CP_M LOGS\\RUN.LOG=CP_M");
 
     // Protection: a rule for the documents and an exclusion of one of them.
-    prompts.Inspect([](const gui::PromptRequest& request, gui::PromptHost& host) {
+    prompts.Inspect([&](const gui::PromptRequest& request, gui::PromptHost& host) {
         EXPECT_EQ(request.dialogId, FilterDlg::IDD);
+        EXPECT_TRUE(doc->IsBusy()) << "nothing closes the profile while its dialog runs";
         auto& d = *qobject_cast<FilterDlg*>(host.Widget());
         ClickButton(d, FilterDlg::kAddButton);
         TypePattern(d, "DOCS*");

@@ -482,9 +482,13 @@ TEST_F(ReportCommandTest, ChoosingACountSelectsItsEntriesInThePlan) {
         return out;
     };
     auto choose = [&](int column) {
-        prompts.Inspect([column](const gui::PromptRequest&, gui::PromptHost& host) {
+        prompts.Inspect([&, column](const gui::PromptRequest&, gui::PromptHost& host) {
             auto& report = *qobject_cast<CReportDlg*>(host.Widget());
             if (column < 0) {
+                // Nothing closes the profile while its report runs.
+                EXPECT_TRUE(doc->IsBusy());
+                app.CloseAllDocuments();
+                EXPECT_EQ(app.DocumentCount(), 1u);
                 host.EndModal(gui::IDOK);
                 return;
             }
