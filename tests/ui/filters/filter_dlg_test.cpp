@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <string>
@@ -519,7 +520,10 @@ TEST_F(FilterDlgTest, TheProfilesCommandsApplyTheRulesToThePlan) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->Database().commandHistory.CanUndo());
 
-    // Cancel changes nothing, OK without a change neither (the dialog ends as cancelled).
+    // Cancel changes nothing, OK without a change neither (the dialog ends as cancelled), also
+    // for a rule with MATCH_FILE and without MATCH_ICASE.
+    ProtectionFilterEntry& first = *doc->Database().protectionFilters.Entries().front();
+    first.SetFlagsRaw(ProtectionRule::ACTIVE | ProtectionRule::MATCH_FILE);
     doc->SetModifiedFlag(false);
     prompts.Inspect([](const gui::PromptRequest&, gui::PromptHost& host) { host.EndModal(gui::IDCANCEL); });
     doc->OnProtectionFilterSettings();
@@ -528,6 +532,8 @@ TEST_F(FilterDlgTest, TheProfilesCommandsApplyTheRulesToThePlan) {
     });
     doc->OnProtectionFilterSettings();
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(first.GetFlags(), ProtectionRule::ACTIVE | ProtectionRule::MATCH_FILE);
+    first.SetFlagsRaw(ProtectionRule::ACTIVE | ProtectionRule::MATCH_ICASE);
 
     doc->OnUndo();
     EXPECT_EQ(plan(), "DOCS=CP_M DOCS\\A.TXT=CP_M DOCS\\B.TXT=CP_M LOGS=CP_M LOGS\\RUN.LOG=CP_M");
@@ -540,12 +546,25 @@ TEST_F(FilterDlgTest, TheProfilesCommandsApplyTheRulesToThePlan) {
         ClickButton(d, FilterDlg::kAddButton);
         TypePattern(d, "DOCS\\A*");
         ClickCell(d, 2, FilterDlg::FC_EXCLUSION);
+        // An expression that does not compile is kept: it matches as a wildcard pattern.
+        ClickButton(d, FilterDlg::kAddButton);
+        TypePattern(d, "(UNCLOSED");
+        ClickCell(d, 3, FilterDlg::FC_REGEX);
         ClickButton(d, gui::IDOK);
     });
     doc->SetModifiedFlag(false);
     doc->Selection().SetSelectionMark(false);
+    TakeLog();
     doc->OnSelectionFilterSettings();
-    EXPECT_EQ(Rules(doc->Database().selectionFilters), "*.TXT AI | DOCS\\A* AXI");
+    EXPECT_EQ(Rules(doc->Database().selectionFilters), "*.TXT AI | DOCS\\A* AXI | (UNCLOSED AIR");
+    const std::vector<std::string> logged = TakeLog();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& line) {
+                                return line.find("(UNCLOSED") != std::string::npos &&
+                                       line.find("does not compile") != std::string::npos;
+                            }),
+              1)
+        << "the engine warns of the expression";
     std::string marked;
     for (const ProxyEntry& e : doc->Selection().Entries())
         if (e.node->record.FG & FG_MARKED) marked += e.node->record.GetPath().ToUtf8() + " ";
