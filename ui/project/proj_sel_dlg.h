@@ -4,7 +4,7 @@
 // chosen, optionally under a root row. The caller fills the items in project order, runs the
 // dialog and, after IDOK, reads the checked flags (all unchecked is an empty selection).
 //
-// A click on a member's row switches it: its box (strip 139: 15 ticked, 14 empty), its colour
+// A click on a member's row switches it: its box (strip 139: 16 ticked, 15 empty), its colour
 // (the default, or grey 0x7F7F7F when not chosen) and its flag change together. The root row
 // (a root text given) shows that text in bold above the members, one tree level up, and does
 // not switch.
@@ -36,8 +36,8 @@ struct SelectionItem {
 
 // The selection's images in strip 139.
 enum ProjSelImage : int {
-    PSI_UNCHECKED = 14,
-    PSI_CHECKED = 15,
+    PSI_UNCHECKED = 15,
+    PSI_CHECKED = 16,
 };
 
 class CProjSelDlg : public CResizableDialog {
