@@ -47,8 +47,8 @@
 namespace plat {
 
 struct SettingsStoreOpener {
-    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly) {
-        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly));
+    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly, int busyTimeoutMs = 0) {
+        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly, busyTimeoutMs));
     }
 };
 
@@ -372,7 +372,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
             case Probe::Good:
                 if (readOnly) status.kind = SettingsOpenStatus::ReadOnly;
                 if (round > 0) status.kind = SettingsOpenStatus::Damaged;
-                return SettingsStoreOpener::Make(db, readOnly);
+                return SettingsStoreOpener::Make(db, readOnly, options.busyTimeoutMs);
             case Probe::Newer: {
                 sqlite3_close_v2(db);
                 db = OpenConnection(file, true, options.busyTimeoutMs, rc);
@@ -382,7 +382,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
                     return inMemory(SettingsOpenStatus::NotKept, error);
                 }
                 status.kind = SettingsOpenStatus::NewerSchema;
-                return SettingsStoreOpener::Make(db, true);
+                return SettingsStoreOpener::Make(db, true, options.busyTimeoutMs);
             }
             case Probe::Busy:
                 sqlite3_close_v2(db);

@@ -108,7 +108,9 @@ void CMainFrame::NotifyFromTray(const CString& text, bool wait) {
     if (!inTray_) return;
     const std::uint32_t timeout = BalloonTipSeconds(GetApp().Preferences().GetNumber(PREF_BALLOON_TRAY_TIPS_TIMEOUT));
     if (timeout > 0) ShowTrayBalloon(timeout, text);
-    if (!wait) return;
+    // Where the desktop has no area that shows balloons (a bare X server) nobody reads one
+    // meanwhile, and a program that is ending waits for nothing.
+    if (!wait || !TrayShowsMessages() || !tray_->IsAvailable() || GetApp().IsEnding()) return;
     // Waits in an event loop (no spinning): more whole seconds than the timeout, leaving
     // the tray or the application's end stop it.
     QEventLoop loop;
