@@ -52,7 +52,9 @@ PlatformChoice ChoosePlatform(const char* display, const char* waylandDisplay, c
 }
 
 std::string CannotOpenDisplayMessage(const char* display, const char* waylandDisplay) {
-    return std::string("wendelkast: cannot open display ") + (IsSet(display) ? display : waylandDisplay ? waylandDisplay : "");
+    return std::string("wendelkast: cannot open display ") + (IsSet(display)   ? display
+                                                              : waylandDisplay ? waylandDisplay
+                                                                               : "");
 }
 
 std::string UsageLine() { return "Usage: wendelkast [FILE] [/AutoSync [/Background]]"; }

@@ -52,8 +52,7 @@ void CAppInstance::EndWithoutQuestions() {
 
 void CAppInstance::TryToEnd() {
     if (ended_) return;
-    const bool backInTheLoop =
-        started_ && gui::RunningPromptCount() == 0 && QThread::currentThread()->loopLevel() <= 1;
+    const bool backInTheLoop = started_ && gui::RunningPromptCount() == 0 && QThread::currentThread()->loopLevel() <= 1;
     if (!backInTheLoop) {
         if (!endTimer_) {
             endTimer_ = new QTimer(this);

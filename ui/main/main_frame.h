@@ -12,8 +12,9 @@
 //
 // Notification area (a TrayIcon: the system's, or a test's stand-in): HideToTray hides the
 // frame and shows the icon; RestoreFromTray shows the frame and takes the icon away. Where
-// the desktop has no notification area, HideToTray minimises the frame (the in-tray flag is
-// kept) and un-minimising it is RestoreFromTray; on the offscreen platform it only hides.
+// the desktop has no notification area, HideToTray minimises a shown frame (the in-tray flag
+// is kept) and un-minimising it is RestoreFromTray; a frame not shown yet (a start in the
+// background) and any frame on the offscreen platform only hide.
 // Balloons only where the area shows messages; timer 1 ends one.
 //
 // Settings: "BarState" holds the bars' names ("Bars"), the main window's state bytes

@@ -1,12 +1,16 @@
 // The main frame at the end of a program nobody can answer: closed without a question, and
 // a tray wait cut short.
+#include "app/application.h"
 #include "ui/main/main_frame.h"
 #include "ui/main/tray_icon.h"
 
 bool CMainFrame::CloseWithoutQuestions() {
     if (closing_) return true;
-    SaveBarState();
-    SavePlacement();
+    // Headless the window's layout is the offscreen screen's: the user's is kept.
+    if (!GetApp().IsHeadless()) {
+        SaveBarState();
+        SavePlacement();
+    }
     // The documents go as they stand: nothing is saved unasked (OnCloseDocument logs a
     // warning for each one with unsaved changes).
     if (owner_) owner_->CloseAllDocuments();

@@ -33,8 +33,10 @@ void CMainFrame::HideToTray() {
         hide();
         tray_->SetToolTip(gui::ToQString(toolTip_));
         tray_->Show(gui::LoadResourceIcon(kTrayIcon));
-    } else if (IsOffscreen()) {
-        // Nobody could bring a minimised window back here: the window only hides.
+    } else if (IsOffscreen() || !isVisible()) {
+        // Nobody could bring a minimised window back offscreen; and a window not shown yet (a
+        // start in the background) is not shown minimised either: it stays hidden until a
+        // message box or the end of the run brings it back.
         hiddenOnly_ = true;
         hide();
     } else {

@@ -73,9 +73,8 @@ protected:
         // A balloon the run waits for is cut short: the test reads what was shown.
         if (instance->MainFrame()) {
             auto* cut = new QTimer(instance->MainFrame());
-            QObject::connect(cut, &QTimer::timeout, instance->MainFrame(), [frame = instance->MainFrame()] {
-                frame->EndTrayWait();
-            });
+            QObject::connect(cut, &QTimer::timeout, instance->MainFrame(),
+                             [frame = instance->MainFrame()] { frame->EndTrayWait(); });
             cut->start(50);
         }
         return instance;
@@ -150,22 +149,22 @@ TEST_F(AutoSyncTest, TheOutcomeDecidesTheReportAndWhetherTheProgramStays) {
         u"AutoSync has finished successfully.\n\nWould you like to close all involved documents now?";
     const Case cases[] = {
         {"success in the tray", Ends::Success, true, true, 0, 0, nullptr, false, "Successful finished.", false},
-        {"success in a window, closing", Ends::Success, true, false, 0, gui::IDOK, closeApp.c_str(), false,
-         nullptr, false},
-        {"success in a window, staying", Ends::Success, true, false, 0, gui::IDCANCEL, closeApp.c_str(), true,
-         nullptr, false},
+        {"success in a window, closing", Ends::Success, true, false, 0, gui::IDOK, closeApp.c_str(), false, nullptr,
+         false},
+        {"success in a window, staying", Ends::Success, true, false, 0, gui::IDCANCEL, closeApp.c_str(), true, nullptr,
+         false},
         {"success without close-after, closing", Ends::Success, false, false, 0, gui::IDOK, closeDocs.c_str(), true,
          nullptr, false},
-        {"success without close-after, keeping", Ends::Success, false, true, 0, gui::IDCANCEL, closeDocs.c_str(),
-         true, nullptr, true},
+        {"success without close-after, keeping", Ends::Success, false, true, 0, gui::IDCANCEL, closeDocs.c_str(), true,
+         nullptr, true},
         {"errors in the tray", Ends::MissingFile, true, true, 0, gui::IDOK, u"Finished with errors.", true,
          "Finished with errors.", false},
         {"errors ignored in the tray", Ends::MissingFile, true, true, 1, 0, nullptr, false, "Finished with errors.",
          false},
         {"errors in a window", Ends::MissingFile, true, false, 0, gui::IDOK, u"Finished with errors.", true, nullptr,
          false},
-        {"cancelled in the tray", Ends::Cancelled, true, true, 0, gui::IDOK, u"Procedure was cancelled.", true,
-         nullptr, true},
+        {"cancelled in the tray", Ends::Cancelled, true, true, 0, gui::IDOK, u"Procedure was cancelled.", true, nullptr,
+         true},
     };
     std::size_t round = 0;
     for (const Case& c : cases) {
