@@ -4,7 +4,6 @@
 // for the reviewer), asks at the end whether to close, and a SIGTERM then ends it in order.
 // Skipped where xvfb-run or xdotool is missing.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>

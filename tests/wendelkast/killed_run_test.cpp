@@ -7,7 +7,6 @@
 // A handful of kills by default; WK_E2E_KILL_RUNS sets another count and WK_KILL_SEED repeats
 // an earlier run's changes and moments.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>

@@ -1,7 +1,6 @@
 #include "tests/wendelkast/program.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 

@@ -4,7 +4,6 @@
 // profile, a signal mid-run, two runs of one profile at once, a display that names no server,
 // the usage text. Every run is under a time-out: a hang fails.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>
@@ -146,11 +145,23 @@ TEST_F(UnattendedRun, AmbiguousEntriesAreSettledByTheirPreferenceAndNoVersionGoe
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {0, 2, "the left change", "the right change, newer", false,
+        {0,
+         2,
+         "the left change",
+         "the right change, newer",
+         false,
          {"Nobody to answer", "ambiguous file constellations", "'AutoSync' cancelled"}},
-        {1, 1, "the right change, newer", "the right change, newer", true,
+        {1,
+         1,
+         "the right change, newer",
+         "the right change, newer",
+         true,
          {"Changed on both sides: this right version was kept", "conflict.txt"}},
-        {2, 1, "the left change", "the right change, newer", true,
+        {2,
+         1,
+         "the left change",
+         "the right change, newer",
+         true,
          {"Unresolved ambiguous file constellations skipped."}},
     };
     for (const Case& c : cases) {
@@ -203,7 +214,10 @@ TEST_F(UnattendedRun, ARefusedStartSaysWhyExitsTwoAndChangesNothing) {
          },
          "AutoSync mode is not enabled."},
         {"no file", [] { return std::vector<std::string>{"/AutoSync"}; }, "An unattended run needs a profile file"},
-        {"a missing file", [&] { return std::vector<std::string>{"/AutoSync", folder + "missing.kem"}; },
+        {"a missing file",
+         [&] {
+             return std::vector<std::string>{"/AutoSync", folder + "missing.kem"};
+         },
          "The system cannot find the file specified.", false},
         {"a damaged file",
          [&] {

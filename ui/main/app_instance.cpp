@@ -174,10 +174,6 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         RefuseHeadlessStart(AsksForUnattendedRun(args));
         return false;
     }
-    // Nobody may be there to answer an unattended run: what the store found is a line on
-    // standard error (and in the log), never a box.
-    const bool unattended = plan_.autoSync;
-    TellSettingsStatus(!unattended);
 
     const auto started = [this] {
         // Once the event loop runs, the end without questions may complete.
@@ -187,7 +183,10 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         });
         return true;
     };
-    if (unattended) {
+    if (plan_.autoSync) {
+        // Nobody may be there to answer an unattended run: what the store found is a line on
+        // standard error (and in the log), never a box.
+        TellSettingsStatus(false);
         frame_->ShowWithPlacement(plan_.showCommand);
         if (plan_.showCommand == SW_HIDE) app.HideToTray();
         // The run ends the program unless it asks to stay: exit as a command to the frame,
@@ -201,6 +200,8 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         return started();
     }
     frame_->ShowWithPlacement(plan_.showCommand);
+    // Told once, over the main window now that it shows.
+    TellSettingsStatus(true);
     if (plan_.refusal == AutoSyncRefusal::Level)
         ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
     else if (plan_.refusal == AutoSyncRefusal::Disabled)

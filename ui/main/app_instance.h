@@ -70,9 +70,12 @@ public:
     CAppInstance();
     ~CAppInstance() override;
 
-    // The settings store to use instead of the per-user one (tests), and the tray icon the
-    // frame gets (null: the system's). Before InitInstance.
-    void UseSettingsStore(plat::SettingsStore* store) { externalStore_ = store; }
+    // The settings store to use instead of the per-user one (tests; path: its file, for the
+    // messages), and the tray icon the frame gets (null: the system's). Before InitInstance.
+    void UseSettingsStore(plat::SettingsStore* store, const CString& path = {}) {
+        externalStore_ = store;
+        storeStatus_.path = path;
+    }
     void UseTrayIcon(std::unique_ptr<TrayIcon> tray) { tray_ = std::move(tray); }
     // The view each profile window gets (the profile view unless a test gives another).
     void UseViewFactory(std::function<CDocView*()> makeView) { makeView_ = std::move(makeView); }
