@@ -3,18 +3,9 @@
 #include <utility>
 
 #include "resources/checked_format.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-constexpr std::uint32_t kScanCountsLine = 1301;
-constexpr std::uint32_t kScanActionsLine = 1302;
-constexpr std::uint32_t kSyncLine = 1305;
-constexpr std::uint32_t kAmbiguousLine = 1306;
-constexpr std::uint32_t kNeedSyncLine = 1307;
-constexpr std::uint32_t kNeedDatabaseLine = 1308;
-constexpr std::uint32_t kNoNeedLine = 1309;
-constexpr std::uint32_t kAmbiguousSkipped = 1314;
-constexpr std::uint32_t kScanNotValid = 1413;
 
 int Count(const SyncStatistics::ActionBlock& block, ActionCode code) { return int(block.byCode[code]); }
 
@@ -25,24 +16,24 @@ StatisticsLine WarningText(CString text) { return {0, LOG_KIND_WARNING_TEXT, std
 
 std::vector<StatisticsLine> ScanStatisticsLines(const CString& path, bool scanValid, const SyncStatistics& s,
                                                 std::uint32_t activeEntries) {
-    if (!scanValid) return {{kScanNotValid, LOG_KIND_WARNING, path}};
+    if (!scanValid) return {{IDS_SCAN_NOT_VALID, LOG_KIND_WARNING, path}};
     const SyncStatistics::ActionBlock& all = s.all;
     std::vector<StatisticsLine> lines;
-    lines.push_back(Text(FormatStringId(kScanCountsLine, path, int(s.leftDirectories), int(s.rightDirectories),
+    lines.push_back(Text(FormatStringId(IDS_SCAN_COUNTS_LINE, path, int(s.leftDirectories), int(s.rightDirectories),
                                         int(s.leftFiles), int(s.rightFiles), int(activeEntries),
                                         int(s.leftDirectories + s.leftFiles), int(s.rightDirectories + s.rightFiles))));
-    lines.push_back(Text(FormatStringId(kScanActionsLine, path, Count(all, EQUAL), Count(all, AMBIGUOUS),
+    lines.push_back(Text(FormatStringId(IDS_SCAN_ACTIONS_LINE, path, Count(all, EQUAL), Count(all, AMBIGUOUS),
                                         Count(all, SKIP), Count(all, DEL_M), Count(all, DEL_S), Count(all, CP_M),
                                         Count(all, CP_S), Count(all, DEL_D), Count(all, UPDATE_D))));
     const int toSync = Count(all, DEL_M) + Count(all, DEL_S) + Count(all, CP_M) + Count(all, CP_S);
     if (Count(all, AMBIGUOUS) > 0)
-        lines.push_back(WarningText(FormatStringId(kAmbiguousLine, path, Count(all, AMBIGUOUS))));
+        lines.push_back(WarningText(FormatStringId(IDS_AMBIGUOUS_LINE, path, Count(all, AMBIGUOUS))));
     else if (toSync > 0)
-        lines.push_back(WarningText(FormatStringId(kNeedSyncLine, path, toSync)));
+        lines.push_back(WarningText(FormatStringId(IDS_NEED_SYNC_LINE, path, toSync)));
     else if (Count(all, DEL_D) + Count(all, UPDATE_D) > 0)
-        lines.push_back(WarningText(FormatStringId(kNeedDatabaseLine, path)));
+        lines.push_back(WarningText(FormatStringId(IDS_NEED_DATABASE_LINE, path)));
     else
-        lines.push_back(Text(FormatStringId(kNoNeedLine, path)));
+        lines.push_back(Text(FormatStringId(IDS_NO_NEED_LINE, path)));
     return lines;
 }
 
@@ -51,10 +42,10 @@ std::vector<StatisticsLine> SyncStatisticsLines(const CString& path, const SyncS
     const auto all = [&](ActionCode code) { return Count(s.all, code); };
     std::vector<StatisticsLine> lines;
     lines.push_back(
-        Text(FormatStringId(kSyncLine, path, all(EQUAL), done(AMBIGUOUS), all(AMBIGUOUS), done(SKIP), all(SKIP),
+        Text(FormatStringId(IDS_SYNC_LINE, path, all(EQUAL), done(AMBIGUOUS), all(AMBIGUOUS), done(SKIP), all(SKIP),
                             done(DEL_M), all(DEL_M), done(DEL_S), all(DEL_S), done(CP_M), all(CP_M), done(CP_S),
                             all(CP_S), done(DEL_D), all(DEL_D), done(UPDATE_D), all(UPDATE_D))));
-    if (all(AMBIGUOUS) > 0) lines.push_back({kAmbiguousSkipped, LOG_KIND_WARNING, path});
+    if (all(AMBIGUOUS) > 0) lines.push_back({IDS_AMBIGUOUS_SKIPPED, LOG_KIND_WARNING, path});
     return lines;
 }
 

@@ -46,15 +46,23 @@ endfunction()
 # GUI tests get tests/support/gui/gui_test_main.cpp instead (the QApplication on the
 # offscreen platform, Fusion style, DejaVu Sans) and SaveScreenshot, which writes
 # <build>/screenshots/SUITE/<name>.png (WK_SCREENSHOT_DIR overrides the folder).
+# XVFB (with GUI) makes a program for a virtual X server instead: its screenshots go to
+# <build>/screenshots-xvfb/SUITE, and it is one ctest test, XVFB_NAME, that runs the whole program
+# under tests/scripts/run_on_xvfb.sh (Qt's X platform, real pointer events through xdotool;
+# skipped where xvfb-run or xdotool is missing), since every case needs the server it starts.
 function(wk_add_test name)
-  cmake_parse_arguments(ARG "GUI" "SUITE" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "SUITE;XVFB_NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_GUI)
+    set(shots "${PROJECT_BINARY_DIR}/screenshots")
+    if(ARG_XVFB)
+      set(shots "${PROJECT_BINARY_DIR}/screenshots-xvfb")
+    endif()
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui/gui_test_main.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/gui/screenshot.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
-    target_compile_definitions(${name} PRIVATE WK_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots"
+    target_compile_definitions(${name} PRIVATE WK_SCREENSHOT_DIR="${shots}"
                                WK_SCREENSHOT_SUITE="${ARG_SUITE}"
                                WK_SANITIZER_DIR="${PROJECT_SOURCE_DIR}/tests/support/sanitizers")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -65,6 +73,12 @@ function(wk_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE wk_common ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE WK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(ARG_XVFB)
+    add_test(NAME ${ARG_XVFB_NAME} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/run_on_xvfb.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${ARG_XVFB_NAME} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "LANG=C.UTF-8"
+                         LABELS "${ARG_LABELS}")
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LANG=C.UTF-8" LABELS "${ARG_LABELS}")
@@ -96,7 +110,7 @@ function(wk_link_closure target out)
 endfunction()
 
 function(wk_check_layer_links)
-  set(layers wk_platform_core wk_resources wk_platform_gui wk_engine wk_app wk_controls wk_ui)
+  set(layers wk_platform_core wk_resources wk_platform_gui wk_engine wk_app wk_controls wk_ui wk_migrate)
   set(uses_wk_platform_core "")
   set(uses_wk_resources wk_platform_core)
   set(uses_wk_platform_gui wk_platform_core wk_resources)
@@ -104,7 +118,8 @@ function(wk_check_layer_links)
   set(uses_wk_app wk_platform_core wk_resources wk_engine)
   set(uses_wk_controls wk_platform_core wk_resources wk_engine wk_app wk_platform_gui)
   set(uses_wk_ui wk_platform_core wk_resources wk_engine wk_app wk_platform_gui wk_controls)
-  set(no_qt wk_platform_core wk_resources wk_engine wk_app)
+  set(uses_wk_migrate wk_platform_core)
+  set(no_qt wk_platform_core wk_resources wk_engine wk_app wk_migrate)
   foreach(layer ${layers})
     wk_link_closure(${layer} closure)
     foreach(link ${closure})

@@ -11,10 +11,18 @@
 #include "resources/string_ids.h"
 
 void CSyncDataBase::DecideRecords() {
-    DecideTree(*GetRoot(), entryComparer);
     plat::FileSystem& fs = GetFileSystem();
-    leftBias = SideBias(*GetRoot(), true, !leftRoot.IsEmpty() && IsFatVolume(fs, leftRoot));
-    rightBias = SideBias(*GetRoot(), false, !rightRoot.IsEmpty() && IsFatVolume(fs, rightRoot));
+    const SideVolume left = ReadSideVolume(fs, leftRoot);
+    const SideVolume right = ReadSideVolume(fs, rightRoot);
+    leftRoundsTimes = left.roundsTimes ? 1 : 0;
+    rightRoundsTimes = right.roundsTimes ? 1 : 0;
+    DecideTree(*GetRoot(), SideEntryComparers());
+    leftBias = SideBias(*GetRoot(), true, left.fat);
+    rightBias = SideBias(*GetRoot(), false, right.fat);
+}
+
+EntryComparers CSyncDataBase::SideEntryComparers() const {
+    return EntryComparers::ForSides(entryComparer, leftRoundsTimes != 0, rightRoundsTimes != 0);
 }
 
 bool CSyncDataBase::DecidePlan(CProcessControl* cancel, bool firstScan) {

@@ -52,6 +52,9 @@ public:
     const VersionBlock* Version() const { return version_ ? &*version_ : nullptr; }
 
     const std::map<std::uint32_t, DialogTemplate>& Dialogs() const { return dialogs_; }
+    const std::map<std::uint32_t, Menu>& Menus() const { return menus_; }
+    const std::map<std::uint32_t, AcceleratorTable>& AcceleratorTables() const { return accelerators_; }
+    const std::map<std::uint32_t, Toolbar>& Toolbars() const { return toolbars_; }
     const std::map<std::uint32_t, Icon>& Icons() const { return icons_; }
 
 private:

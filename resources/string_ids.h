@@ -1,10 +1,23 @@
 #pragma once
-// Names of the string-table ids (resources/strings.txt) that code refers to.
+// Names of the string-table ids (resources/strings.txt) that code and the other resource texts
+// refer to: the one place they are spelled. Every @N text of menus.txt, main_window.txt and
+// dialogs.txt has its name here, and no id has two names (tests/resources/resource_ids_test.cpp).
 #include <cstdint>
 
 enum StringId : std::uint32_t {
+    IDS_WINDOW_LIST_ITEM = 135,  // the Window menu's "&Windows..."
+    IDS_SYNC_RATE = 139,         // the synchronisation's rate line
+    IDS_SYNC_COPY = 140,         // the synchronisation's action lines, 140 to 145
+    IDS_SYNC_DELETE = 141,
+    IDS_SYNC_UPDATE_DATABASE = 142,
+    IDS_SYNC_FROM = 143,
+    IDS_SYNC_TO = 144,
+    IDS_SYNC_SKIP = 145,
+    IDS_BATCH_LINE = 146,          // "Batch: %i/%i"
+    IDS_LOG_FILE_NAME = 147,       // the saved log's proposed file name
     IDS_PLAN_COLUMN_TITLES = 150,  // the plan grid's 13 column titles, one a line
     IDS_PLAN_STATUS_WORDS = 151,   // the six execution status words, one a line
+    IDS_SYNC_CONFIRM_TEXTS = 156,  // the confirmation's fifteen texts, one a line
     IDS_MSGBOX_BUTTONS = 157,      // the standard buttons' captions, at their ids between "\n"
     IDS_LOG_TEMPLATES = 160,       // the five log-entry templates, one a line
     IDS_SCAN_DIRECTORIES = 1000,
@@ -14,21 +27,44 @@ enum StringId : std::uint32_t {
     IDS_ABOUT_CAPTION = 1015,
     IDS_CHANGE_DIRECTORIES = 1030,
     IDS_LOG = 1042,
+    IDS_SAVE_LOG = 1043,
     IDS_BINARY_FILE_COMPARISON = 1044,
+    IDS_BINARY_SCAN = 1046,
+    IDS_CLOSE_PROFILE = 1049,
     IDS_LOG_TO_FILE = 1052,
+    IDS_GLOBAL_BEST_CHOICE = 1053,
+    IDS_DST_COMPENSATION = 1057,
     IDS_ABOUT_MAKER = 1063,      // the about box's maker line
     IDS_ABOUT_WEB_LINK = 1064,   // the project's home page
     IDS_ABOUT_MAIL_LINK = 1065,  // the project's contact address
+    IDS_SCAN_STILL_RUNNING = 1100,
+    IDS_SYNC_STILL_RUNNING = 1101,
     IDS_SAVE_PROFILE_CHANGES = 1104,
     IDS_DST_SHIFT_DETECTED = 1109,
+    IDS_CHANGE_ROOTS_QUESTION = 1111,
+    IDS_RESOLVE_AMBIGUOUS = 1114,
     IDS_CANCELLED_BY_USER = 1200,
     IDS_SUCCESSFUL_FINISHED = 1201,
+    IDS_SCANNING = 1202,
+    IDS_CLEANING_DATABASE = 1203,
     IDS_FINISHED_WITH_ERRORS = 1204,
     IDS_DOMINATION_INCOMPLETE = 1206,
     IDS_OS_MESSAGE_DETAILS = 1219,
+    IDS_COMPARING_CONTENTS = 1221,
     IDS_PROCEDURE_CANCELLED = 1224,
+    IDS_PATHS_LINE = 1300,  // the profile's log lines, 1300 to 1309
+    IDS_SCAN_COUNTS_LINE = 1301,
+    IDS_SCAN_ACTIONS_LINE = 1302,
+    IDS_SYNC_LINE = 1305,
+    IDS_AMBIGUOUS_LINE = 1306,
+    IDS_NEED_SYNC_LINE = 1307,
+    IDS_NEED_DATABASE_LINE = 1308,
+    IDS_NO_NEED_LINE = 1309,
     IDS_TIME_IN_UTC = 1311,
     IDS_TIME_IN_LOCAL = 1312,
+    IDS_AMBIGUOUS_SKIPPED = 1314,
+    IDS_NOTHING_TO_PROCESS = 1315,
+    IDS_CLOSING_UNSAVED = 1318,
     IDS_ERR_NOT_A_DIRECTORY = 1400,
     IDS_ERR_DIR_NOT_EMPTY = 1401,
     IDS_ERR_PATH_TOO_LONG = 1402,
@@ -37,6 +73,7 @@ enum StringId : std::uint32_t {
     IDS_ERR_BAD_FORMAT = 1405,
     IDS_ERR_READ_WRITE = 1406,
     IDS_LOG_FILE_OPEN_FAILURE = 1412,
+    IDS_SCAN_NOT_VALID = 1413,
     IDS_ERR_BAD_EXIT_CODE = 1414,
     IDS_ERR_NESTED_ROOTS = 1415,
     IDS_ERR_UNKNOWN = 1416,
@@ -73,6 +110,10 @@ enum StringId : std::uint32_t {
     IDS_BUTTON_IGNORE_ALL = 1507,
     IDS_BUTTON_ALL = 1508,
     IDS_APP_TITLE = 57344,
+    IDS_SAVE_AS_TITLE = 61441,
+    IDS_UNTITLED = 61443,
+    IDS_SAVE_COPY_TITLE = 61444,
+    IDS_HIDE = 61457,  // the log window's hide item
 };
 
 // The application object and the main window.
@@ -108,6 +149,6 @@ enum AppStringId : std::uint32_t {
     IDS_PANE_AUTOSYNC = 34003,       // the status panes: " AutoSync "
     IDS_PANE_LEFT_COUNTS = 34000,    // " Folders: %1!u!, Files: %2!u! "
     IDS_PANE_RIGHT_COUNTS = 34001,
-    IDS_PANE_SELECTED = 34002,      // " Sel.: %1!u! "
-    IDS_PROJECT_NOT_BUILT = 61697,  // a project file named while projects cannot be opened
+    IDS_PANE_SELECTED = 34002,            // " Sel.: %1!u! "
+    IDS_FAILED_TO_OPEN_DOCUMENT = 61697,  // also a project file named while projects cannot be opened
 };

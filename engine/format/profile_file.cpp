@@ -78,7 +78,7 @@ bool CSyncDataBase::Save(BinaryWriter& stream, std::uint32_t, std::uint32_t w2, 
         // Hand everything to the file now, so that a failing write is reported here.
         if (stream.Flush()) return true;
     }
-    error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, nullptr);
+    SetStreamError(error, stream);
     if (CLogger* logger = GetLogger()) logger->LogRecord(error);
     return false;
 }
@@ -92,7 +92,10 @@ bool CSyncDataBase::Load(BinaryReader& stream, std::uint32_t* w1, std::uint32_t*
         return true;
     }
     Clear();
-    error.Set(ERROR_CATEGORY_PROGRAM, code, 0, nullptr);
+    if (code == ERRCODE_READ_WRITE)
+        SetStreamError(error, stream);  // a read error of the system says so
+    else
+        error.Set(ERROR_CATEGORY_PROGRAM, code, 0, nullptr);
     if (CLogger* logger = GetLogger()) logger->LogRecord(error);
     return false;
 }

@@ -84,7 +84,7 @@ bool SignedOFStream::open(const CString& path) {
     opened_ = true;
     target_ = path;
     if (!LookUpTarget()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     // Another save of this file, in this process or another, is waited for; a lock that
@@ -93,12 +93,12 @@ bool SignedOFStream::open(const CString& path) {
     if (SaveNamesOf(target_, names)) {
         lock_ = fs_.LockDirectory(names.directory, kLockWait);
         if (!lock_ && GetLastError() == win32::ERROR_SHARING_VIOLATION) {
-            SetFail(win32::ERROR_SHARING_VIOLATION);
+            SetSystemFail(win32::ERROR_SHARING_VIOLATION);
             return false;
         }
     }
     if (!CreateTemporary()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         lock_.reset();
         return false;
     }
@@ -176,19 +176,19 @@ bool SignedOFStream::Commit() {
     }
     if (!file_->Write(digest.data(), digest.size()) || (keepMode_ && !file_->SetMode(mode_)) || !file_->Flush() ||
         !file_->Close()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     file_.reset();
     if (!fs_.MoveFile(temp_, target_, true)) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     temp_.Empty();
     // The new file is in place; a directory that cannot be flushed still makes the save
     // count as failed, so that the caller keeps its unsaved state.
     if (!fs_.SyncDirectory(plat::ParentPath(target_))) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     return true;

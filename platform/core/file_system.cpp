@@ -26,6 +26,13 @@ bool File::SetTimes(const FileTime*, const FileTime* lastAccess, const FileTime*
     return SetUnixTimes(lastAccess ? &access : nullptr, lastWrite ? &write : nullptr);
 }
 
+FileTime FileTimeStep(std::u16string_view fileSystemName) {
+    // exFAT keeps last-write times in 10 ms; FAT keeps them in 2 s.
+    if (fileSystemName == u"exFAT") return 100000;
+    if (fileSystemName.find(u"FAT") != std::u16string_view::npos) return 20000000;
+    return 1;
+}
+
 bool IsTemporaryName(std::u16string_view name) {
     const std::u16string_view prefix(kTemporaryPrefix);
     if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix)) return false;

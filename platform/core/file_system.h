@@ -262,6 +262,14 @@ public:
     virtual bool ListsInParallel() const { return false; }
 };
 
+// The step in which a file system of this name (as GetVolumeInformation gives it) keeps
+// the times of its entries, in 100 ns units: 2 s on FAT (vfat, msdos: a name containing
+// "FAT"), 10 ms on exFAT; 1 elsewhere, the stamp's own unit: a file system that keeps
+// fine times, or one whose rounding is not known.
+FileTime FileTimeStep(std::u16string_view fileSystemName);
+// Whether such a file system rounds the times of its entries (a step above 1).
+inline bool RoundsFileTimes(std::u16string_view fileSystemName) { return FileTimeStep(fileSystemName) > 1; }
+
 // The longest path the kernel takes in one call, its terminating NUL included (PATH_MAX),
 // in bytes of the path as it is passed (each name as EncodeUtf8Lossless gives it).
 inline constexpr std::size_t kMaxPathBytes = 4096;

@@ -56,7 +56,8 @@ TEST(UnattendedStart, ThePlatformFollowsTheDisplaysAndNeverLeavesAStartWithoutOn
         if (c.platforms) {
             EXPECT_EQ(choice.platforms, c.platforms);
         } else {
-            EXPECT_EQ(choice.message, "wendelkast: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)");
+            EXPECT_EQ(choice.message,
+                      "wendelkast: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)");
         }
     }
     EXPECT_EQ(CannotOpenDisplayMessage(":5", "wayland-1"), "wendelkast: cannot open display :5");
@@ -66,8 +67,8 @@ TEST(UnattendedStart, ThePlatformFollowsTheDisplaysAndNeverLeavesAStartWithoutOn
 TEST(UnattendedStart, TheUsageNamesTheSwitchesAndEveryExitCode) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage.rfind(UsageLine(), 0), 0u);
-    for (const char* part : {"/AutoSync", "/Background", "--help", "WENDELKAST_REGISTRY", "SIGTERM", "\n  0  ",
-                             "\n  1  ", "\n  2  "})
+    for (const char* part :
+         {"/AutoSync", "/Background", "--help", "WENDELKAST_REGISTRY", "SIGTERM", "\n  0  ", "\n  1  ", "\n  2  "})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

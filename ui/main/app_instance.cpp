@@ -23,6 +23,7 @@
 #include "platform/gui/termination_notifier.h"
 #include "platform/gui/unattended_prompt_runner.h"
 #include "resources/captions.h"
+#include "resources/command_ids.h"
 #include "resources/menu_resource.h"
 #include "resources/message_type.h"
 #include "resources/resource_set.h"
@@ -39,28 +40,6 @@
 
 namespace {
 
-namespace cmd {
-constexpr int kQuickstart = 33000;
-constexpr int kRecentProjectFirst = 33011;
-constexpr int kRecentProjectLast = 33026;
-constexpr int kSaveAll = 33030;
-constexpr int kProjectNew = 33100;
-constexpr int kProjectOpen = 33101;
-constexpr int kProjectClose = 33104;
-constexpr int kMaintenanceArm = 33153;
-constexpr int kMaintenanceSettings = 33156;
-constexpr int kPreferences = 33161;
-constexpr int kLevelNormal = 33163;
-constexpr int kLevelExpert = 33165;
-constexpr int kFileNew = 57600;
-constexpr int kFileOpen = 57601;
-constexpr int kRecentFileFirst = 57616;
-constexpr int kRecentFileLast = 57631;
-constexpr int kAbout = 57664;
-constexpr int kHelp = 57667;
-}  // namespace cmd
-
-constexpr std::uint32_t kMaintenanceMenu = 190;
 constexpr std::uint32_t kHelpIdExpertLevel = 1035;
 constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
 
@@ -195,7 +174,7 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
             if (app.IsHeadless() || app.IsEnding())
                 EndWithoutQuestions();
             else
-                frame_->RouteCommand(frame_id::kAppExit);
+                frame_->RouteCommand(ID_APP_EXIT);
         }
         return started();
     }
@@ -208,7 +187,7 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
     if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
     app.RestoreFromTray();
-    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(cmd::kQuickstart);
+    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(ID_QUICKSTART);
     return started();
 }
 
@@ -227,11 +206,11 @@ CAppDoc* CAppInstance::OpenDocument(const CString& path) {
     const CString name = NormalizeCommandPath(path);
     if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
         // Projects come with their own document.
-        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
         return nullptr;
     }
     if (!profiles_) {
-        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
+        ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
         return nullptr;
     }
     CAppDoc* document = documents_->OpenDocumentFile(name);
@@ -317,105 +296,74 @@ void CAppInstance::OnFileOpen() {
         if (!OpenDocumentFile(file)) break;
 }
 
-bool CAppInstance::OnCmdMsg(int id) {
+void CAppInstance::RestoreAfterOpening() {
+    // A command that opens something brings the window back from the notification area, unless
+    // an unattended run is going on.
     CApp& app = GetApp();
-    bool handled = true;
-    switch (id) {
-        case cmd::kLevelNormal:
-            OnUserLevelNormal();
-            break;
-        case cmd::kLevelExpert:
-            OnUserLevelExpert();
-            break;
-        case cmd::kMaintenanceArm:
-            app.ArmMaintenanceKeys();
-            break;
-        case cmd::kAbout: {
-            CAboutDlg about(frame_.get());
-            about.DoModal();
-            break;
-        }
-        case cmd::kHelp:
-            WinHelp();
-            break;
-        case cmd::kFileOpen:
-            OnFileOpen();
-            break;
-        case cmd::kSaveAll:
-            // Every document saved in order, stopping at the first that fails.
-            if (profiles_)
-                for (CAppDoc* document : profiles_->Documents())
-                    if (!document->DoFileSave()) break;
-            break;
-        case cmd::kFileNew:
-            if (!profiles_) return false;
-            profiles_->OpenDocumentFile(CString());
-            break;
-        default:
-            if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
-                const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
-                if (index >= app.RecentFiles().GetCount()) return false;
-                // A file that fails to open leaves the list.
-                if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
-                break;
-            }
-            handled = false;
-    }
-    // A command that opens something brings the window back from the notification area.
-    const bool opens = id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kProjectOpen ||
-                       id == cmd::kQuickstart || (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) ||
-                       (id >= cmd::kRecentProjectFirst && id <= cmd::kRecentProjectLast);
-    if (handled && opens && !app.IsAutoSyncRunning()) app.RestoreFromTray();
-    return handled;
+    if (!app.IsAutoSyncRunning()) app.RestoreFromTray();
 }
 
-void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
-    CApp& app = GetApp();
-    switch (ui.id) {
-        case cmd::kLevelNormal:
-            ui.Enable();
-            ui.SetCheck(app.UserLevel() == 0);
-            return;
-        case cmd::kLevelExpert:
-            ui.Enable();
-            ui.SetCheck(app.UserLevel() == 1);
-            return;
-        case cmd::kMaintenanceArm:
-        case cmd::kAbout:
-        case cmd::kFileOpen:
-            ui.Enable();
-            return;
-        case cmd::kHelp:
-            ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
-            return;
-        case cmd::kSaveAll:
-            ui.Enable(DocumentCount() > 0);
-            return;
-        case cmd::kFileNew:
-            ui.Enable(profiles_ != nullptr);
-            return;
-        // Their windows are not built yet.
-        case cmd::kQuickstart:
-        case cmd::kProjectNew:
-        case cmd::kProjectOpen:
-        case cmd::kProjectClose:
-        case cmd::kPreferences:
-        case cmd::kMaintenanceSettings:
-            ui.Enable(false);
-            return;
-        default:
-            if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
-                ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
-            else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
-                ui.Enable(false);
-            return;
-    }
+std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
+    using A = CAppInstance;
+    using UI = gui::CmdUI;
+    static constexpr Row table[] = {
+        {ID_FILE_NEW,
+         [](A& a, int) {
+             a.profiles_->OpenDocumentFile(CString());
+             a.RestoreAfterOpening();
+         },
+         [](A& a, UI& ui) { ui.Enable(a.profiles_ != nullptr); }},
+        {ID_FILE_OPEN,
+         [](A& a, int) {
+             a.OnFileOpen();
+             a.RestoreAfterOpening();
+         }},
+        // A file that fails to open leaves the list.
+        {ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
+         [](A& a, int id) {
+             RecentFileList& recent = GetApp().RecentFiles();
+             const std::size_t index = static_cast<std::size_t>(id - ID_FILE_MRU_FIRST);
+             if (!a.OpenDocumentFile(recent[index])) recent.Remove(index);
+             a.RestoreAfterOpening();
+         },
+         [](A&, UI& ui) {
+             ui.Enable(static_cast<std::size_t>(ui.id - ID_FILE_MRU_FIRST) < GetApp().RecentFiles().GetCount());
+         }},
+        // Every document saved in order, stopping at the first that fails.
+        {ID_FILE_SAVE_ALL,
+         [](A& a, int) {
+             for (CAppDoc* document : a.profiles_->Documents())
+                 if (!document->DoFileSave()) break;
+         },
+         [](A& a, UI& ui) { ui.Enable(a.DocumentCount() > 0); }},
+        {ID_USER_LEVEL_NORMAL, [](A& a, int) { a.OnUserLevelNormal(); },
+         [](A&, UI& ui) { ui.SetCheck(GetApp().UserLevel() == 0); }},
+        {ID_USER_LEVEL_EXPERT, [](A& a, int) { a.OnUserLevelExpert(); },
+         [](A&, UI& ui) { ui.SetCheck(GetApp().UserLevel() == 1); }},
+        {ID_MAINTENANCE_KEYS, [](A&, int) { GetApp().ArmMaintenanceKeys(); }},
+        {ID_APP_ABOUT,
+         [](A& a, int) {
+             CAboutDlg about(a.frame_.get());
+             about.DoModal();
+         }},
+        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); },
+         [](A&, UI& ui) { ui.Enable(!GetApp().Preferences().GetText(PREF_HELP_FILE).IsEmpty()); }},
+        // Their windows are not built yet: no handler, so they show disabled.
+        {ID_QUICKSTART, nullptr},
+        {ID_PROJECT_NEW, nullptr},
+        {ID_PROJECT_OPEN, nullptr},
+        {ID_PROJECT_CLOSE, nullptr},
+        {ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, nullptr},
+        {ID_PREFERENCES, nullptr},
+        {ID_MAINTENANCE_SETTINGS, nullptr},
+    };
+    return table;
 }
 
 bool CAppInstance::PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey) {
     if (!GetApp().MaintenanceKeyDown(virtualKey, systemKey, 0)) return false;
     if (!frame_ || !frame_->isVisible()) return true;
-    const auto resource = FindResource<Menu>(kMaintenanceMenu);
+    const auto resource = FindResource<Menu>(IDR_MAINTENANCE_MENU);
     if (!resource || resource->items.empty()) return true;
     auto* menu = new QMenu(frame_.get());
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -30,11 +30,12 @@
 // It installs the help hook (F1 in any window: WinHelp) and the message box's hook that
 // brings the main window back from the notification area; both go with it.
 //
-// Commands it takes (after the active window and the frame): Save all (33030), the user
-// levels (33163, 33165), the maintenance key sequence (33153), New and Open profile (57600,
-// 57601), About (57664), the recent files (57616-57631) and the help page (57667). The
-// project commands, Quickstart, the preferences and the unattended run come with their own
-// windows: until then they show disabled and do nothing.
+// Commands in its table (asked after the active window and the frame): Save all, the user
+// levels, the maintenance key sequence, New and Open profile, About, the recent files and the
+// help page; New, Open and a recent file bring the window back from the notification area
+// (not during an unattended run). The project commands, Quickstart, the preferences and the
+// maintenance settings come with their own windows: until then their rows have no handler,
+// so they show disabled and do nothing.
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -63,7 +64,7 @@ class TerminationNotifier;
 class UnattendedPromptRunner;
 }  // namespace gui
 
-class CAppInstance : public QObject, public gui::CommandTarget, public MainFrameOwner {
+class CAppInstance : public QObject, public gui::CommandRows<CAppInstance>, public MainFrameOwner {
     Q_OBJECT
 
 public:
@@ -95,9 +96,6 @@ public:
     CMainFrame* MainFrame() const { return frame_.get(); }
     const CAppCmdLineInfo& CommandLine() const { return commandLine_; }
     const StartupPlan& Plan() const { return plan_; }
-
-    bool OnCmdMsg(int id) override;
-    void UpdateCommand(gui::CmdUI& ui) override;
 
     // Opens a profile (or, by its extension, a project); false when it failed.
     bool OpenDocumentFile(const CString& path);
@@ -144,7 +142,11 @@ public:
     // answered by the unattended policy.
     void BeginHeadless();
 
+protected:
+    std::span<const Row> CommandTable() const override;
+
 private:
+    void RestoreAfterOpening();
     // The unattended policy as the prompt runner from now on (a no-op when installed).
     void InstallUnattendedPolicy();
     // A refused unattended request without a display (autoSyncAsked: the switch was given):

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/preference_keys.h"
 #include "engine/log/logger.h"
+#include "resources/command_ids.h"
 #include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -13,8 +14,6 @@
 #include "ui/profile/app_doc_template.h"
 
 namespace {
-
-constexpr int kQuickstart = 33000;
 
 // The text the run's report shows for its outcome (as ShowRunResult words it).
 std::uint32_t OutcomeTextId(int outcome) {
@@ -117,6 +116,6 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
         }
     }
     // With nothing left open, the program that stays starts over from Quickstart.
-    if (!document && result && frame_) frame_->RouteCommand(kQuickstart);
+    if (!document && result && frame_) frame_->RouteCommand(ID_QUICKSTART);
     return result;
 }

@@ -5,10 +5,12 @@
 // and the log window at the bottom (both sizing bars), and the icon in the notification area.
 //
 // Menus and commands: the menu bar is menu 128, or 129 while a profile window is active;
-// accelerator table 128. A command goes to the active profile window (a CommandTarget), then
-// to the frame's own handlers, then to the application's target; a command no target takes
-// shows disabled (states are asked before a menu opens and, for the toolbars, on a 250 ms
-// idle timer).
+// accelerator table 128. The command chain is the active profile window (a CommandTarget),
+// then the frame's own command table, then the application's target: the first that knows a
+// command decides what it shows and carries it out (gui::RouteChain); a command no target
+// knows shows disabled (states are asked before a menu opens and, for the toolbars, on a
+// 250 ms idle timer). An accelerator carries its command out only while it is enabled, as a
+// menu item does.
 //
 // Notification area (a TrayIcon: the system's, or a test's stand-in): HideToTray hides the
 // frame and shows the icon; RestoreFromTray shows the frame and takes the icon away. Where
@@ -77,26 +79,12 @@ public:
 };
 
 namespace frame_id {
-inline constexpr int kToolbarFirst = 32912;  // 32912-32916: show or hide a toolbar
-inline constexpr int kToolbarLast = 32916;
-inline constexpr int kProjectWindow = 33148;  // toggle the project window
-inline constexpr int kLogWindow = 33170;      // toggle the log window
-inline constexpr int kShowProjectWindow = 59397;
-inline constexpr int kShowLogWindow = 59398;
-inline constexpr int kStatusBar = 59393;
-inline constexpr int kNextWindow = 61188;
-inline constexpr int kPreviousWindow = 61189;
-inline constexpr int kWindowList = 33040;
-inline constexpr int kCascade = 57650;
-inline constexpr int kTileHorz = 57651;
-inline constexpr int kTileVert = 57652;
-inline constexpr int kAppExit = 57665;
 // The sizing bars' ids.
 inline constexpr int kProjectBar = 59420;
 inline constexpr int kLogBar = 59421;
 }  // namespace frame_id
 
-class CMainFrame : public gui::Window, public gui::CommandTarget, public CTrayHost {
+class CMainFrame : public gui::Window, public gui::CommandRows<CMainFrame>, public CTrayHost {
     Q_OBJECT
 
 public:
@@ -129,12 +117,11 @@ public:
     // The menu bar's resource: 128, or 129 while a profile window is active.
     std::uint32_t CurrentMenuId() const { return menuId_; }
 
-    // Commands: the whole chain (active window, frame, application).
+    // Commands: the whole chain (active window, frame, application). The frame's own are its
+    // command table's (OnCmdMsg, UpdateCommand): the toolbars, bars and status bar shown or
+    // hidden, the MDI children arranged, stepped through and listed, Exit.
     bool RouteCommand(int id);
     gui::CmdUI QueryCommand(int id);
-    // The frame's own.
-    bool OnCmdMsg(int id) override;
-    void UpdateCommand(gui::CmdUI& ui) override;
     // The state of every toolbar button and menu item again.
     void UpdateCommandStates();
     // The menu bar again from the active window (128 or 129).
@@ -187,6 +174,9 @@ signals:
     void FrameClosed();
 
 protected:
+    std::span<const Row> CommandTable() const override;
+    // The MDI area's Window menu entries.
+    gui::CommandTarget* NextCommandTarget() const override;
     gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;
     bool OnCommand(int id, int code, gui::HWND from) override;
     void OnTimer(std::uintptr_t id) override;
@@ -204,7 +194,9 @@ private:
     void ConnectMenu(QMenu* menu);
     void ShowWindowList();
     void UpdateMenuStates(QMenu* menu);
-    void ToggleToolbar(int row);
+    // The toolbar a View > Toolbars command shows or hides (the command's place in that menu
+    // is not the toolbar's row).
+    QToolBar* ToolbarOf(int command) const;
     void ToggleBar(QWidget* bar);
     void SetPane(Pane pane, const CString& text);
     void ClearPane(Pane pane);

@@ -10,6 +10,7 @@
 #include "platform/gui/window.h"
 #include "resources/checked_format.h"
 #include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_mdi_child.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCloseProfile = 1049;    // "Close synchronization profile"
-constexpr std::uint32_t kClosingUnsaved = 1318;  // "Closing unsaved document"
-constexpr std::uint32_t kPathsLine = 1300;
 // Abort/Retry/Ignore with "I&gnore all", remembered for the batch.
 constexpr std::uint32_t kErrorBoxType = 0x5800002;
 
@@ -41,7 +39,8 @@ CAppDoc::CAppDoc()
     : database_(&GetApp().Logger()),
       enginePreferences_(&GetApp().Preferences(), &profilePreferences_),
       logger_(&GetApp().Logger()) {
-    static constexpr PhaseTitle kTitles[] = {{0, 1000}, {1, 1001}, {2, 1044}};
+    static constexpr PhaseTitle kTitles[] = {
+        {0, IDS_SCAN_DIRECTORIES}, {1, IDS_SYNCHRONIZE}, {2, IDS_BINARY_FILE_COMPARISON}};
     database_.SetPhaseTitles(kTitles, std::size(kTitles));
     database_.SetPreferences(&enginePreferences_);
 }
@@ -81,8 +80,8 @@ void CAppDoc::DeleteContents() {
 }
 
 void CAppDoc::OnCloseDocument() {
-    logger_->LogInfo(kCloseProfile, pathName_);
-    if (IsModified()) logger_->LogWarning(kClosingUnsaved, pathName_);
+    logger_->LogInfo(IDS_CLOSE_PROFILE, pathName_);
+    if (IsModified()) logger_->LogWarning(IDS_CLOSING_UNSAVED, pathName_);
     // The frames go with their views; the views forget the document first, since it goes now.
     std::vector<CDocView*> views;
     views.swap(views_);
@@ -160,7 +159,7 @@ int CAppDoc::AskOnError(const ErrorInfo& record, std::uint32_t captionId) {
 }
 
 void CAppDoc::LogPaths() {
-    logger_->LogText(FormatStringId(kPathsLine, pathName_, database_.leftRoot, database_.rightRoot));
+    logger_->LogText(FormatStringId(IDS_PATHS_LINE, pathName_, database_.leftRoot, database_.rightRoot));
 }
 
 gui::Window* CAppDoc::DialogParent() const { return GetFirstView(); }

@@ -22,7 +22,8 @@
 // and returns false, a save returns false.
 //
 // Its commands reach it from its views (CAppView::OnCmdMsg), as the next target of the main
-// window's command chain after the active profile window's view.
+// window's command chain after the active profile window's view; its command table holds those
+// whose enabling is the document's own.
 //
 // Files are reached through the database's file system (tests put the fault injector there).
 // Ownership: a document with a template belongs to it (CAppDocTemplate) and is deleted by
@@ -54,11 +55,8 @@ namespace gui {
 class Window;
 }
 
-class CAppDoc : public gui::CommandTarget {
+class CAppDoc : public gui::CommandRows<CAppDoc> {
 public:
-    // The commands the document carries out itself.
-    static constexpr int kChangeDirectoriesCommand = 32857;
-
     // The blob records the document keeps in the profile file besides the database.
     static constexpr std::int32_t kOutlineBlob = 2;
     static constexpr std::int32_t kPreferencesBlob = 3;
@@ -150,10 +148,8 @@ public:
     // answers unattended, CApp::AnswersErrorsUnattended); the standard id answered.
     int AskOnError(const ErrorInfo& record, std::uint32_t captionId);
 
-    // The document's commands as its views hand them on: Change Directories (32857), enabled
-    // while the database is loaded (a profile with its roots). False (not handled) for others.
-    bool OnCmdMsg(int id) override;
-    void UpdateCommand(gui::CmdUI& ui) override;
+    // The document's commands as its views hand them on (OnCmdMsg, UpdateCommand): Change
+    // Directories, enabled while the database is loaded (a profile with its roots).
 
     // Commands this document's runs need.
     // Scan (binary: the binary scan): a finished scan takes the main window back from the
@@ -203,6 +199,7 @@ public:
     CString m_newRight;
 
 protected:
+    std::span<const Row> CommandTable() const override;
     // The window the document's dialogs and boxes are parented to: the first view (its
     // window is the main window), null without one.
     gui::Window* DialogParent() const;

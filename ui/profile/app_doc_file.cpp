@@ -8,7 +8,9 @@
 #include "engine/log/logger.h"
 #include "platform/core/in_use_lock.h"
 #include "platform/core/text_convert.h"
+#include "platform/core/win_error.h"
 #include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
@@ -17,13 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNewProfile = 1002;
-constexpr std::uint32_t kSaveProfile = 1019;  // "Save synchronization profile"
-constexpr std::uint32_t kLoadProfile = 1020;  // "Load synchronization profile"
-constexpr std::uint32_t kSaveChanges = 1104;  // "Save profile changes to %s?"
-constexpr std::uint32_t kUntitled = 61443;
-constexpr std::uint32_t kSaveAsTitle = 61441;
-constexpr std::uint32_t kSaveCopyTitle = 61444;
 // Yes/No/Cancel with "&Save all" and "&Discard all", remembered under the question's own id,
 // so that one answer saves (or drops) every document of the batch and no other box's.
 constexpr std::uint32_t kSaveChangesType = 0x4C00323;
@@ -69,7 +64,7 @@ bool CAppDoc::OnNewDocument() {
     pathName_.Empty();
     SetModifiedFlag(false);
 
-    logger_->LogInfo(kNewProfile);
+    logger_->LogInfo(IDS_NEW_PROFILE);
     binary_ = 0;
     lastScanResult_ = 0;
     CApp& app = GetApp();
@@ -84,10 +79,10 @@ bool CAppDoc::OnNewDocument() {
     dialog.SetExpertLevel(app.IsExpertLevel());
     dialog.SetFileSystem(database_.GetFileSystem());
     if (dialog.DoModal() != gui::IDOK) {
-        logger_->Log(kNewProfile, RUN_CANCELLED);
+        logger_->Log(IDS_NEW_PROFILE, RUN_CANCELLED);
         return false;
     }
-    logger_->LogInfo(kNewProfile);
+    logger_->LogInfo(IDS_NEW_PROFILE);
     m_newLeft = dialog.m_leftDirectory;
     m_newRight = dialog.m_rightDirectory;
     binary_ = dialog.m_binaryComparison ? 1 : 0;
@@ -97,14 +92,14 @@ bool CAppDoc::OnNewDocument() {
         return true;
     }
     logger_->LogRecord(error);
-    logger_->Log(kNewProfile, RUN_FINISHED_WITH_ERRORS);
-    ShowErrorMessage(DialogParent(), error, MB_OK, kNewProfile);
+    logger_->Log(IDS_NEW_PROFILE, RUN_FINISHED_WITH_ERRORS);
+    ShowErrorMessage(DialogParent(), error, MB_OK, IDS_NEW_PROFILE);
     return false;
 }
 
 bool CAppDoc::OnOpenDocument(const CString& path) {
     if (path.IsEmpty()) return false;
-    logger_->LogInfo(kLoadProfile, path);
+    logger_->LogInfo(IDS_LOAD_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;
         DeleteContents();
@@ -115,7 +110,7 @@ bool CAppDoc::OnOpenDocument(const CString& path) {
             LoadProfileFile(path, database_, error, [this](std::uint32_t version) { ReadDocumentBlobs(version); }))
             break;
         // Retry reads again from the start; every other answer ends the load empty.
-        if (AskOnError(error, kLoadProfile) == gui::IDRETRY) continue;
+        if (AskOnError(error, IDS_LOAD_PROFILE_TITLE) == gui::IDRETRY) continue;
         DeleteContents();
         break;
     }
@@ -152,18 +147,20 @@ bool CAppDoc::WriteDocumentBlobs() {
 bool CAppDoc::OnSaveDocument(const CString& path) {
     if (path.IsEmpty()) return false;
     const WriterVersion writer = ProgramVersion();
-    logger_->LogInfo(kSaveProfile, path);
+    logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;
         // A profile another running program has open is not replaced.
         if (HoldInUseLock(path, error, true) &&
             SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
+            // Only now are the preferences' changes on the disk; a failed save keeps them.
+            profilePreferences_.ClearModified();
             SetModifiedFlag(false);
             return true;
         }
         // Retry writes again from the start. Every other answer ends the save unsaved: the
         // document stays modified, so nothing behind a failed save is dropped unasked.
-        if (AskOnError(error, kSaveProfile) == gui::IDRETRY) continue;
+        if (AskOnError(error, IDS_SAVE_PROFILE_TITLE) == gui::IDRETRY) continue;
         savedUnder_.reset();
         return false;
     }
@@ -173,13 +170,14 @@ bool CAppDoc::SaveModified() {
     if (!IsModified()) return true;
     CString name;
     if (pathName_.IsEmpty()) {
-        name = title_.IsEmpty() ? LoadString(kUntitled) : title_;
+        name = title_.IsEmpty() ? LoadString(IDS_UNTITLED) : title_;
     } else {
         const auto slash = pathName_.ReverseFind(u'/');
         name = (slash == CString::npos ? pathName_ : pathName_.Mid(slash + 1)).Left(260);
     }
     if (GetApp().IsAutoSyncRunning()) return DoSave(pathName_, true);
-    switch (ShowMessageWithArgument(DialogParent(), kSaveChanges, name, kSaveChangesType, kSaveProfile)) {
+    switch (ShowMessageWithArgument(DialogParent(), IDS_SAVE_PROFILE_CHANGES, name, kSaveChangesType,
+                                    IDS_SAVE_PROFILE_TITLE)) {
         case gui::IDYES:
             return DoFileSave();
         case gui::IDNO:
@@ -193,10 +191,10 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
     CString name = path;
     if (name.IsEmpty()) {
         CString proposed = pathName_;
-        if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(kUntitled));
-        if (!PromptFileName(name, false, replace ? kSaveAsTitle : kSaveCopyTitle, kProfileExtension, proposed.view(),
-                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(), GetApp().Settings(),
-                            u"InitialSaveDir"))
+        if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(IDS_UNTITLED));
+        if (!PromptFileName(name, false, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE, kProfileExtension,
+                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(),
+                            GetApp().Settings(), u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;

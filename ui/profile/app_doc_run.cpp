@@ -10,6 +10,7 @@
 #include "engine/log/logger.h"
 #include "engine/tree/fs_tree.h"
 #include "resources/captions.h"
+#include "resources/command_ids.h"
 #include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/file_new_dlg.h"
@@ -22,14 +23,6 @@
 
 namespace {
 
-constexpr std::uint32_t kScanDirectories = 1000;
-constexpr std::uint32_t kSynchronize = 1001;
-constexpr std::uint32_t kBinaryScan = 1046;
-constexpr std::uint32_t kGlobalBestChoice = 1053;
-constexpr std::uint32_t kDstCompensation = 1057;
-constexpr std::uint32_t kChangeRootsQuestion = 1111;
-constexpr std::uint32_t kResolveAmbiguous = 1114;
-constexpr std::uint32_t kNothingToProcess = 1315;
 // Yes/No with "Yes to &all" and "N&o to all", remembered under the question's id.
 constexpr std::uint32_t kDstQuestionType = 0x3C00004;
 
@@ -51,7 +44,7 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
-    logger_->LogInfo(binary ? kBinaryScan : kScanDirectories, pathName_);
+    logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
     dialog.DoModal();
@@ -70,9 +63,9 @@ RunResult CAppDoc::RunScan(bool binary) {
 void CAppDoc::CompensateDst() {
     if (!database_.IsDstShiftDetected()) return;
     if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
-                                                               kScanDirectories, title_.c_str()) != gui::IDYES)
+                                                               IDS_SCAN_DIRECTORIES, title_.c_str()) != gui::IDYES)
         return;
-    logger_->LogInfo(kDstCompensation, pathName_);
+    logger_->LogInfo(IDS_DST_COMPENSATION, pathName_);
     if (database_.CompensateDstShift()) {
         SetModifiedFlag(true);
         UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
@@ -80,7 +73,7 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
-    logger_->LogInfo(kSynchronize, pathName_);
+    logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
     RunResult result = RUN_FINISHED;
@@ -97,10 +90,10 @@ RunResult CAppDoc::RunSynchronization() {
         SetModifiedFlag(true);
         result = dialog.GetRunResult();
     } else {
-        logger_->LogInfo(kNothingToProcess, pathName_);
+        logger_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
     }
     LogSyncStatistics();
-    if (result != RUN_FINISHED) logger_->Log(kSynchronize, result, pathName_);
+    if (result != RUN_FINISHED) logger_->Log(IDS_SYNCHRONIZE, result, pathName_);
     return result;
 }
 
@@ -119,8 +112,8 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         bool resolve = false;
         switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
             case 0:
-                switch (ShowMessageById(DialogParent(), kResolveAmbiguous, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                        kSynchronize, title_.c_str())) {
+                switch (ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                        IDS_SYNCHRONIZE, title_.c_str())) {
                     case gui::IDYES:
                         resolve = true;
                         break;
@@ -158,25 +151,13 @@ RunResult CAppDoc::RunAutoSyncProfile() {
     return RunSynchronization();
 }
 
-bool CAppDoc::OnCmdMsg(int id) {
-    switch (id) {
-        case kChangeDirectoriesCommand:
-            OnChangeDirectories();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CAppDoc::UpdateCommand(gui::CmdUI& ui) {
-    switch (ui.id) {
-        case kChangeDirectoriesCommand:
-            // It ends with a scan, which needs the roots of a loaded profile.
-            ui.Enable(database_.rootsValid != 0);
-            return;
-        default:
-            return;
-    }
+std::span<const CAppDoc::Row> CAppDoc::CommandTable() const {
+    static constexpr Row table[] = {
+        // It ends with a scan, which needs the roots of a loaded profile.
+        {ID_CHANGE_DIRECTORIES, [](CAppDoc& doc, int) { doc.OnChangeDirectories(); },
+         [](CAppDoc& doc, gui::CmdUI& ui) { ui.Enable(doc.database_.rootsValid != 0); }},
+    };
+    return table;
 }
 
 void CAppDoc::OnScan(bool binary) {
@@ -185,7 +166,7 @@ void CAppDoc::OnScan(bool binary) {
         GetApp().RestoreFromTray();
         return;
     }
-    const CString caption = JoinCaptionIdText(binary ? kBinaryScan : kScanDirectories, title_);
+    const CString caption = JoinCaptionIdText(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, title_);
     ShowRunResult(DialogParent(), result, 0, caption.c_str());
 }
 
@@ -198,7 +179,7 @@ void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
     CWaitCursor wait;
     selection_.MarkAll(true);
     const std::uint32_t hint = database_.BestChoice(selection_, keepUnrecorded);
-    logger_->LogInfo(kGlobalBestChoice, pathName_);
+    logger_->LogInfo(IDS_GLOBAL_BEST_CHOICE, pathName_);
     if (hint) UpdateAllViews(nullptr, std::int32_t(hint), &selection_);
 }
 
@@ -208,8 +189,8 @@ void CAppDoc::OnChangeDirectories() {
     dialog.SetFileSystem(database_.GetFileSystem());
     if (dialog.DoModal() != gui::IDOK) return;
     if (dialog.m_leftDirectory == database_.leftRoot && dialog.m_rightDirectory == database_.rightRoot) return;
-    if (ShowMessageById(DialogParent(), kChangeRootsQuestion, MB_OKCANCEL | MB_ICONQUESTION, IDS_CHANGE_DIRECTORIES,
-                        title_.c_str()) != gui::IDOK)
+    if (ShowMessageById(DialogParent(), IDS_CHANGE_ROOTS_QUESTION, MB_OKCANCEL | MB_ICONQUESTION,
+                        IDS_CHANGE_DIRECTORIES, title_.c_str()) != gui::IDOK)
         return;
     ErrorInfo error;
     if (database_.ChangeRoots(selection_, dialog.m_leftDirectory, dialog.m_rightDirectory, error) != 0) {

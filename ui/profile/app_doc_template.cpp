@@ -6,13 +6,13 @@
 #include "app/file_paths.h"
 #include "platform/core/file_system.h"
 #include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"
 
 namespace {
 
-constexpr std::uint32_t kFailedToOpen = 61697;  // "Failed to open document."
 constexpr char16_t kDocumentName[] = u"Profile";
 constexpr char16_t kProfileSuffix[] = u".kem";
 
@@ -185,7 +185,7 @@ CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name) {
         return open;
     }
     if (!best) {
-        ShowMessageById(nullptr, kFailedToOpen, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageById(nullptr, IDS_FAILED_TO_OPEN_DOCUMENT, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     return best->OpenDocumentFile(path);

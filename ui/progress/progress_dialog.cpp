@@ -7,6 +7,7 @@
 #include "engine/log/logger.h"
 #include "platform/core/win_error.h"
 #include "resources/checked_format.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int BarPosition(std::uint64_t done, std::uint64_t total) {
 
 CString BatchLineText(const BatchPosition* batch) {
     if (!batch || batch->count == 0) return CString();
-    return FormatStringId(146, static_cast<int>(batch->index + 1), static_cast<int>(batch->count));
+    return FormatStringId(IDS_BATCH_LINE, static_cast<int>(batch->index + 1), static_cast<int>(batch->count));
 }
 
 CString FitPathToWidth(const CString& path, int room, const std::function<int(std::u16string_view)>& width) {

@@ -59,11 +59,16 @@ ScriptedPromptRunner& ScriptedPromptRunner::Inspect(Inspector inspector) {
     return *this;
 }
 
+ScriptedPromptRunner& ScriptedPromptRunner::EscapeUnscripted() {
+    escapeUnscripted_ = true;
+    return *this;
+}
+
 PromptAnswer ScriptedPromptRunner::Run(const PromptRequest& request, PromptHost& host) {
     requests_.push_back(request);
     PromptAnswer answer;
     if (steps_.empty()) {
-        ADD_FAILURE() << "unscripted " << DescribeRequest(request);
+        if (!escapeUnscripted_) ADD_FAILURE() << "unscripted " << DescribeRequest(request);
         answer.id = NoWindowAnswer(request);
     } else {
         Step step = std::move(steps_.front());

@@ -12,8 +12,9 @@
 //     callback leaves open is ended with NoWindowAnswer and fails the test, and so does a
 //     window that ends before the callback could see it.
 // A request with no step left fails the test and is answered with NoWindowAnswer (the escape
-// id, else 0), so a test never blocks. Steps never asked for fail the test when the runner
-// goes.
+// id, else 0), so a test never blocks; after EscapeUnscripted it is answered so without failing
+// (a test that cannot know which of its steps ask, such as a walk over every command). Steps
+// never asked for fail the test when the runner goes.
 //
 //     gui::ScriptedPromptRunner prompts;
 //     prompts.Answer(IDYES);
@@ -41,6 +42,9 @@ public:
 
     ScriptedPromptRunner& Answer(int id, std::u16string text = {});
     ScriptedPromptRunner& Inspect(Inspector inspector);
+    // From now on a request with no step left is answered with NoWindowAnswer, as Escape
+    // would answer it, and recorded; the test goes on.
+    ScriptedPromptRunner& EscapeUnscripted();
 
     const std::vector<PromptRequest>& Requests() const { return requests_; }
     const std::vector<PromptAnswer>& Answers() const { return answers_; }
@@ -58,6 +62,7 @@ private:
     std::deque<Step> steps_;
     std::vector<PromptRequest> requests_;
     std::vector<PromptAnswer> answers_;
+    bool escapeUnscripted_ = false;
 };
 
 // "message box "Title": "text" [1 &OK, 2 &Cancel] default 1 escape 2" for test messages.

@@ -1,7 +1,5 @@
 // The log on a stream (standard error of a run without a display): every entry one whole
 // line, with the log file's marker, also when threads log at once.
-#include "app/stream_log_view.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "app/file_logger.h"
+#include "app/stream_log_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,7 +38,10 @@ TEST(StreamLogView, EveryEntryIsOneWholeLineWithItsMarkerAlsoFromManyThreads) {
     for (std::string line; std::getline(lines, line);) all.push_back(line);
     ASSERT_EQ(all.size(), 3u + 800u);
     EXPECT_EQ(all[0].rfind("E ", 0), 0u);
-    EXPECT_NE(all[0].find("\"/left/a\xE2\x90\x8A" "b\", Can't find directory."), std::string::npos) << all[0];
+    EXPECT_NE(all[0].find("\"/left/a\xE2\x90\x8A"
+                          "b\", Can't find directory."),
+              std::string::npos)
+        << all[0];
     EXPECT_EQ(all[1].rfind("! ", 0), 0u);
     EXPECT_NE(all[1].find("warned"), std::string::npos);
     EXPECT_EQ(all[2].rfind("  ", 0), 0u);

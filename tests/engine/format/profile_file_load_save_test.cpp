@@ -157,8 +157,8 @@ TEST_F(ProfileFileLoadSave, AFailedSaveNamesTheFileAndLeavesThePreviousOne) {
          [&] { faults.FailOn(plat::FsOp::CreateTemporaryBeside, kPath, win32::ERROR_ACCESS_DENIED); }, false,
          ERROR_CATEGORY_SYSTEM, win32::ERROR_ACCESS_DENIED, false},
         {"the caller's records refused", [] {}, true, ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, true},
-        {"a full disk", [&] { faults.FailWriteAfter(kPath, 10, win32::ERROR_DISK_FULL); }, false,
-         ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, true},
+        {"a full disk", [&] { faults.FailWriteAfter(kPath, 10, win32::ERROR_DISK_FULL); }, false, ERROR_CATEGORY_SYSTEM,
+         win32::ERROR_DISK_FULL, true},
         {"the file not put in place", [&] { faults.FailOn(plat::FsOp::MoveFile, kPath, win32::ERROR_ACCESS_DENIED); },
          false, ERROR_CATEGORY_SYSTEM, win32::ERROR_ACCESS_DENIED, true},
     };

@@ -36,8 +36,8 @@ PromptRequest Box(std::vector<PromptButton> buttons, int escape = -1) {
 
 TEST(UnattendedPolicy, EveryBoxAndDialogGetsItsRefusingAnswerWithoutAWindow) {
     const PromptButton ok{IDOK, u"&OK"}, cancel{IDCANCEL, u"&Cancel"}, yes{IDYES, u"&Yes"}, no{IDNO, u"&No"},
-        abort{IDABORT, u"&Abort"}, retry{IDRETRY, u"&Retry"}, ignore{IDIGNORE, u"&Ignore"},
-        saveAll{4102, u"&Save all"}, more{4095, u"&More..."};
+        abort{IDABORT, u"&Abort"}, retry{IDRETRY, u"&Retry"}, ignore{IDIGNORE, u"&Ignore"}, saveAll{4102, u"&Save all"},
+        more{4095, u"&More..."};
     struct Case {
         const char* name;
         PromptRequest request;

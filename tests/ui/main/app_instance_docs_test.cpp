@@ -16,6 +16,7 @@
 #include "app/registry_profile.h"
 #include "controls/tree/tree_ctrl_color_ex.h"
 #include "platform/core/settings_store.h"
+#include "resources/command_ids.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/stand_in_tray.h"
@@ -96,7 +97,7 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
         scanLine = scanLine || lines->topLevelItem(i)->text(0).contains("Scan directories");
     EXPECT_TRUE(scanLine);
     // The document's own command reaches it through the active profile window's view.
-    EXPECT_TRUE(app.MainFrame()->QueryCommand(CAppDoc::kChangeDirectoriesCommand).enabled);
+    EXPECT_TRUE(app.MainFrame()->QueryCommand(ID_CHANGE_DIRECTORIES).enabled);
     app.MainFrame()->UpdateCommandStates();
     EXPECT_TRUE(SaveScreenshot(*app.MainFrame(), "main_window_with_plan"));
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);

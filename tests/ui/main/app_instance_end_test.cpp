@@ -197,7 +197,8 @@ TEST_F(AppEndTest, ABusyStoreAtTheEndCostsOneWaitAndTheFailureIsLoggedAndShown) 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     ASSERT_EQ(prompts.Requests().size(), 1u);
     const std::u16string& text = prompts.Requests()[0].text;
-    EXPECT_EQ(text.rfind(u"The settings could not be saved in \"" + path.str() + u"\"", 0), 0u) << CString(text).ToUtf8();
+    EXPECT_EQ(text.rfind(u"The settings could not be saved in \"" + path.str() + u"\"", 0), 0u)
+        << CString(text).ToUtf8();
     EXPECT_TRUE(Logged("The settings could not be saved")) << log_.entries.size();
 
     holder.reset();  // the other program is gone: nothing of ours was half written

@@ -138,7 +138,7 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheWindowsAndItsLastEntryOpensTheWindowL
     ASSERT_EQ(prompts.Requests().size(), 1u);
     EXPECT_EQ(prompts.Requests()[0].dialogId, 188u);
     // The log window's own Hide goes through the frame's Log Window command.
-    EXPECT_TRUE(frame->LogBar()->OnCommand(33172));
+    EXPECT_TRUE(frame->LogBar()->OnCmdMsg(ID_LOG_HIDE));
     EXPECT_FALSE(frame->LogBar()->isVisible());
     EXPECT_FALSE(frame->QueryCommand(33170).checked);
 }

@@ -286,25 +286,34 @@ const SaveFault kSaveFaults[] = {
 
 TEST_F(AppDocSaveTest, AFailureAtAnyStepReturnsFalseKeepsTheOldFileAndLeavesTheDocumentModified) {
     SaveSample();
-    for (const SaveFault& fault : kSaveFaults) {
-        SCOPED_TRACE(fault.name);
-        dir.WriteFile("work.kem", sample);
-        auto doc = MakeProfile();
-        doc->SetColumnWidth(4, 33);
-        Arm(fault, plat::Repeat::Always);
-        prompts.Answer(gui::IDABORT);
-        EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
-        EXPECT_TRUE(doc->IsModified());
-        EXPECT_NE(prompts.Requests().back().title.find(u"Save synchronization profile"), std::u16string::npos);
-        if (fault.beforeRename) {
-            EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+    // A change of the document's own, and one made only to the profile's preferences.
+    for (const bool preferenceOnly : {false, true})
+        for (const SaveFault& fault : kSaveFaults) {
+            SCOPED_TRACE(std::string(fault.name) + (preferenceOnly ? ", a preference changed" : ", a width changed"));
+            dir.WriteFile("work.kem", sample);
+            auto doc = MakeProfile();
+            if (preferenceOnly) {
+                doc->SetModifiedFlag(false);
+                doc->ProfilePreferences().SetNumber(PREF_COPY_BUFFER_SIZE, 8192);
+            } else {
+                doc->SetColumnWidth(4, 33);
+            }
+            ASSERT_TRUE(doc->IsModified());
+            Arm(fault, plat::Repeat::Always);
+            prompts.Answer(gui::IDABORT);
+            EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_EQ(doc->ProfilePreferences().IsModified(), preferenceOnly);
+            EXPECT_NE(prompts.Requests().back().title.find(u"Save synchronization profile"), std::u16string::npos);
+            if (fault.beforeRename) {
+                EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+            }
+            fs.ClearFaults();
+            // No temporary file is left beside it.
+            std::size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+            EXPECT_EQ(files, 1u);
         }
-        fs.ClearFaults();
-        // No temporary file is left beside it.
-        std::size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
-        EXPECT_EQ(files, 1u);
-    }
 }
 
 TEST_F(AppDocSaveTest, RetrySavesOnceTheFaultClears) {
@@ -312,16 +321,18 @@ TEST_F(AppDocSaveTest, RetrySavesOnceTheFaultClears) {
         SCOPED_TRACE(fault.name);
         auto doc = MakeProfile();
         doc->SetColumnWidth(4, 33);
+        doc->ProfilePreferences().SetNumber(PREF_COPY_BUFFER_SIZE, 8192);
         Arm(fault, plat::Repeat::Once);
         prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
             fs.ClearFaults();
             host.EndModal(gui::IDRETRY);
         });
         EXPECT_TRUE(doc->OnSaveDocument(Path("work.kem")));
-        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(doc->IsModified());  // the preference's change included, once it is saved
         auto loaded = MakeDoc();
         ASSERT_TRUE(loaded->OnOpenDocument(Path("work.kem")));
         EXPECT_EQ(loaded->Outline().widths[4], 33);
+        EXPECT_EQ(loaded->ProfilePreferences().GetNumber(PREF_COPY_BUFFER_SIZE), 8192);
     }
 }
 
@@ -346,6 +357,38 @@ TEST_F(AppDocSaveTest, IgnoreAndTheUnattendedIgnoreDoNotReportAFailedSaveAsDone)
     for (const std::string& line : TakeLog()) logged |= line.rfind("error 1/112 ", 0) == 0;
     EXPECT_TRUE(logged);
     EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+}
+
+// A save that fails for lack of space (or on a read-only file system) says why: the box
+// and the log carry the system's reason, not "Failure on read/write operation.".
+TEST_F(AppDocSaveTest, AFailedWriteShowsAndLogsTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::uint32_t code;
+        const char16_t* reason;
+    } const cases[] = {
+        {"a full disk or a quota", win32::ERROR_DISK_FULL, u"There is not enough space on the disk."},
+        {"a read-only file system", win32::ERROR_WRITE_PROTECT, u"The media is write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = MakeProfile();
+        doc->SetColumnWidth(4, 33);
+        fs.FailWriteAfter(dir.CPath(), 40, c.code, plat::PathMatch::Prefix);
+        TakeLog();
+        prompts.Answer(gui::IDABORT);
+        EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
+        fs.ClearFaults();
+        EXPECT_TRUE(doc->IsModified());
+        const std::u16string& text = prompts.Requests().back().text;
+        EXPECT_NE(text.find(c.reason), std::u16string::npos) << CString(text).ToUtf8();
+        EXPECT_EQ(text.find(u"Failure on read/write operation."), std::u16string::npos) << CString(text).ToUtf8();
+        bool logged = false;
+        for (const std::string& line : TakeLog())
+            logged |= line.rfind("error 1/" + std::to_string(c.code) + " ", 0) == 0;
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(dir.Exists("work.kem"));
+    }
 }
 
 TEST_F(AppDocSaveTest, SaveModifiedAsksByFileNameAndYesSavesNoDropsCancelKeeps) {

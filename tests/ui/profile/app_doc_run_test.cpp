@@ -12,6 +12,7 @@
 #include "engine/tree/fs_tree.h"
 #include "engine/tree/sync_record.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/command_ids.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_view.h"
@@ -370,7 +371,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesThroughTheViewsCommandTakesTheNewRootsLog
     doc->AddView(&profileView);
     doc->SetModifiedFlag(false);
     gui::CmdUI state;
-    state.id = CAppDoc::kChangeDirectoriesCommand;
+    state.id = ID_CHANGE_DIRECTORIES;
     profileView.UpdateCommand(state);
     EXPECT_TRUE(state.handled);
     EXPECT_TRUE(state.enabled);
@@ -389,7 +390,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesThroughTheViewsCommandTakesTheNewRootsLog
     ExpectProgressDialog(kScanDialog);
     view.events.clear();
     TakeLog();
-    EXPECT_TRUE(profileView.OnCmdMsg(CAppDoc::kChangeDirectoriesCommand));
+    EXPECT_TRUE(profileView.OnCmdMsg(ID_CHANGE_DIRECTORIES));
     EXPECT_EQ(prompts.PendingSteps(), 0u);
 
     EXPECT_EQ(doc->Database().leftRoot, dir.Root() + u"left2/");
@@ -423,7 +424,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesIsEnabledOnlyForAProfileWithItsRoots) {
         CAppView profileView;
         document->AddView(&profileView);
         gui::CmdUI state;
-        state.id = CAppDoc::kChangeDirectoriesCommand;
+        state.id = ID_CHANGE_DIRECTORIES;
         profileView.UpdateCommand(state);
         EXPECT_TRUE(state.handled);
         EXPECT_EQ(state.enabled, c.roots);
