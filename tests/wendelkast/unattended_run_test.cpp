@@ -384,26 +384,34 @@ TEST_F(UnattendedRun, TwoRunsOfOneProfileAtOnceOneRunsTheOtherIsRefused) {
     EXPECT_EQ(pair.right.Read().Find("after.txt")->bytes, "after the kill");
 }
 
-// A display that names no server: an unattended run goes on without one; an interactive start
-// says it cannot open the display and exits 2 (never the windowing library's abort). Without
-// any display an interactive start says it needs one.
+// A display that names no server (an X display, or a Wayland one where only that is set): an
+// unattended run goes on without one; an interactive start says it cannot open the display
+// and exits 2 (never the windowing library's abort). Without any display an interactive
+// start says it needs one.
 TEST_F(UnattendedRun, ADisplayThatNamesNoServerRunsUnattendedHeadlessAndRefusesAWindow) {
-    TwoWayPair pair(Backend::Posix);
-    pair.Start(Tree{{"a.txt", "alpha"}});
-    if (HasFatalFailure()) return;
-    pair.left.Write("a.txt", "alpha, changed", T(100));
-    e2e::RunOptions noServer;
-    noServer.set = {"DISPLAY=:87"};
-    const Outcome unattended = e2e::Run(sandbox, AutoSync(pair.profile), noServer);
-    EXPECT_EQ(unattended.code, 1) << Describe(unattended);
-    EXPECT_EQ(pair.right.Read().Find("a.txt")->bytes, "alpha, changed");
-    EXPECT_TRUE(Has(unattended.err, "'AutoSync' finished")) << unattended.err;
+    struct Case {
+        const char* variable;
+        const char* name;
+    };
+    const Case cases[] = {{"DISPLAY", ":87"}, {"WAYLAND_DISPLAY", "wayland-87"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        TwoWayPair pair(Backend::Posix);
+        pair.Start(Tree{{"a.txt", "alpha"}});
+        if (HasFatalFailure()) return;
+        pair.left.Write("a.txt", "alpha, changed", T(100));
+        e2e::RunOptions noServer;
+        noServer.set = {std::string(c.variable) + "=" + c.name, "XDG_RUNTIME_DIR=" + sandbox.home};
+        const Outcome unattended = e2e::Run(sandbox, AutoSync(pair.profile), noServer);
+        EXPECT_EQ(unattended.code, 1) << Describe(unattended);
+        EXPECT_EQ(pair.right.Read().Find("a.txt")->bytes, "alpha, changed");
+        EXPECT_TRUE(Has(unattended.err, "'AutoSync' finished")) << unattended.err;
 
-    const Outcome window = e2e::Run(sandbox, {Bytes(pair.profile)}, noServer);
-    EXPECT_EQ(window.code, 2) << Describe(window);
-    EXPECT_TRUE(Has(window.err, "wendelkast: cannot open display :87")) << window.err;
-
-    const Outcome none = e2e::Run(sandbox, {Bytes(pair.profile)});
+        const Outcome window = e2e::Run(sandbox, {Bytes(pair.profile)}, noServer);
+        EXPECT_EQ(window.code, 2) << Describe(window);
+        EXPECT_TRUE(Has(window.err, std::string("wendelkast: cannot open display ") + c.name)) << window.err;
+    }
+    const Outcome none = e2e::Run(sandbox, {"/data/a.kem"});
     EXPECT_EQ(none.code, 2) << Describe(none);
     EXPECT_TRUE(Has(none.err, "no display to show the window on")) << none.err;
 }
