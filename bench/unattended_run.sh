@@ -79,4 +79,4 @@ Machine: $(nproc) cores (load $(cut -d' ' -f1-3 /proc/loadavg)), $(awk '/MemTota
 EOT
 )
 printf '%s\n' "$report"
-printf '%s\n' "$report" >> "$here/RESULTS.md"
+printf '\n%s\n' "$report" >> "$here/RESULTS.md"
