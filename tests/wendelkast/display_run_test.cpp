@@ -38,17 +38,19 @@ protected:
         if (e2e::ProgramPath().empty()) GTEST_SKIP() << "wendelkast is not built";
         if (!e2e::OnPath("xvfb-run") || !e2e::OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
         pair.Start(Tree{{"seed.txt", "s"}});
-        // Enough files that the run lasts while the test looks at the window.
+    }
+    // New files on the left for the run to copy.
+    void NewFiles(int files) {
         for (int i = 0; i < files; ++i)
             pair.left.Write("d" + std::to_string(i % 50) + "/f" + std::to_string(i), std::string(200, 'x'), T(100));
     }
 
-    int files = 20000;
     e2e::Sandbox sandbox;
     TwoWayPair pair{Backend::Posix};
 };
 
 TEST_F(DisplayRun, InTheBackgroundNoWindowShowsAndTheProgramEndsByItself) {
+    NewFiles(2000);
     e2e::RunOptions options;
     options.virtualDisplay = true;
     e2e::Running run(sandbox, {"/AutoSync", Bytes(pair.profile), "/Background"}, options);
@@ -67,6 +69,8 @@ TEST_F(DisplayRun, InTheBackgroundNoWindowShowsAndTheProgramEndsByItself) {
 }
 
 TEST_F(DisplayRun, InAWindowThePaneShowsDuringTheRunAndASignalEndsTheQuestionAfterIt) {
+    // Enough files that the run lasts while the test looks at the window.
+    NewFiles(20000);
     const std::string log = sandbox.dir.Path("run.log").string();
     sandbox.WriteSettings({{u"LogFileEnable", 1}, {u"LogFileAutoSync", 0}});
     sandbox.WriteSetting(u"LogFilePath", CString::FromUtf8(log).str());
