@@ -41,7 +41,15 @@ bool IsSameFile(const CString& a, const CString& b);
 // first blank, '#', '%', ';', '/' or backslash (fallback when nothing is left), then '.' and the
 // extension.
 CString ProposedSaveName(const CString& title, std::u16string_view extension, const CString& fallback);
+// A name given as text (a command-line argument, a stored name) without the double quotes
+// that wrap it whole ("\"/a b.kem\"" -> "/a b.kem"); a quote anywhere else, or at one end
+// only, belongs to the name and stays ("/q/it\"s.kem", "\"x.kem").
+CString UnquoteWholeName(const CString& name);
 // The result of a file dialog that may return several files: NUL-separated strings
 // ending with an empty one. One string is returned as it is; with several, the first is
 // the folder and each further one a file name in it, joined with '/'.
 std::vector<CString> SplitMultiString(std::u16string_view text);
+// The text SplitMultiString reads back as these absolute paths, in their order: none as an
+// empty text, one as it is; several as the deepest folder they all lie below, then each
+// path's rest below it, NUL-separated and ending with an empty string.
+CString JoinMultiString(const std::vector<CString>& paths);

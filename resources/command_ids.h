@@ -113,6 +113,7 @@ enum CommandId : int {
     ID_USER_LEVEL_NORMAL = 33163,
     ID_USER_LEVEL_EXPERT = 33165,
     ID_MAINTENANCE_KEYS = 33153,  // arms the maintenance key sequence
+    ID_CLEAR_DATABASE = 33155,    // the maintenance menu: the profile's database emptied, then a scan
     ID_MAINTENANCE_SETTINGS = 33156,
 
     // Window
@@ -127,6 +128,7 @@ enum CommandId : int {
 
     // Help
     ID_HELP_TOPICS = 57667,
+    ID_HELP_SHORTCUTS = 32943,  // the help on the program's keys
     ID_APP_ABOUT = 57664,
 
     // The log window's context menu

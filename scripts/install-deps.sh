@@ -3,7 +3,8 @@
 # Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs)
 # with its X11, offscreen and Wayland platforms (a session with only WAYLAND_DISPLAY starts),
 # Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
-# types into the program's window there, DejaVu fonts for offscreen text, and the poppler
+# types into the program's window there, libxcb's headers for the X client that sends the
+# whole-program test's close requests, DejaVu fonts for offscreen text, and the poppler
 # tools (pdfinfo, pdftoppm) that check a grid printed to PDF.
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
@@ -16,7 +17,7 @@ PACKAGES=(
   locales
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-qpa-plugins qt6-wayland
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool libxcb1-dev fonts-dejavu-core
   poppler-utils
 )
 

@@ -14,7 +14,8 @@
 // and the file closed, which puts it in place. Before that nothing of the old file changed.
 //
 // Errors: false with error set (it is reset first) and the path as its text:
-//   the file cannot be opened (load) or its temporary file made (save), or the close fails:
+//   the file cannot be opened (load), or is read-only or its temporary file cannot be made
+//   (save), or the close fails:
 //     (1, the Win32 code of the failure, 0);
 //   a signature that is missing or does not match: CheckSignature's error;
 //   the reader fails: CSyncDataBase::Load's category and code, and the read position in the

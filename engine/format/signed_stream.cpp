@@ -117,7 +117,8 @@ bool SignedOFStream::CreateTemporary() {
 // Saving through a symbolic link replaces the file it points to, not the link; the file
 // replaced gives its permission bits. Only a missing target counts as a new file: any
 // other failure stops the save, so that a passing error never costs the old file's
-// mode or turns a link into a file.
+// mode or turns a link into a file. A file the user may not write (FileSystem::MayWriteFile:
+// read-only, or the system refuses) is never replaced: 5.
 bool SignedOFStream::LookUpTarget() {
     auto missing = [] {
         const std::uint32_t code = GetLastError();
@@ -132,6 +133,12 @@ bool SignedOFStream::LookUpTarget() {
         if (!fs_.GetFindData(target_, fd)) return missing();
     }
     if (fd.kind == plat::EntryKind::File) {
+        // A file the user may not write (read-only, or another's) is not to be written: the
+        // rename would replace it all the same, so it is refused here.
+        if (!fs_.MayWriteFile(target_)) {
+            SetLastError(win32::ERROR_ACCESS_DENIED);
+            return false;
+        }
         keepMode_ = true;
         mode_ = fd.mode & 07777;
     }

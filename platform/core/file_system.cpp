@@ -20,6 +20,12 @@ std::uint32_t StampAttributes(EntryKind kind, std::uint32_t mode, std::u16string
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+bool FileSystem::MayWriteFile(const CString& path) {
+    const std::uint32_t attributes = GetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
 bool File::SetTimes(const FileTime*, const FileTime* lastAccess, const FileTime* lastWrite) {
     const UnixTime access = lastAccess ? FileTimeToUnix(*lastAccess) : UnixTime();
     const UnixTime write = lastWrite ? FileTimeToUnix(*lastWrite) : UnixTime();

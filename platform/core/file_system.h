@@ -167,6 +167,11 @@ public:
     virtual bool GetFindData(const CString& path, FindData& out) = 0;
     // INVALID_FILE_ATTRIBUTES on failure.
     virtual std::uint32_t GetFileAttributes(const CString& path) = 0;
+    // Whether the calling user may write the regular file at path: its owner has write
+    // permission (READONLY clear) and the system lets the caller write it. False for a
+    // missing entry, a directory or another kind, and a file that fails either test. This
+    // implementation looks at the attribute alone.
+    virtual bool MayWriteFile(const CString& path);
     // Only READONLY has an effect (clears or gives the owner write permission);
     // HIDDEN, ARCHIVE and NORMAL change nothing. Never on a symbolic link.
     virtual bool SetFileAttributes(const CString& path, std::uint32_t attributes) = 0;

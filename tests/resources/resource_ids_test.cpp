@@ -5,9 +5,9 @@
 // line inside an enum, so a name added there is checked without a change here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,20 +23,35 @@ struct Name {
     std::uint32_t value = 0;
 };
 
+// "enum GROUP ..." starts a group; an entry is "<blanks>NAME = digits," with NAME of capitals,
+// digits and '_' starting with a capital.
 std::vector<Name> ParseNames(const std::string& text) {
-    static const std::regex enumLine(R"(^enum (\w+))");
-    static const std::regex entryLine(R"(^\s+([A-Z][A-Z0-9_]*) = (\d+),)");
+    auto isNameChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::vector<Name> names;
     std::string group;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, enumLine)) {
-            group = m[1].str();
+        if (line.rfind("enum ", 0) == 0) {
+            std::size_t end = 5;
+            while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+                ++end;
+            group = line.substr(5, end - 5);
             if (group == "StringId" || group == "AppStringId") group = "string";
-        } else if (std::regex_search(line, m, entryLine)) {
-            names.push_back({m[1].str(), group, static_cast<std::uint32_t>(std::stoul(m[2].str()))});
+            continue;
         }
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == 0 || i >= line.size() || line[i] < 'A' || line[i] > 'Z') continue;
+        const std::size_t nameStart = i;
+        while (i < line.size() && isNameChar(line[i])) ++i;
+        const std::string name = line.substr(nameStart, i - nameStart);
+        if (line.compare(i, 3, " = ") != 0) continue;
+        i += 3;
+        const std::size_t digits = i;
+        while (i < line.size() && isDigit(line[i])) ++i;
+        if (i == digits || i >= line.size() || line[i] != ',') continue;
+        names.push_back({name, group, static_cast<std::uint32_t>(std::stoul(line.substr(digits, i - digits)))});
     }
     return names;
 }

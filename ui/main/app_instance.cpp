@@ -61,12 +61,10 @@ bool EndsWithNoCase(const CString& text, const CString& tail) {
     return CString::ToUpper(text.Right(tail.GetLength()).view()) == CString::ToUpper(tail.view());
 }
 
-// A command-line name as the file to open: quotes taken off, made a full path.
+// A name to open as a file: quotes taken off where they wrap the whole name (a quote inside
+// or at one end only belongs to the name), made a full path.
 CString NormalizeCommandPath(const CString& path) {
-    CString name = path;
-    if (name.StartsWith(u"\"")) name = name.Mid(1);
-    const auto quote = name.Find(u'"');
-    if (quote != std::u16string::npos) name.Truncate(quote);
+    const CString name = UnquoteWholeName(path);
     char16_t buffer[4096];
     const std::size_t n = NormalizePathByShell(name, buffer, sizeof buffer / sizeof buffer[0]);
     return n > 0 ? CString(buffer, n) : name;
@@ -202,8 +200,11 @@ int CAppInstance::ExitInstance() {
 
 bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenDocument(path) != nullptr; }
 
-CAppDoc* CAppInstance::OpenDocument(const CString& path) {
-    const CString name = NormalizeCommandPath(path);
+CAppDoc* CAppInstance::OpenDocument(const CString& path) { return OpenNamedDocument(NormalizeCommandPath(path)); }
+
+bool CAppInstance::OpenNamedFile(const CString& name) { return OpenNamedDocument(name) != nullptr; }
+
+CAppDoc* CAppInstance::OpenNamedDocument(const CString& name) {
     if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
         // Projects come with their own document.
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
@@ -213,13 +214,19 @@ CAppDoc* CAppInstance::OpenDocument(const CString& path) {
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
         return nullptr;
     }
-    CAppDoc* document = documents_->OpenDocumentFile(name);
+    CAppDoc* document = documents_->OpenDocumentFile(name, /*unquote=*/false);
     if (!document) return nullptr;
     GetApp().RecentFiles().Add(name);
     return document;
 }
 
 std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+
+bool CAppInstance::HasBusyDocuments() const {
+    if (!profiles_) return false;
+    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsBusy(); });
+}
 
 bool CAppInstance::HasModifiedDocuments() const {
     if (!profiles_) return false;
@@ -291,9 +298,11 @@ void CAppInstance::OnUserLevelExpert() {
 
 void CAppInstance::OnFileOpen() {
     CString name;
-    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
+    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT)) return;
+    // The chosen files in the dialog's order, each taken as the dialog names it (a quote is
+    // part of a name there), until one fails to open.
     for (const CString& file : SplitMultiString(name.view()))
-        if (!OpenDocumentFile(file)) break;
+        if (!OpenNamedFile(file)) break;
 }
 
 void CAppInstance::RestoreAfterOpening() {
@@ -306,6 +315,10 @@ void CAppInstance::RestoreAfterOpening() {
 std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
     using A = CAppInstance;
     using UI = gui::CmdUI;
+    // The help opens only where a help file is set.
+    static constexpr auto withHelpFile = [](A&, UI& ui) {
+        ui.Enable(!GetApp().Preferences().GetText(PREF_HELP_FILE).IsEmpty());
+    };
     static constexpr Row table[] = {
         {ID_FILE_NEW,
          [](A& a, int) {
@@ -346,8 +359,9 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
              CAboutDlg about(a.frame_.get());
              about.DoModal();
          }},
-        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); },
-         [](A&, UI& ui) { ui.Enable(!GetApp().Preferences().GetText(PREF_HELP_FILE).IsEmpty()); }},
+        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }, withHelpFile},
+        // The help on the command itself, asked through the help hook like F1 anywhere.
+        {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }, withHelpFile},
         // Their windows are not built yet: no handler, so they show disabled.
         {ID_QUICKSTART, nullptr},
         {ID_PROJECT_NEW, nullptr},

@@ -31,11 +31,13 @@
 // brings the main window back from the notification area; both go with it.
 //
 // Commands in its table (asked after the active window and the frame): Save all, the user
-// levels, the maintenance key sequence, New and Open profile, About, the recent files and the
-// help page; New, Open and a recent file bring the window back from the notification area
-// (not during an unattended run). The project commands, Quickstart, the preferences and the
-// maintenance settings come with their own windows: until then their rows have no handler,
-// so they show disabled and do nothing.
+// levels, the maintenance key sequence, New and Open profile (Open takes several files,
+// opened in the dialog's order until one fails), About, the recent files, the help page and
+// the help on the shortcuts (through the help hook; both enabled while a help file is set);
+// New, Open and a recent file bring the window back from the notification area (not during
+// an unattended run). The project commands, Quickstart, the preferences and the maintenance
+// settings come with their own windows: until then their rows have no handler, so they show
+// disabled and do nothing.
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -97,12 +99,15 @@ public:
     const CAppCmdLineInfo& CommandLine() const { return commandLine_; }
     const StartupPlan& Plan() const { return plan_; }
 
-    // Opens a profile (or, by its extension, a project); false when it failed.
+    // Opens a profile (or, by its extension, a project) named on the command line, in the
+    // recent list or by the Quickstart: quotes that wrap the whole name taken off, made a full
+    // path. False when it failed.
     bool OpenDocumentFile(const CString& path);
     // The same, with the profile's document (null when it failed or was a project).
     CAppDoc* OpenDocument(const CString& path);
     bool SaveAllModified() override;
     bool HasModifiedDocuments() const override;
+    bool HasBusyDocuments() const override;
     std::size_t DocumentCount() const;
     void CloseAllDocuments() override;
     // The open or save file dialog of a profile (profile true) or project; true with the
@@ -163,6 +168,11 @@ private:
     void OnUserLevelNormal();
     void OnUserLevelExpert();
     void OnFileOpen();
+    // Opens the file of that name as it stands (a path chosen in a dialog, or a name already
+    // normalised).
+    bool OpenNamedFile(const CString& name);
+    // The same, with the profile's document (null when it failed or was a project).
+    CAppDoc* OpenNamedDocument(const CString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     plat::SettingsStore* externalStore_ = nullptr;

@@ -24,11 +24,17 @@
 // only when the stored names are exactly the bars there are. "Appearance\MainWnd"
 // "WindowPos" holds the placement, fitted onto a screen there is now.
 //
-// Closing: bar state and placement are saved first, then the owner is asked to save every
-// document; only when it agrees are the documents closed and the window goes. The end of a
-// desktop session is refused while a dialog of the program is open, the layer's or a Qt
-// dialog (file, folder, print) alike, with message 1231 over the one that takes input; then
-// the documents are asked to save. When the session manager gives no leave to interact,
+// Closing (the close button, Alt+F4, a window manager's close request, File > Exit): refused
+// while a dialog of the program runs, the layer's or a Qt dialog alike (that dialog is
+// brought to the front instead, also out of the notification area), while the close itself
+// asks its questions (a second request only brings the question to the front), and while a
+// document's operation is on the stack. Otherwise bar state and placement are saved first,
+// then the owner is asked to save every document; only when it agrees are the documents
+// closed and the window goes. A close event only posts the close, which runs once the event
+// has been handled. The end of a desktop session is refused while a dialog of the program is
+// open, the layer's or a Qt dialog (file, folder, print) alike, with message 1231 over the
+// one that takes input, and while a document's operation is on the stack; then the documents
+// are asked to save. When the session manager gives no leave to interact,
 // nothing is shown or asked: the end is refused while a dialog is open or a document holds
 // unsaved changes, so no change is saved or dropped unasked.
 //
@@ -76,6 +82,9 @@ public:
     virtual void CloseAllDocuments() = 0;
     // Whether a document holds changes not saved yet (asks nothing).
     virtual bool HasModifiedDocuments() const = 0;
+    // Whether an operation of a document is on the stack (a scan, a save, a question): such a
+    // document must not be closed now.
+    virtual bool HasBusyDocuments() const = 0;
 };
 
 namespace frame_id {
@@ -148,7 +157,7 @@ public:
     // The area shows messages (balloons, tooltip lines on lines of their own).
     bool TrayShowsMessages() const { return shellVersion_ >= 5; }
 
-    // Closing as the close button does it: true when the window went.
+    // Closing as the close button does it (see the header): true when the window went.
     bool CloseFrame();
     // Closing without a question (main_frame_end.cpp): the layout saved, every document
     // closed as it stands (one with unsaved changes logs a warning as it goes), the window
@@ -209,6 +218,9 @@ private:
     void OnCommitData(QSessionManager& manager);
     // The first open dialog that takes input (null when none does); busy: any dialog is open.
     QWidget* FindOpenDialog(bool& busy) const;
+    // When a dialog of the program is open: the window back from the notification area, the
+    // dialog that takes input raised and activated, and true.
+    bool BringOpenDialogToFront();
 
     RegistryProfile* settings_;
     MainFrameOwner* owner_ = nullptr;
@@ -225,6 +237,7 @@ private:
     std::uint32_t menuId_ = 0;
     bool created_ = false;
     bool closing_ = false;
+    bool inClose_ = false;  // CloseFrame is on the stack (asking its questions)
 
     std::unique_ptr<TrayIcon> tray_;
     bool inTray_ = false;

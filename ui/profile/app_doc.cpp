@@ -80,6 +80,9 @@ void CAppDoc::DeleteContents() {
 }
 
 void CAppDoc::OnCloseDocument() {
+    // An operation of this document is still on the stack, waiting in a dialog's loop: it
+    // would find the document gone when the dialog returns.
+    if (IsBusy()) return;
     logger_->LogInfo(IDS_CLOSE_PROFILE, pathName_);
     if (IsModified()) logger_->LogWarning(IDS_CLOSING_UNSAVED, pathName_);
     // The frames go with their views; the views forget the document first, since it goes now.
@@ -153,6 +156,7 @@ bool CAppDoc::ActivateView(bool restore) {
 }
 
 int CAppDoc::AskOnError(const ErrorInfo& record, std::uint32_t captionId) {
+    const OperationScope busy(*this);
     logger_->LogRecord(record);
     if (GetApp().AnswersErrorsUnattended()) return gui::IDIGNORE;
     return ShowErrorMessage(DialogParent(), record, kErrorBoxType, captionId);

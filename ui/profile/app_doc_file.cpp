@@ -59,6 +59,7 @@ WriterVersion ProgramVersion() {
 }  // namespace
 
 bool CAppDoc::OnNewDocument() {
+    const OperationScope busy(*this);
     // The framework's part: an empty, unnamed, unmodified document.
     DeleteContents();
     pathName_.Empty();
@@ -98,6 +99,7 @@ bool CAppDoc::OnNewDocument() {
 }
 
 bool CAppDoc::OnOpenDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
     logger_->LogInfo(IDS_LOAD_PROFILE_TITLE, path);
     for (;;) {
@@ -145,6 +147,7 @@ bool CAppDoc::WriteDocumentBlobs() {
 }
 
 bool CAppDoc::OnSaveDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
     const WriterVersion writer = ProgramVersion();
     logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
@@ -167,6 +170,7 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
 }
 
 bool CAppDoc::SaveModified() {
+    const OperationScope busy(*this);
     if (!IsModified()) return true;
     CString name;
     if (pathName_.IsEmpty()) {
@@ -188,13 +192,14 @@ bool CAppDoc::SaveModified() {
 }
 
 bool CAppDoc::DoSave(const CString& path, bool replace) {
+    const OperationScope busy(*this);
     CString name = path;
     if (name.IsEmpty()) {
         CString proposed = pathName_;
         if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(IDS_UNTITLED));
         if (!PromptFileName(name, false, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE, kProfileExtension,
-                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(),
-                            GetApp().Settings(), u"InitialSaveDir"))
+                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kProfileFilter,
+                            DialogParent(), GetApp().Settings(), u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;

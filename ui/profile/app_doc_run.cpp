@@ -1,21 +1,15 @@
 // The profile document's runs: the after-open step, the scan, the daylight-saving
-// compensation, the synchronisation, the profile's part of an unattended run, the commands
-// those need, and the statistics lines.
+// compensation, the synchronisation, the profile's part of an unattended run, and the
+// statistics lines.
 #include "app/ambiguous_settling.h"
 #include "app/application.h"
-#include "app/plan_walks.h"
 #include "app/statistics_lines.h"
 #include "engine/execute/sync_executor.h"
 #include "engine/execute/sync_statistics.h"
 #include "engine/log/logger.h"
-#include "engine/tree/fs_tree.h"
-#include "resources/captions.h"
-#include "resources/command_ids.h"
 #include "resources/message_type.h"
 #include "resources/string_ids.h"
-#include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/dialogs/run_result.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/wait_cursor.h"
 #include "ui/progress/scan_tree_dlg.h"
@@ -29,6 +23,7 @@ constexpr std::uint32_t kDstQuestionType = 0x3C00004;
 }  // namespace
 
 bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
+    const OperationScope busy(*this);
     LogPaths();
     if (!path.IsEmpty()) {
         SendColumnWidths();
@@ -44,6 +39,7 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
+    const OperationScope busy(*this);
     logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
@@ -61,6 +57,7 @@ RunResult CAppDoc::RunScan(bool binary) {
 }
 
 void CAppDoc::CompensateDst() {
+    const OperationScope busy(*this);
     if (!database_.IsDstShiftDetected()) return;
     if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
                                                                IDS_SCAN_DIRECTORIES, title_.c_str()) != gui::IDYES)
@@ -73,6 +70,7 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
+    const OperationScope busy(*this);
     logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
@@ -98,6 +96,7 @@ RunResult CAppDoc::RunSynchronization() {
 }
 
 RunResult CAppDoc::RunAutoSyncProfile() {
+    const OperationScope busy(*this);
     // A profile that stayed open since an earlier scan holds an old plan: scan it first.
     if (lastScanResult_ == kNoScanResult) {
         lastScanResult_ = RunScan(false);
@@ -149,59 +148,6 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         }
     }
     return RunSynchronization();
-}
-
-std::span<const CAppDoc::Row> CAppDoc::CommandTable() const {
-    static constexpr Row table[] = {
-        // It ends with a scan, which needs the roots of a loaded profile.
-        {ID_CHANGE_DIRECTORIES, [](CAppDoc& doc, int) { doc.OnChangeDirectories(); },
-         [](CAppDoc& doc, gui::CmdUI& ui) { ui.Enable(doc.database_.rootsValid != 0); }},
-    };
-    return table;
-}
-
-void CAppDoc::OnScan(bool binary) {
-    const RunResult result = RunScan(binary);
-    if (result == RUN_FINISHED) {
-        GetApp().RestoreFromTray();
-        return;
-    }
-    const CString caption = JoinCaptionIdText(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, title_);
-    ShowRunResult(DialogParent(), result, 0, caption.c_str());
-}
-
-void CAppDoc::OnHideHarmless() {
-    MarkHarmfulWithAncestors(selection_, GetApp().Preferences().GetBool(PREF_AMBIGUOUS_IS_NOT_HARMLESS));
-    UpdateAllViews(nullptr, HINT_SHOW_MARKED, &selection_);
-}
-
-void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
-    CWaitCursor wait;
-    selection_.MarkAll(true);
-    const std::uint32_t hint = database_.BestChoice(selection_, keepUnrecorded);
-    logger_->LogInfo(IDS_GLOBAL_BEST_CHOICE, pathName_);
-    if (hint) UpdateAllViews(nullptr, std::int32_t(hint), &selection_);
-}
-
-void CAppDoc::OnChangeDirectories() {
-    FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
-    dialog.SetExpertLevel(GetApp().IsExpertLevel());
-    dialog.SetFileSystem(database_.GetFileSystem());
-    if (dialog.DoModal() != gui::IDOK) return;
-    if (dialog.m_leftDirectory == database_.leftRoot && dialog.m_rightDirectory == database_.rightRoot) return;
-    if (ShowMessageById(DialogParent(), IDS_CHANGE_ROOTS_QUESTION, MB_OKCANCEL | MB_ICONQUESTION,
-                        IDS_CHANGE_DIRECTORIES, title_.c_str()) != gui::IDOK)
-        return;
-    ErrorInfo error;
-    if (database_.ChangeRoots(selection_, dialog.m_leftDirectory, dialog.m_rightDirectory, error) != 0) {
-        // Roots, plan, file and modified flag stay as they were: there is nothing to scan anew.
-        logger_->LogRecord(error);
-        ShowErrorMessage(DialogParent(), error, MB_OKCANCEL, IDS_CHANGE_DIRECTORIES);
-        return;
-    }
-    LogPaths();
-    SetModifiedFlag(true);
-    OnScan(dialog.m_binaryComparison);
 }
 
 void CAppDoc::LogScanStatistics() {

@@ -151,14 +151,8 @@ void CAppDocManager::RemoveDocTemplate(CAppDocTemplate* docTemplate) {
     templates_.erase(std::remove(templates_.begin(), templates_.end(), docTemplate), templates_.end());
 }
 
-CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name) {
-    // A quoted name ends at its closing quote.
-    std::u16string_view text = name.view();
-    if (!text.empty() && text.front() == u'"') {
-        text.remove_prefix(1);
-        text = text.substr(0, text.find(u'"'));
-    }
-    CString path(text);
+CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name, bool unquote) {
+    CString path = unquote ? UnquoteWholeName(name) : name;
     CString full;
     if (plat::PosixFs().GetFullPathName(path, full)) path = full;
 

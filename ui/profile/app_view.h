@@ -74,9 +74,11 @@ public:
 
     // Commands (OnCmdMsg, UpdateCommand of gui::CommandRows), as the main frame's command chain
     // asks them (the active profile window first): the view's table, then its document's. The
-    // plan commands of the document that are not built yet have rows without a handler, so
-    // they show disabled: the selection commands, Best Choice, Change Action Code, Dominate,
-    // the protection states, the filter settings and Hide Unselected; so does print preview,
+    // view enables the document's plan commands by what its grid shows (the selection
+    // commands, Best Choice and Global Best Choice, Change Action Code, Dominate, the
+    // protection states, Hide Harmless and Hide Unselected) and hands them to its document,
+    // which reads the selection when the command runs. The filter settings, whose dialogs are
+    // not built yet, have rows without a handler and show disabled; so does print preview,
     // which is not offered (printing to a PDF file serves instead).
 
     // The context menu for the focus row (see the class comment), as ShowContextMenu shows it.

@@ -10,7 +10,9 @@
 #include "app/application.h"
 #include "app/command_args.h"
 #include "app/file_paths.h"
+#include "app/plan_walks.h"
 #include "app/text_helpers.h"
+#include "engine/commands/cmd_prot_filters.h"
 #include "engine/error_info.h"
 #include "engine/execute/sync_executor.h"
 #include "engine/tree/file_stamp.h"
@@ -47,6 +49,30 @@ constexpr std::uint32_t kCopiedItems[] = {ID_BEST_CHOICE,
                                           ID_REMOVE_PROTECTION};
 
 bool IsSeparator(const ContextMenuItem& item) { return item.id == 0 && item.items.empty(); }
+
+// The code of a Change Action Code command other than Inverse Skip.
+ActionCode CodeOf(int command) {
+    switch (command) {
+        case ID_SKIP:
+            return SKIP;
+        case ID_DELETE_LEFT:
+            return DEL_M;
+        case ID_DELETE_RIGHT:
+            return DEL_S;
+        case ID_COPY_LEFT_TO_RIGHT:
+            return CP_M;
+        default:
+            return CP_S;
+    }
+}
+
+// A row's handler that hands the command to the view's document (nothing once it is gone).
+template <class Run>
+constexpr gui::CommandRow<CAppView>::Run onDocument(Run) {
+    return [](CAppView& view, int id) {
+        if (CAppDoc* doc = view.GetDocument()) Run{}(*doc, id);
+    };
+}
 
 bool IsFolder(const FileStamp* stamp) { return stamp && stamp->IsDirectory(); }
 
@@ -174,18 +200,31 @@ std::span<const CAppView::Row> CAppView::CommandTable() const {
              v.Print(printer, id == ID_FILE_PRINT);
          }},
         {ID_FILE_PRINT_PREVIEW, nullptr},
-        // The document's plan commands, enabled by what the grid shows.
-        {ID_HIDE_HARMLESS, [](V& v, int) { v.GetDocument()->OnHideHarmless(); },
+        // The document's plan commands, enabled by what the grid shows and carried out by the
+        // document (its view's selection read when the command runs).
+        {ID_HIDE_HARMLESS, onDocument([](CAppDoc& d, int) { d.OnHideHarmless(); }),
          [](V& v, UI& ui) { ui.Enable(v.GetDocument() && v.HasRows()); }},
-        {ID_GLOBAL_BEST_CHOICE, [](V& v, int) { v.GetDocument()->OnGlobalBestChoice(); }, planRows},
-        // Not built yet: no handler, so they show disabled.
-        {ID_SELECT_SUBTREE, nullptr, selected},
-        {ID_SELECT_AMBIGUOUS, ID_SELECT_BY_FILTER, nullptr, rows},
-        {ID_HIDE_UNSELECTED, nullptr, [](V& v, UI& ui) { ui.Enable(v.HasRows() && v.HasSelection()); }},
-        {ID_BEST_CHOICE, nullptr, planSelection},
-        {ID_DOMINATE_LEFT, ID_DOMINATE_RIGHT, nullptr, planSelection},
-        {ID_SKIP, ID_COPY_RIGHT_TO_LEFT, nullptr, planSelection},
-        {ID_ACTIVATE_PROTECTION, ID_REMOVE_PROTECTION, nullptr, planSelection},
+        {ID_HIDE_UNSELECTED, onDocument([](CAppDoc& d, int) { d.OnHideUnselected(); }),
+         [](V& v, UI& ui) { ui.Enable(v.HasRows() && v.HasSelection()); }},
+        {ID_GLOBAL_BEST_CHOICE, onDocument([](CAppDoc& d, int) { d.OnGlobalBestChoice(); }), planRows},
+        {ID_SELECT_SUBTREE, onDocument([](CAppDoc& d, int) { d.OnSelectSubtree(); }), selected},
+        // Select Action Code, Affected, Protection: the criteria in the order of the ids.
+        {ID_SELECT_AMBIGUOUS, ID_SELECT_PROTECTED,
+         onDocument([](CAppDoc& d, int id) { d.OnSelectEntries(EntrySelection(id - ID_SELECT_AMBIGUOUS)); }), rows},
+        {ID_SELECT_BY_FILTER, onDocument([](CAppDoc& d, int) { d.OnSelectByFilter(); }), rows},
+        {ID_BEST_CHOICE, onDocument([](CAppDoc& d, int) { d.OnBestChoice(); }), planSelection},
+        {ID_DOMINATE_LEFT, ID_DOMINATE_RIGHT,
+         onDocument([](CAppDoc& d, int id) { d.OnDominate(id == ID_DOMINATE_LEFT ? CP_M : CP_S); }), planSelection},
+        // Inverse Skip before the range it lies in: the first row that holds an id decides.
+        {ID_INVERSE_SKIP, onDocument([](CAppDoc& d, int) { d.OnSkipInverse(); }), planSelection},
+        {ID_SKIP, ID_COPY_RIGHT_TO_LEFT, onDocument([](CAppDoc& d, int id) { d.OnChangeActionCode(CodeOf(id)); }),
+         planSelection},
+        // Activate 1, Exclude 2, Alter 3, Remove 4: the operations in the order of the ids.
+        {ID_ACTIVATE_PROTECTION, ID_REMOVE_PROTECTION, onDocument([](CAppDoc& d, int id) {
+             d.OnChangeProtection(ProtectionOperation(id - ID_ACTIVATE_PROTECTION + PROTECTION_ACTIVATE));
+         }),
+         planSelection},
+        // Their dialogs are not built yet: no handler, so they show disabled.
         {ID_PROTECTION_SETTINGS, nullptr, planLoaded},
         {ID_SELECTION_SETTINGS, nullptr, planLoaded},
     };

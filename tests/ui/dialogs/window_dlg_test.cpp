@@ -250,6 +250,30 @@ TEST_F(WindowListTest, ClosingStopsAtTheFirstChildThatRefusesAndTheListShowsBoth
     });
 }
 
+// The question a document asks when the list closes its window runs over the main window, yet
+// the list takes no input while it runs: its buttons cannot close or save again meanwhile.
+// Afterwards the list takes input again.
+TEST_F(WindowListTest, TheListTakesNoInputWhileTheQuestionItsCloseRaisedRuns) {
+    std::vector<DocumentChild*> c = AddChildren({"a.kem", "b.kem"});
+    for (DocumentChild* child : c) child->asks = true;
+    RunDialog([&](CWindowDlg& dialog) {
+        gui::ScriptedPromptRunner boxes;
+        boxes.Inspect([&](const gui::PromptRequest& request, gui::PromptHost& host) {
+            EXPECT_EQ(CString(request.text), CString(u"Save profile changes to b.kem?"));
+            EXPECT_FALSE(dialog.isEnabled());
+            // A click on the list's Close meanwhile does nothing: no second question.
+            QTest::mouseClick(dialog.GetDlgItem(ID_WINDOWS_CLOSE), Qt::LeftButton);
+            EXPECT_TRUE(SaveScreenshot(dialog, "window_list_under_its_question"));
+            host.EndModal(gui::IDCANCEL);
+        });
+        Select(dialog, {RowOf(dialog, c[1])});
+        Press(dialog, ID_WINDOWS_CLOSE);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_EQ(dialog.ListedWindows().size(), 2u);
+    });
+}
+
 TEST_F(WindowListTest, MinimiseMinimisesTheSelectedChildren) {
     std::vector<DocumentChild*> c = AddChildren({"a.kem", "b.kem", "c.kem"});
     RunDialog([&](CWindowDlg& dialog) {

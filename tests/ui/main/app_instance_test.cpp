@@ -25,6 +25,9 @@
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/command_ids.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
@@ -405,9 +408,11 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     type("BRIMOX");
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "&Maintenance Settings");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());  // the maintenance settings are not built yet
+    EXPECT_EQ(menu->actions()[1]->text(), "&Clear Database");
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());  // a profile window's command, and none is open
     const QPoint offset = menu->geometry().center() - frame.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_EQ(GetApp().MaintenanceKeyIndex(), -1);
@@ -441,6 +446,44 @@ TEST_F(AppInstanceTest, HelpKeyInTheLogWindowAndInAMessageBoxOpensTheHelpPage) {
     app->ExitInstance();
     app.reset();
     EXPECT_FALSE(gui::AskHelp(0x500BB));
+}
+
+// Help > Shortcuts (Ctrl+C) asks help on itself through the help hook, context 0x180AF (the
+// command's id above the commands' base), which the program's hook opens as its help page.
+// Like Help Topics it shows disabled while no help file is set.
+TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
+    gui::ScriptedPromptRunner prompts;
+    gui::RecordingLauncher launcher;
+    auto app = Start({});
+    CMainFrame& frame = *app->MainFrame();
+    for (bool profileMenu : {false, true}) {
+        const auto menu = FindResource<Menu>(profileMenu ? IDR_PROFILE_MENU : IDR_MAIN_MENU);
+        ASSERT_TRUE(menu);
+        const MenuItem* item = menu->FindCommand(ID_HELP_SHORTCUTS);
+        ASSERT_NE(item, nullptr) << profileMenu;
+        EXPECT_EQ(item->text.Resolve(), CString(u"&Shortcuts\tCtrl+C"));
+    }
+    QMenu* help = MenuWith(frame, ID_HELP_SHORTCUTS);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->title(), "&Help");
+    EXPECT_FALSE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
+    EXPECT_FALSE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+
+    const CString page = u"/usr/share/doc/wendelkast/index.html";
+    GetApp().Preferences().SetText(PREF_HELP_FILE, page);
+    EXPECT_TRUE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page}));
+
+    std::vector<std::uint32_t> asked;
+    gui::SetHelpHook([&](std::uint32_t context) { asked.push_back(context); });
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{0x180AF, 0x180AF}));
+    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
+    app->ExitInstance();
 }
 
 // A message box that shows brings the main window back from the notification area first, so

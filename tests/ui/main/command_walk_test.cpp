@@ -63,6 +63,7 @@ public:
         preferences.SetText(PREF_DIFF_VIEWER, u"compare");
         preferences.SetText(PREF_DIFF_VIEWER_PARM_TEMPLATE, u"%l %r");
         preferences.SetText(PREF_HELP_FILE, u"https://wendelkast.example.org/help");
+        preferences.SetNumber(PREF_USER_LEVEL, 1);  // the expert's commands too
     }
     ~CommandWalkTest() override { GetApp().RecentFiles().ReadList(RegistryProfile(*store)); }
 
@@ -126,8 +127,9 @@ public:
     // carries out is a fault. Exit is left for the end.
     void Walk(const std::map<int, std::string>& commands) {
         for (const auto& [id, where] : commands) {
-            if (id == ID_APP_EXIT) continue;
+            if (id == ID_APP_EXIT || id == ID_FILE_CLOSE) continue;
             Select();
+            GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 1);  // the user level commands change it
             if (!Frame().QueryCommand(id).enabled) {
                 disabled.insert(id);
                 continue;
@@ -220,11 +222,39 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
     WalkContextMenu();
     Walk(MainWindowCommands());
     WalkLogMenu();
-    for (int id : {ID_OPEN_LEFT, ID_VIEW_LEFT, ID_COMPARE, ID_HELP_TOPICS, ID_HIDE_HARMLESS, ID_GLOBAL_BEST_CHOICE,
-                   ID_CHANGE_DIRECTORIES, ID_WINDOW_CASCADE, ID_FIRST_MDI_CHILD, ID_LOG_CLEAR})
+    for (int id :
+         {ID_OPEN_LEFT, ID_VIEW_LEFT, ID_COMPARE, ID_HELP_TOPICS, ID_WINDOW_CASCADE, ID_FIRST_MDI_CHILD, ID_LOG_CLEAR})
         EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    // Every command of the profile window is carried out: the document's and the view's.
+    for (int id = ID_SELECT_AMBIGUOUS; id <= ID_SELECT_BY_FILTER; ++id)
+        EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    for (int id = ID_SKIP; id <= ID_REMOVE_PROTECTION; ++id)
+        EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    for (int id :
+         {ID_SCAN,           ID_BINARY_SCAN,      ID_SYNCHRONIZE,        ID_CHANGE_DIRECTORIES, ID_CLEAR_DATABASE,
+          ID_SWITCH_SIDES,   ID_EDIT_UNDO,        ID_EDIT_REDO,          ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+          ID_SELECT_SUBTREE, ID_DOMINATE_LEFT,    ID_DOMINATE_RIGHT,     ID_BEST_CHOICE,        ID_GLOBAL_BEST_CHOICE,
+          ID_HIDE_HARMLESS,  ID_HIDE_UNSELECTED,  ID_VIEW_ATTRIBUTES,    ID_VIEW_TIME,          ID_VIEW_DATE,
+          ID_VIEW_SIZE,      ID_VIEW_RESTORE_ALL, ID_ADDITIVE_SELECTION, ID_SELECT_ALL,         ID_TOGGLE_SELECTION,
+          ID_EXPAND_ALL,     ID_COLLAPSE_ALL,     ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION})
+        EXPECT_TRUE(carried.count(id)) << "the walk reaches " << id;
+    // The view's own commands are reached without the mouse: each has its entry in the profile
+    // window's menu and a key.
+    const ResourceSet& resources = BuiltinResources();
+    for (int id : {ID_VIEW_DATE, ID_VIEW_TIME, ID_VIEW_SIZE, ID_VIEW_ATTRIBUTES, ID_VIEW_RESTORE_ALL,
+                   ID_ADDITIVE_SELECTION, ID_SELECT_ALL, ID_TOGGLE_SELECTION, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
+                   ID_PREVIOUS_SELECTION, ID_NEXT_SELECTION}) {
+        EXPECT_NE(resources.FindMenu(IDR_PROFILE_MENU)->FindCommand(std::uint32_t(id)), nullptr) << id;
+        bool key = false;
+        for (const Accelerator& accelerator : resources.FindAccelerators(IDR_MAIN_ACCELERATORS)->entries)
+            key = key || int(accelerator.command) == id;
+        EXPECT_TRUE(key) << id;
+    }
+    // What comes with later dialogs shows disabled: the filter settings and the report.
+    for (int id : {ID_PROTECTION_SETTINGS, ID_SELECTION_SETTINGS, ID_REPORT})
+        EXPECT_TRUE(disabled.count(id) && !carried.count(id)) << id << " shows disabled";
 
-    // The Edit menu as it shows now: what is not built yet is disabled.
+    // The Edit menu as it shows now: only what comes with later dialogs is disabled.
     Select();
     QMenu* edit = nullptr;
     for (QMenu* menu : Frame().MainWindow()->menuBar()->findChildren<QMenu*>())
@@ -235,8 +265,17 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
     EXPECT_TRUE(SaveScreenshot(*edit, "profile_window_edit_menu"));
     edit->close();
 
+    // Close: the question (the walk changed the profile) answered No, and the window goes.
+    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(true);
+    prompts.Answer(gui::IDNO);
+    ASSERT_TRUE(Frame().QueryCommand(ID_FILE_CLOSE).enabled);
+    EXPECT_TRUE(Frame().RouteCommand(ID_FILE_CLOSE));
+    EXPECT_TRUE(app.ProfileTemplate()->Documents().empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().CurrentMenuId(), std::uint32_t(IDR_MAIN_MENU));
+
     // Exit last: it closes the main window once the command has returned.
-    app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
     EXPECT_TRUE(Frame().RouteCommand(ID_APP_EXIT));
     QApplication::processEvents();
     EXPECT_FALSE(Frame().isVisible());

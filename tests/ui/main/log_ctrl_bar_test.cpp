@@ -268,7 +268,7 @@ TEST_F(LogSaveTest, ACancelledSaveWritesNothingAndAClearedWindowSavesAnEmptyFile
     bar.OnCmdMsg(ID_LOG_CLEAR);
     EXPECT_EQ(LineCount(), 0);
     WriteFile(PathOf("old.txt"), "old contents");
-    prompts.Answer(gui::IDOK, Path("old.txt").str());
+    prompts.Answer(gui::IDOK, Path("old.txt").str()).Answer(gui::IDYES);  // replace it
     bar.OnCmdMsg(ID_LOG_SAVE);
     EXPECT_EQ(std::filesystem::file_size(PathOf("old.txt")), 0u);
 }
@@ -283,11 +283,11 @@ TEST_F(LogSaveTest, AFailedWriteShowsTheErrorAndKeepsTheOldFile) {
         WriteFile(PathOf("log.txt"), "the old log\n");
         fs.FailOn(op, Path(""), win32::ERROR_DISK_FULL, plat::PathMatch::Prefix, plat::Repeat::Always);
         gui::ScriptedPromptRunner prompts;
-        prompts.Answer(gui::IDOK, Path("log.txt").str()).Answer(gui::IDOK);
+        prompts.Answer(gui::IDOK, Path("log.txt").str()).Answer(gui::IDYES).Answer(gui::IDOK);
         bar.OnCmdMsg(ID_LOG_SAVE);
 
-        ASSERT_EQ(prompts.Requests().size(), 2u);
-        const gui::PromptRequest& box = prompts.Requests()[1];
+        ASSERT_EQ(prompts.Requests().size(), 3u);  // the file, replacing it, the error
+        const gui::PromptRequest& box = prompts.Requests()[2];
         EXPECT_EQ(box.kind, gui::PromptKind::MessageBox);
         EXPECT_EQ(CString(box.title), CString(u"Wendelkast 8.00 - Save log"));
         EXPECT_NE(CString(box.text).view().find(Path("log.txt").view()), std::u16string_view::npos);

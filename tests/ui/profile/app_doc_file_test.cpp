@@ -1,12 +1,15 @@
 // The profile document's files over real temporary files behind the fault injector: loading
 // with its questions, every kind of bad file, the widths of older formats; saving that fails
 // at each step and leaves the old file, Retry, the unattended failure; asking to save; a
-// profile another running program has open.
+// read-only profile and folder; Save As over an existing file; Close; a profile another
+// running program has open.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "controls/msgbox/answer_memo.h"
@@ -14,8 +17,10 @@
 #include "platform/core/child_process.h"
 #include "platform/core/win_error.h"
 #include "platform/gui/prompt_runner.h"
+#include "resources/command_ids.h"
 #include "tests/engine/support/byte_builder.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "ui/dialogs/prompt_file_name.h"
 
 using namespace doc_test;
 
@@ -467,6 +472,127 @@ TEST_F(AppDocSaveTest, SavingProposesTheProfilesFileOrElseItsTitleAndTakesTheCho
     EXPECT_EQ(prompts.Requests().back().kind, gui::PromptKind::SaveFile);
     EXPECT_EQ(CString(prompts.Requests().back().text), Path("kept name.kem"));
     EXPECT_FALSE(dir.Exists("kept name.kem"));
+}
+
+// A profile whose file is read-only (mode 0444, in a folder that may be written) is never
+// replaced, by any road: Save asks for another name; the close question's Yes, Save all and an
+// unattended close each fail with the system's reason ("Access is denied.") and leave the
+// profile modified; the file keeps its bytes and its mode.
+TEST_F(AppDocSaveTest, AReadOnlyProfileIsNeverReplacedAndSaysWhy) {
+    SaveSample();
+    std::filesystem::permissions(dir.Path("work.kem"), std::filesystem::perms(0444));
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetColumnWidth(4, 33);
+    const std::u16string reason = Path("work.kem").str() + u"\n\nAccess is denied.";
+    struct Case {
+        const char* name;
+        std::function<bool()> save;
+        std::vector<int> answers;
+        gui::PromptKind asked;  // the last prompt
+    };
+    const Case cases[] = {
+        {"File > Save asks for another name",
+         [&] { return doc->OnCmdMsg(ID_FILE_SAVE) && !doc->IsModified(); },
+         {gui::IDCANCEL},
+         gui::PromptKind::SaveFile},
+        {"the close question's Yes",
+         [&] { return doc->SaveModified(); },
+         {gui::IDYES, gui::IDABORT},
+         gui::PromptKind::MessageBox},
+        {"Save all", [&] { return doc->DoFileSave(); }, {gui::IDIGNORE}, gui::PromptKind::MessageBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int answer : c.answers) prompts.Answer(answer);
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(prompts.PendingSteps(), 0u);
+        const gui::PromptRequest& last = prompts.Requests().back();
+        EXPECT_EQ(last.kind, c.asked);
+        if (c.asked == gui::PromptKind::SaveFile)
+            EXPECT_EQ(CString(last.text), Path("work.kem"));  // proposed, to be saved elsewhere
+        else
+            EXPECT_EQ(last.text, reason);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+        EXPECT_EQ(std::filesystem::status(dir.Path("work.kem")).permissions(), std::filesystem::perms(0444));
+    }
+    GetApp().SetAutoSyncRunning(true);
+    GetApp().SetAutoSyncOnError(1);
+    TakeLog();
+    EXPECT_FALSE(doc->SaveModified());  // nothing scripted: no box
+    bool logged = false;
+    for (const std::string& line : TakeLog()) logged |= line.rfind("error 1/5 ", 0) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+}
+
+// A folder the profile's file cannot be made in (read-only for the user): the error box gives
+// the system's reason, the profile stays modified, nothing is reported saved.
+TEST_F(AppDocSaveTest, AReadOnlyFolderIsSaidWithTheSystemsReasonAndNothingCountsAsSaved) {
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    fs.FailOn(plat::FsOp::CreateTemporaryBeside, dir.CPath(), win32::ERROR_ACCESS_DENIED, plat::PathMatch::Prefix,
+              plat::Repeat::Always);
+    for (int answer : {gui::IDABORT, gui::IDIGNORE}) {
+        prompts.Answer(answer);
+        EXPECT_FALSE(doc->OnCmdMsg(ID_FILE_SAVE) && !doc->IsModified());
+        EXPECT_EQ(prompts.Requests().back().text, Path("work.kem").str() + u"\n\nAccess is denied.");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FALSE(dir.Exists("work.kem"));
+    }
+}
+
+// Save As over a file that exists asks first: No goes back to the dialog with that name, Yes
+// replaces the file and the profile takes its name.
+TEST_F(AppDocSaveTest, SaveAsAsksBeforeReplacingAFileThatExists) {
+    dir.WriteFile("other.kem", "another profile");
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    const std::u16string other = Path("other.kem").str();
+    prompts.Answer(gui::IDOK, other).Answer(gui::IDNO).Answer(gui::IDCANCEL);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS));
+    ASSERT_EQ(prompts.Requests().size(), 3u);
+    EXPECT_NE(prompts.Requests()[0].flags & OFN_OVERWRITEPROMPT, 0u);
+    const gui::PromptRequest& question = prompts.Requests()[1];
+    EXPECT_EQ(question.kind, gui::PromptKind::MessageBox);
+    EXPECT_EQ(question.text, other + u" already exists.\nDo you want to replace it?");
+    EXPECT_EQ(question.title, u"Wendelkast 8.00 - Save As");
+    EXPECT_EQ(prompts.Requests()[2].kind, gui::PromptKind::SaveFile);
+    EXPECT_EQ(prompts.Requests()[2].text, other);
+    EXPECT_EQ(dir.ReadFile("other.kem"), "another profile");
+    EXPECT_EQ(doc->GetPathName(), Path("work.kem"));
+    EXPECT_TRUE(doc->IsModified());
+
+    prompts.Answer(gui::IDOK, other).Answer(gui::IDYES);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS));
+    EXPECT_NE(dir.ReadFile("other.kem"), "another profile");
+    EXPECT_EQ(doc->GetPathName(), Path("other.kem"));
+    EXPECT_FALSE(doc->IsModified());
+    auto loaded = MakeDoc();
+    EXPECT_TRUE(loaded->OnOpenDocument(Path("other.kem")));
+}
+
+// File > Close asks to save a modified profile: Cancel keeps it, No closes it.
+TEST_F(AppDocSaveTest, CloseAsksToSaveAndClosesUnlessCancelled) {
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    RecordingView view;
+    doc->AddView(&view);
+    TakeLog();
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE));
+    EXPECT_EQ(prompts.Requests().back().text, u"Save profile changes to work.kem?");
+    EXPECT_EQ(doc->Views().size(), 1u);
+    EXPECT_TRUE(TakeLog().empty());
+    prompts.Answer(gui::IDNO);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE));
+    EXPECT_TRUE(doc->Views().empty());
+    EXPECT_EQ(TakeLog({1049}), std::vector<std::string>{"1049 -2 " + ProfilePath()});
+    EXPECT_FALSE(dir.Exists("work.kem"));
 }
 
 TEST_F(AppDocSaveTest, ColumnWidthsOutsideTheThirteenColumnsAreIgnored) {

@@ -230,7 +230,7 @@ TEST_F(AppDocRunTest, TheUnattendedBestChoiceNamesEveryVersionItReplaces) {
     TakeLog();
     EXPECT_EQ(doc->RunAutoSyncProfile(), RUN_FINISHED);
     EXPECT_EQ(dir.ReadFile("left/a.txt"), "the right side");
-    EXPECT_EQ(TakeLog({1491, 1492, 1493, 1494}), (std::vector<std::string>{"1492 -3 " + Path("right/a.txt").ToUtf8()}));
+    EXPECT_EQ(TakeLog({1560, 1561, 1562, 1563}), (std::vector<std::string>{"1561 -3 " + Path("right/a.txt").ToUtf8()}));
 }
 
 TEST_F(AppDocRunTest, AnUnattendedRunOfAProfileThatStayedOpenScansBeforeItSynchronises) {
