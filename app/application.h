@@ -109,9 +109,13 @@ public:
     // The process's exit code: the worst severity logged (0, 1 warning, 2 error).
     int ExitCode() const;
 
-    // Set while a help page is being opened; cleared on every way out (ScopedHelp).
+    // Set while a help file is being looked for; cleared on every way out.
     bool IsHelpInProgress() const { return helpInProgress_; }
     void SetHelpInProgress(bool on) { helpInProgress_ = on; }
+    // The help file in use: "HelpFile" at start-up; help asked while it names no file looks
+    // for one (the windows' WinHelp) and sets it and "HelpFile".
+    const CString& HelpPath() const { return helpPath_; }
+    void SetHelpPath(const CString& path) { helpPath_ = path; }
 
     // The maintenance key sequence "BRIMOX": Arm (Ctrl+X) starts it; each key down then
     // advances it while it matches. Returns true for the key that completes it (the menu is
@@ -136,6 +140,7 @@ private:
     bool headless_ = false;
     bool ending_ = false;
     bool helpInProgress_ = false;
+    CString helpPath_;
     int maintenanceKeyIndex_ = -1;
     RegistryProfile* settings_ = nullptr;
     CTrayHost* tray_ = nullptr;

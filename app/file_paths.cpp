@@ -37,6 +37,17 @@ CString GetProgramFolder() {
     return slash == CString::npos ? CString() : exe.Left(slash + 1);
 }
 
+CString GetProgramDataFolder() { return DataFolderOf(GetProgramFolder()); }
+
+CString DataFolderOf(const CString& programFolder) {
+    static constexpr std::u16string_view bin = u"/bin/";
+    const std::u16string_view folder = programFolder.view();
+    if (folder.size() <= bin.size() || folder.substr(folder.size() - bin.size()) != bin) return programFolder;
+    const CString share = CString(folder.substr(0, folder.size() - bin.size() + 1)) + u"share/wendelkast/";
+    std::error_code error;
+    return std::filesystem::is_directory(share.ToUtf8(), error) ? share : programFolder;
+}
+
 CString ExtractFolder(const CString& path) { return plat::ParentPath(path); }
 
 CString ResolveMemberPath(const CString& baseFile, const CString& stored) {

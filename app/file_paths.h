@@ -14,6 +14,15 @@
 bool FileExists(const CString& path);
 // The folder of the running executable with a trailing '/'; empty when unknown.
 CString GetProgramFolder();
+// The folder of the program's data files (language and help files) with a trailing '/'.
+// An installed program lies in "<prefix>/bin/" with its data in "<prefix>/share/wendelkast/":
+// that folder when it exists; otherwise (a build tree, where the build puts the data files
+// beside the executable) the executable's folder. Found from the executable alone, with no
+// setting and no environment variable.
+CString GetProgramDataFolder();
+// The data folder of an executable folder (with its trailing '/'), as GetProgramDataFolder
+// finds it.
+CString DataFolderOf(const CString& programFolder);
 // The text before the last '/' ("/a/b.kem" -> "/a"); "/" for a file in the root folder,
 // empty for a bare name.
 CString ExtractFolder(const CString& path);

@@ -158,3 +158,41 @@ enum AppStringId : std::uint32_t {
     IDS_PANE_SELECTED = 34002,            // " Sel.: %1!u! "
     IDS_FAILED_TO_OPEN_DOCUMENT = 61697,  // also a project file named while projects cannot be opened
 };
+
+// Languages, help and the preferences sheet.
+enum PrefStringId : std::uint32_t {
+    IDS_LANGUAGE_NAME = 132,     // a language's name ("US-English")
+    IDS_NO_HELP_FILE = 133,      // the note of a language without a help file
+    IDS_SHEET_BUTTONS = 159,     // the sheet's button captions, one a line
+    IDS_AUTOSYNC_CHOICES = 161,  // the AutoSync page's six combo items, one a line
+    IDS_PREF_LANGUAGE = 1016,    // the pages' tree paths, also their help ids
+    IDS_PREF_VIEWER = 1017,
+    IDS_PREF_GENERAL = 1037,
+    IDS_PREF_MAINTENANCE = 1038,
+    IDS_PREF_NEW_PROFILE = 1039,
+    IDS_PREF_PROFILES = 1040,  // the node of the open profiles
+    IDS_PREF_AUTOSYNC = 1047,
+    IDS_PREF_LOG = 1051,
+    IDS_PREF_PRE_POST = 1058,  // also the pre/post page's caption
+    IDS_MAINTENANCE_CAPTION = 1031,
+    IDS_PREFERENCES_CAPTION = 1036,
+    IDS_LOAD_HELP_FILE = 1032,
+    IDS_LOAD_VIEWER = 1033,
+    IDS_LOAD_COMPARE_TOOL = 1034,
+    IDS_HELP_EXPERT_LEVEL = 1035,  // the help topic of the expert level's question
+    IDS_IMPORT_PREFERENCES = 1041,
+    IDS_NO_HELP_FOR_LANGUAGE = 1103,
+    IDS_LANGUAGE_NEXT_START = 1212,
+    IDS_PROFILE_NOT_LOADED = 1220,
+    IDS_PRE_POST_BAD_EXIT = 1228,  // "... bad exit code %u (OK:%u)."
+    IDS_PRE_POST_SUCCESS = 1229,   // "... with exit code %u."
+    IDS_MISSING_HELP_FILE = 1408,
+    IDS_HELP_FILE_NOT_VALID = 1409,
+    IDS_LOG_PATH_MISSING = 1411,
+    IDS_LANGUAGE_FILE_REFUSED = 1530,  // the log lines of a language file (the file in front)
+    IDS_LANGUAGE_STRING_REFUSED = 1531,
+    IDS_LANGUAGE_DIALOG_REFUSED = 1532,
+    IDS_LANGUAGE_MENU_REFUSED = 1533,
+    IDS_LANGUAGE_KIND_IGNORED = 1534,
+    IDS_PREF_EMPTY_PAGE = 1535,  // the sheet's text for a node without a page ("%s": the node)
+};

@@ -54,8 +54,10 @@ void Dialog::SetDialogFont(const QFont& font) {
     setFont(font);
 }
 
-void Dialog::MapDialogRect(Rect& r) const {
-    QFontMetrics metrics(font_);
+void Dialog::MapDialogRect(Rect& r) const { MapDialogUnits(font_, r); }
+
+void MapDialogUnits(const QFont& font, Rect& r) {
+    QFontMetrics metrics(font);
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     const int baseY = metrics.height();

@@ -37,6 +37,10 @@ class QEventLoop;
 
 namespace gui {
 
+// Dialog units to pixels with a font (what Dialog::MapDialogRect does with the dialog font;
+// the pages of a property sheet map theirs with the sheet's).
+void MapDialogUnits(const QFont& font, Rect& r);
+
 class Dialog : public Window, public PromptHost {
     Q_OBJECT
 

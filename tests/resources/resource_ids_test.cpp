@@ -19,7 +19,7 @@ namespace {
 
 struct Name {
     std::string name;
-    std::string group;  // the enum, or "string" for both enums of the string ids
+    std::string group;  // the enum, or "string" for every enum of the string ids
     std::uint32_t value = 0;
 };
 
@@ -37,7 +37,8 @@ std::vector<Name> ParseNames(const std::string& text) {
             while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
                 ++end;
             group = line.substr(5, end - 5);
-            if (group == "StringId" || group == "AppStringId") group = "string";
+            // Every enum of string ids (StringId, AppStringId, ...) is one group.
+            if (group.ends_with("StringId")) group = "string";
             continue;
         }
         std::size_t i = 0;

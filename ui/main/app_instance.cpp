@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/file_paths.h"
+#include "app/language_library.h"
 #include "app/registry_profile.h"
 #include "app/stream_log_view.h"
 #include "app/unattended_start.h"
@@ -30,17 +31,18 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/help_file_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/prompt_file_name.h"
 #include "ui/main/mdi_client.h"
 #include "ui/main/tray_icon.h"
+#include "ui/prefs/show_preferences.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
 
 namespace {
 
-constexpr std::uint32_t kHelpIdExpertLevel = 1035;
 constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
 
 // Field n (from 0) of a document string ("\nSyncProfile\n\nname (*.kem)\n.kem\n\n").
@@ -72,7 +74,8 @@ CString NormalizeCommandPath(const CString& path) {
 
 }  // namespace
 
-CAppInstance::CAppInstance() : makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
+CAppInstance::CAppInstance()
+    : dataFolder_(GetProgramDataFolder()), makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
 
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);
@@ -106,6 +109,9 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         app.SetSettings(settings_.get());
     }
     app.LoadSettings();
+    // The language before the first window: every menu, dialog and text is looked up in it.
+    const std::vector<LanguageWarning> languageWarnings = LoadLanguageLibrary(app.Preferences(), dataFolder_);
+    app.SetHelpPath(app.Preferences().GetText(PREF_HELP_FILE));
 
     gui::InstallDialogTemplateBuilder();
     RegisterTextProgressControlClass();
@@ -133,6 +139,7 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     app.ConfigureFileLogging();
     app.Logger().LogStart(IDS_APP_TITLE);
     app.LogUserLevel();
+    for (const LanguageWarning& warning : languageWarnings) app.Logger().LogWarning(warning.id, warning.text);
 
     commandLine_.ParseCommandLine(args);
     plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
@@ -270,16 +277,45 @@ bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, 
 }
 
 void CAppInstance::WinHelp(std::uint32_t context) {
-    // One help page for every context until the help files come with topics of their own.
-    static_cast<void>(context);
     CApp& app = GetApp();
     if (app.IsHelpInProgress()) return;
-    app.SetHelpInProgress(true);
-    const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
-    CString page = app.Preferences().GetText(PREF_HELP_FILE);
-    if (page.IsEmpty()) return;
-    if (!page.StartsWith(u"/") && page.Find(u"://") == std::u16string::npos) page = GetProgramFolder() + page;
-    gui::CurrentLauncher().OpenWithDesktop(page);
+    CPreferences& preferences = app.Preferences();
+    if (!FileExists(app.HelpPath()) && FileExists(preferences.GetText(PREF_HELP_FILE)))
+        app.SetHelpPath(preferences.GetText(PREF_HELP_FILE));
+    if (!FileExists(app.HelpPath())) {
+        app.SetHelpInProgress(true);
+        const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
+        CString candidate = dataFolder_ + GetHelpFileName(preferences.GetText(PREF_LANGUAGE));
+        if (!FileExists(candidate)) {
+            candidate.Empty();
+            const int answer =
+                ShowMessageById(frame_.get(), IDS_NO_HELP_FOR_LANGUAGE, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == gui::IDCANCEL) return;
+            if (answer == gui::IDYES && !ChooseHelpFile(candidate, frame_.get(), dataFolder_)) return;
+        }
+        if (!candidate.IsEmpty()) {
+            app.SetHelpPath(candidate);
+            preferences.SetText(PREF_HELP_FILE, candidate.view());
+        }
+    }
+    if (!FileExists(app.HelpPath())) return;
+    const HelpTopic topic = FindHelpTopic(app.HelpPath(), context);
+    gui::CurrentLauncher().OpenWithDesktop(gui::FileUrl(topic.page, topic.anchor));
+}
+
+int CAppInstance::ShowPreferencesSheet(int mode) {
+    CApp& app = GetApp();
+    PreferenceStores stores;
+    stores.application = &app.Preferences();
+    stores.newProfileDefaults = &app.NewProfileDefaults();
+    stores.dataFolder = dataFolder_;
+    stores.settings = settings_.get();
+    if (profiles_) {
+        for (CAppDoc* document : profiles_->Documents())
+            stores.profiles.push_back(
+                {document->GetTitle(), &document->ProfilePreferences(), [document] { document->RefreshViews(); }});
+    }
+    return ShowPreferences(frame_.get(), mode, stores);
 }
 
 void CAppInstance::OnUserLevelNormal() { GetApp().SetUserLevel(0); }
@@ -289,7 +325,7 @@ void CAppInstance::OnUserLevelExpert() {
     if (app.UserLevel() == 1) return;
     const int answer = ShowMessageBox(
         [](CEcxMsgBox& box, void*) {
-            box.SetHelpID(kHelpIdExpertLevel);
+            box.SetHelpID(IDS_HELP_EXPERT_LEVEL);
             return box.DoModal();
         },
         nullptr, frame_.get(), IDS_ENTER_EXPERT_LEVEL, MB_OKCANCEL | MB_ICONQUESTION);
@@ -315,10 +351,6 @@ void CAppInstance::RestoreAfterOpening() {
 std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
     using A = CAppInstance;
     using UI = gui::CmdUI;
-    // The help opens only where a help file is set.
-    static constexpr auto withHelpFile = [](A&, UI& ui) {
-        ui.Enable(!GetApp().Preferences().GetText(PREF_HELP_FILE).IsEmpty());
-    };
     static constexpr Row table[] = {
         {ID_FILE_NEW,
          [](A& a, int) {
@@ -359,17 +391,17 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
              CAboutDlg about(a.frame_.get());
              about.DoModal();
          }},
-        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }, withHelpFile},
+        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }},
         // The help on the command itself, asked through the help hook like F1 anywhere.
-        {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }, withHelpFile},
+        {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }},
         // Their windows are not built yet: no handler, so they show disabled.
         {ID_QUICKSTART, nullptr},
         {ID_PROJECT_NEW, nullptr},
         {ID_PROJECT_OPEN, nullptr},
         {ID_PROJECT_CLOSE, nullptr},
         {ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, nullptr},
-        {ID_PREFERENCES, nullptr},
-        {ID_MAINTENANCE_SETTINGS, nullptr},
+        {ID_PREFERENCES, [](A& a, int) { a.ShowPreferencesSheet(GetApp().UserLevel()); }},
+        {ID_MAINTENANCE_SETTINGS, [](A& a, int) { a.ShowPreferencesSheet(2); }},
     };
     return table;
 }

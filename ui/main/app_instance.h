@@ -4,7 +4,9 @@
 // QApplication, calls InitInstance, runs the event loop and returns ExitInstance's code.
 //
 // InitInstance: the command line (CAppCmdLineInfo), the settings store, both preference
-// stores and both recent lists, the dialog builder, the main frame (a failure ends the
+// stores and both recent lists, the language ("Language", before any window is made; what
+// it could not use is logged once the log is set up) and the help file in use ("HelpFile"),
+// the dialog builder, the main frame (a failure ends the
 // start), file logging, the start's log lines, the show command (Background, AutoSync
 // refused at the normal level, when it is off, or when the settings store cannot be used),
 // the placement, the window shown; then what opening the settings store found (a box, or
@@ -33,11 +35,11 @@
 // Commands in its table (asked after the active window and the frame): Save all, the user
 // levels, the maintenance key sequence, New and Open profile (Open takes several files,
 // opened in the dialog's order until one fails), About, the recent files, the help page and
-// the help on the shortcuts (through the help hook; both enabled while a help file is set);
-// New, Open and a recent file bring the window back from the notification area (not during
-// an unattended run). The project commands, Quickstart, the preferences and the maintenance
-// settings come with their own windows: until then their rows have no handler, so they show
-// disabled and do nothing.
+// the help on the shortcuts (through the help hook), the preferences (at the user level's
+// mode) and the maintenance settings; New, Open and a recent file bring the window back from
+// the notification area (not during an unattended run). The project commands and Quickstart
+// come with their own windows: until then their rows have no handler, so they show disabled
+// and do nothing.
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -80,6 +82,10 @@ public:
         storeStatus_.path = path;
     }
     void UseTrayIcon(std::unique_ptr<TrayIcon> tray) { tray_ = std::move(tray); }
+    // The folder of the language and help files (GetProgramDataFolder unless a test gives
+    // another, with its trailing '/'). Before InitInstance.
+    void UseDataFolder(const CString& folder) { dataFolder_ = folder; }
+    const CString& DataFolder() const { return dataFolder_; }
     // The view each profile window gets (the profile view unless a test gives another).
     void UseViewFactory(std::function<CDocView*()> makeView) { makeView_ = std::move(makeView); }
     // The stream a headless program writes its log lines to (standard error unless a test
@@ -113,9 +119,18 @@ public:
     // The open or save file dialog of a profile (profile true) or project; true with the
     // chosen path in fileName.
     bool DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags);
-    // Opens the "HelpFile" page for a help context (0: none); the help-in-progress flag is
-    // set meanwhile and cleared on every way out.
+    // Opens the help for a help context (0: its entry page). Nothing while a help search runs.
+    // When the help file in use (CApp::HelpPath) names no file, "HelpFile" is taken if it
+    // names one; else, with the help-in-progress flag set, the data folder's help file of the
+    // language ("Language") is taken, and without one question 1103 asks: Yes chooses a file
+    // (ChooseHelpFile; cancelled: nothing), No goes on without one, Cancel ends. A file found
+    // becomes the help file in use and "HelpFile" (marked modified). The flag is cleared on
+    // every way out. The context's topic (FindHelpTopic: its page and anchor, or the entry
+    // page) is opened by the launcher as a file URL; without a help file nothing opens.
     void WinHelp(std::uint32_t context = 0);
+    // The preferences sheet (ui/prefs/show_preferences.h) over the application's stores and
+    // every open profile: mode 0 normal, 1 expert, 2 maintenance. IDOK or IDCANCEL.
+    int ShowPreferencesSheet(int mode);
     // The unattended run of a profile file: the AutoSync-running flag set, file logging
     // configured, every open document's kept result cleared, the start entry (1048), the
     // " AutoSync " pane, the tray line and the balloon; then open (which scans a profile that
@@ -175,6 +190,7 @@ private:
     CAppDoc* OpenNamedDocument(const CString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    CString dataFolder_;
     plat::SettingsStore* externalStore_ = nullptr;
     std::unique_ptr<plat::SettingsStore> store_;
     std::unique_ptr<RegistryProfile> settings_;

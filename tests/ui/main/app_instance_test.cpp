@@ -1,7 +1,9 @@
 // The application object's start, commands and end with the real main window, offscreen:
-// the command line's refusals, a file on the command line that cannot be opened, the log lines of the start, the
-// commands and their routing (user levels, New, Open, About, the commands not built yet), the recent lists in the
-// menus, the maintenance keys, the open dialog's filters, help, and the exit code.
+// the command line's refusals, a file on the command line that cannot be opened, the log
+// lines of the start, the commands and their routing (user levels, New, Open, About, the
+// commands not built yet), the recent lists in the menus, the maintenance keys, the open
+// dialog's filters and the exit code (help, the preferences and the language:
+// app_instance_prefs_test.cpp).
 #include "ui/main/app_instance.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/help_hook.h"
+#include "platform/gui/launcher.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/recording_launcher.h"
@@ -215,20 +218,6 @@ TEST_F(AppInstanceTest, TheOpenDialogOffersProfilesEarlierProfilesAndAllFiles) {
     app->ExitInstance();
 }
 
-TEST_F(AppInstanceTest, HelpOpensTheHelpPageAndAlwaysClearsItsFlag) {
-    gui::ScriptedPromptRunner prompts;
-    gui::RecordingLauncher launcher;
-    auto app = Start({});
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"/usr/share/doc/wendelkast/index.html");
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(57667));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{u"/usr/share/doc/wendelkast/index.html"}));
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
-    app->WinHelp();
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    app->ExitInstance();
-}
-
 TEST_F(AppInstanceTest, TheExitCodeIsTwoAfterAnErrorWasLogged) {
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
@@ -318,8 +307,8 @@ TEST_F(AppInstanceTest, CommandsNotBuiltYetShowDisabledAndAProjectFileCannotBeOp
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
     CMainFrame& frame = *app->MainFrame();
-    // Quickstart, project new/open/close, a recent project, preferences, maintenance settings.
-    for (int id : {33000, 33100, 33101, 33104, 33011, 33161, 33156}) {
+    // Quickstart, project new/open/close, a recent project.
+    for (int id : {33000, 33100, 33101, 33104, 33011}) {
         EXPECT_FALSE(frame.QueryCommand(id).enabled) << id;
         EXPECT_FALSE(frame.RouteCommand(id)) << id;
     }
@@ -410,7 +399,7 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "&Maintenance Settings");
-    EXPECT_FALSE(menu->actions()[0]->isEnabled());  // the maintenance settings are not built yet
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
     EXPECT_EQ(menu->actions()[1]->text(), "&Clear Database");
     EXPECT_FALSE(menu->actions()[1]->isEnabled());  // a profile window's command, and none is open
     const QPoint offset = menu->geometry().center() - frame.geometry().center();
@@ -422,36 +411,14 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     app->ExitInstance();
 }
 
-// F1 anywhere reaches the application's help: in the log window with its help context, in a
-// message box with its help id; both open the help page. The hook goes with the application.
-TEST_F(AppInstanceTest, HelpKeyInTheLogWindowAndInAMessageBoxOpensTheHelpPage) {
-    level = 0;
-    gui::ScriptedPromptRunner prompts;
-    gui::RecordingLauncher launcher;
-    auto app = Start({});
-    const CString page = u"/usr/share/doc/wendelkast/index.html";
-    GetApp().Preferences().SetText(PREF_HELP_FILE, page);
-    QWidget* lines = app->MainFrame()->LogBar()->Tree().View();
-    lines->setFocus();
-    QTest::keyClick(lines, Qt::Key_F1);
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page}));
-    prompts.Inspect([](const gui::PromptRequest&, gui::PromptHost& host) {
-        QTest::keyClick(host.Widget(), Qt::Key_F1);
-        host.EndModal(gui::IDCANCEL);
-    });
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(33165));  // the expert level's warning, help id 1035
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page, page}));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
-    app->ExitInstance();
-    app.reset();
-    EXPECT_FALSE(gui::AskHelp(0x500BB));
-}
-
 // Help > Shortcuts (Ctrl+C) asks help on itself through the help hook, context 0x180AF (the
-// command's id above the commands' base), which the program's hook opens as its help page.
-// Like Help Topics it shows disabled while no help file is set.
+// command's id above the commands' base), which the program's help opens at its topic. Like
+// Help Topics it is enabled also without a help file, when it asks for one.
 TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
+    TempDir help;
+    help.WriteFile("Kem.html", "<html></html>");
+    help.WriteFile("help/shortcuts.html", "<html></html>");
+    help.WriteFile("Kem.ctx", "98479\t\"help/shortcuts.html#keys\"\n");
     gui::ScriptedPromptRunner prompts;
     gui::RecordingLauncher launcher;
     auto app = Start({});
@@ -463,17 +430,19 @@ TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
         ASSERT_NE(item, nullptr) << profileMenu;
         EXPECT_EQ(item->text.Resolve(), CString(u"&Shortcuts\tCtrl+C"));
     }
-    QMenu* help = MenuWith(frame, ID_HELP_SHORTCUTS);
-    ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->title(), "&Help");
-    EXPECT_FALSE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
-    EXPECT_FALSE(frame.RouteCommand(ID_HELP_SHORTCUTS));
-
-    const CString page = u"/usr/share/doc/wendelkast/index.html";
-    GetApp().Preferences().SetText(PREF_HELP_FILE, page);
+    QMenu* menu = MenuWith(frame, ID_HELP_SHORTCUTS);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Help");
+    // No help file: the question for one, and Cancel opens nothing.
     EXPECT_TRUE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
+    prompts.Answer(gui::IDCANCEL);
     EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page}));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_TRUE(launcher.Opened().empty());
+
+    GetApp().Preferences().SetText(PREF_HELP_FILE, help.CPath("Kem.html").view());
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{gui::FileUrl(help.CPath("help/shortcuts.html"), u"keys")}));
 
     std::vector<std::uint32_t> asked;
     gui::SetHelpHook([&](std::uint32_t context) { asked.push_back(context); });
@@ -485,7 +454,6 @@ TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
     GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
     app->ExitInstance();
 }
-
 // A message box that shows brings the main window back from the notification area first, so
 // the question is never asked of a hidden program.
 TEST_F(AppInstanceTest, AMessageBoxBringsTheMainWindowBackFromTheTrayBeforeItShows) {
