@@ -112,8 +112,9 @@ enum CommandId : int {
     ID_PREFERENCES = 33161,
     ID_USER_LEVEL_NORMAL = 33163,
     ID_USER_LEVEL_EXPERT = 33165,
-    ID_MAINTENANCE_KEYS = 33153,  // arms the maintenance key sequence
-    ID_CLEAR_DATABASE = 33155,    // the maintenance menu: the profile's database emptied, then a scan
+    ID_MAINTENANCE_KEYS = 33153,        // arms the maintenance key sequence
+    ID_EXPORT_PROFILE_CONTENT = 33154,  // the maintenance menu: the profile's content as a text file
+    ID_CLEAR_DATABASE = 33155,          // the maintenance menu: the profile's database emptied, then a scan
     ID_MAINTENANCE_SETTINGS = 33156,
 
     // Window

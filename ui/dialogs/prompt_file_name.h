@@ -5,7 +5,8 @@
 // A dialog may remember its folder: given a value name, it starts in the folder stored under
 // that name in the application's section "Settings" and, after OK, stores the folder of the
 // chosen file there. Value names in use: "InitialOpenDir", "InitialSaveDir",
-// "InitialSaveSyncLog", "InitialImportPrefDir".
+// "InitialSaveSyncLog", "InitialImportPrefDir", "InitialImportFilterDir" (the filter editors'
+// import), "InitialExportGridDir" (the export of a profile's content).
 //
 // User-interface thread only (from another thread the runner shows nothing and the call
 // ends as cancelled). Nothing throws but std::bad_alloc.

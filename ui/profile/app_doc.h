@@ -178,9 +178,9 @@ public:
     // (OnCmdMsg, UpdateCommand, as its views hand them on) holds those it enables itself:
     // Scan, Synchronize, Switch Sides, Change Directories, Clear Database, Save and Save As
     // while the database is loaded (a profile with its roots), Binary Scan besides only at
-    // the expert level, Undo and Redo while the history can, Close always; Report shows
-    // disabled (its dialog is not built). The plan commands the view enables (by what its
-    // grid shows) call the operations below from the view's table.
+    // the expert level, Undo and Redo while the history can, Close, Report and Export Profile
+    // Content always. The plan commands the view enables (by what its grid shows), the filter
+    // settings among them, call the operations below from the view's table.
     //
     // The selection: "collecting" it means clearing every marked byte of the selection index
     // and letting the first view mark the entries it shows selected (CDocView::GetSelection);
@@ -239,6 +239,22 @@ public:
     // Change Directories: the dialog with the current roots, the question, the new roots;
     // after a failure nothing else changes, after success the profile is modified and scanned.
     void OnChangeDirectories();
+    // Protection Filter Settings: the protection rules as working entries in their dialog
+    // (ui/filters/prot_filter_dlg.h); after OK, under a wait cursor, the entries applied
+    // through the history (their hint to the views) and the profile modified.
+    void OnProtectionFilterSettings();
+    // Selection Filter Settings: a copy of the selection rules in their dialog
+    // (ui/filters/sel_filter_dlg.h); after OK, under a wait cursor, the new list installed and
+    // applied (its hint to the views, the profile modified).
+    void OnSelectionFilterSettings();
+    // Report: this profile's report (ui/reports/report_dlg.h). When a count of the ambiguous,
+    // skipped, deleted or copied entries (or the protected ones) was chosen, the profile's
+    // window is brought up and the command that selects those entries is sent to the main
+    // window, which hands it to this window's view.
+    void OnReport();
+    // Export Profile Content: the profile's content as a text file the user names
+    // (ui/reports/profile_export.h). Changes nothing in the profile.
+    void OnExportProfileContent();
     // Save: under the path name, but an untitled profile or one whose file the user may not
     // write (read-only, or another user's) asks for a name first (DoSave with no path).
     void OnFileSave();

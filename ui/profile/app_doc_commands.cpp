@@ -1,7 +1,8 @@
 // The profile document's commands: scanning and synchronising, selecting entries, editing the
-// plan through the command history, hiding rows, switching sides, clearing the database,
-// changing the directories, and the file commands of its window; with the document's command
-// table (what carries each out and what enables it).
+// plan through the command history, the filter settings, hiding rows, switching sides,
+// clearing the database, changing the directories, the report and the export of the profile's
+// content, and the file commands of its window; with the document's command table (what
+// carries each out and what enables it).
 #include "app/application.h"
 #include "app/plan_walks.h"
 #include "engine/commands/cmd_action_code.h"
@@ -16,10 +17,14 @@
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/run_result.h"
+#include "ui/filters/prot_filter_dlg.h"
+#include "ui/filters/sel_filter_dlg.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/profile_summary.h"
 #include "ui/profile/wait_cursor.h"
 #include "ui/progress/sync_confirm_dlg.h"
+#include "ui/reports/profile_export.h"
+#include "ui/reports/report_dlg.h"
 
 namespace {
 
@@ -57,8 +62,9 @@ std::span<const CAppDoc::Row> CAppDoc::CommandTable() const {
         {ID_FILE_CLOSE, [](D& doc, int) { doc.OnFileClose(); }},
         {ID_FILE_SAVE, [](D& doc, int) { doc.OnFileSave(); }, loaded},
         {ID_FILE_SAVE_AS, [](D& doc, int) { doc.DoSave(CString(), true); }, loaded},
-        // Its dialog comes with the reports: shows disabled until then.
-        {ID_REPORT, nullptr},
+        // A profile not scanned yet has a report (it says so) and a content (its settings).
+        {ID_REPORT, [](D& doc, int) { doc.OnReport(); }},
+        {ID_EXPORT_PROFILE_CONTENT, [](D& doc, int) { doc.OnExportProfileContent(); }},
     };
     return table;
 }
@@ -215,6 +221,81 @@ void CAppDoc::OnRedo() {
     const std::uint32_t hint = database_.commandHistory.Redo();
     if (ChangesStoredState(hint)) SetModifiedFlag(true);
     SendCommandHint(hint);
+}
+
+// --- The filter settings ---
+
+void CAppDoc::OnProtectionFilterSettings() {
+    const OperationScope busy(*this);
+    std::list<ProtectionRule*> live;
+    database_.GetProtectionFilterPtrs(live);
+    std::list<FilterEntry> entries;
+    for (ProtectionRule* rule : live) entries.push_back(InitFilterEntry(*rule));
+    ProtFilterDlg dialog(DialogParent(), entries);
+    dialog.SetFileSystem(&database_.GetFileSystem());
+    if (dialog.DoModal() != gui::IDOK) return;
+    CWaitCursor wait;
+    SendCommandHint(database_.ModifyProtFilters(selection_, entries));
+    SetModifiedFlag(true);
+}
+
+void CAppDoc::OnSelectionFilterSettings() {
+    const OperationScope busy(*this);
+    SelFilterDlg dialog(DialogParent(), database_.selectionFilters);
+    dialog.SetFileSystem(&database_.GetFileSystem());
+    if (dialog.DoModal() != gui::IDOK) return;
+    CWaitCursor wait;
+    const std::uint32_t hint = database_.SetSelFilters(&selection_, dialog.Rules());
+    if (!hint) return;
+    SetModifiedFlag(true);
+    SendCommandHint(hint);
+}
+
+// --- The report and the export ---
+
+namespace {
+
+// The command that selects the entries a chosen count of the report stands for; 0 for the
+// other columns.
+int SelectionCommandOf(int column) {
+    switch (column) {
+        case CT_AC_AMBIGUOUS:
+            return ID_SELECT_AMBIGUOUS;
+        case CT_AC_SKIP:
+            return ID_SELECT_SKIP;
+        case CT_AC_DEL_M:
+            return ID_SELECT_DELETE_LEFT;
+        case CT_AC_DEL_S:
+            return ID_SELECT_DELETE_RIGHT;
+        case CT_AC_CP_M:
+            return ID_SELECT_COPY_LEFT_TO_RIGHT;
+        case CT_AC_CP_S:
+            return ID_SELECT_COPY_RIGHT_TO_LEFT;
+        case CT_PROTECTED:
+            return ID_SELECT_PROTECTED;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void CAppDoc::OnReport() {
+    const OperationScope busy(*this);
+    CReportDlg report(DialogParent());
+    report.AddDocument(*this);
+    if (report.DoModal() != gui::IDOK || report.ChosenRow() < 0) return;
+    const int command = SelectionCommandOf(report.ChosenColumn());
+    if (command == 0 || !ActivateView(true)) return;
+    // The main window hands the command to the window now active: this profile's view, which
+    // selects the entries.
+    if (auto* main = dynamic_cast<gui::Window*>(GetFirstView()->window()))
+        main->SendMessage(gui::WM_COMMAND, gui::WPARAM(command));
+}
+
+void CAppDoc::OnExportProfileContent() {
+    const OperationScope busy(*this);
+    ExportProfileContent(*this, DialogParent());
 }
 
 // --- Hiding rows ---

@@ -224,9 +224,9 @@ std::span<const CAppView::Row> CAppView::CommandTable() const {
              d.OnChangeProtection(ProtectionOperation(id - ID_ACTIVATE_PROTECTION + PROTECTION_ACTIVATE));
          }),
          planSelection},
-        // Their dialogs are not built yet: no handler, so they show disabled.
-        {ID_PROTECTION_SETTINGS, nullptr, planLoaded},
-        {ID_SELECTION_SETTINGS, nullptr, planLoaded},
+        // The filter rules' dialogs.
+        {ID_PROTECTION_SETTINGS, onDocument([](CAppDoc& d, int) { d.OnProtectionFilterSettings(); }), planLoaded},
+        {ID_SELECTION_SETTINGS, onDocument([](CAppDoc& d, int) { d.OnSelectionFilterSettings(); }), planLoaded},
     };
     return table;
 }

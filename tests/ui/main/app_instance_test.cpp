@@ -397,11 +397,14 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     type("BRIMOX");
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), "&Maintenance Settings");
     EXPECT_TRUE(menu->actions()[0]->isEnabled());
-    EXPECT_EQ(menu->actions()[1]->text(), "&Clear Database");
-    EXPECT_FALSE(menu->actions()[1]->isEnabled());  // a profile window's command, and none is open
+    // A profile window's commands, and none is open.
+    EXPECT_EQ(menu->actions()[1]->text(), "&Export Profile Content");
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    EXPECT_EQ(menu->actions()[2]->text(), "&Clear Database");
+    EXPECT_FALSE(menu->actions()[2]->isEnabled());
     const QPoint offset = menu->geometry().center() - frame.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_EQ(GetApp().MaintenanceKeyIndex(), -1);

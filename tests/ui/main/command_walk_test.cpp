@@ -250,11 +250,11 @@ TEST_F(CommandWalkTest, EveryCommandShownIsDisabledOrCarriedOutByATargetOfTheCha
             key = key || int(accelerator.command) == id;
         EXPECT_TRUE(key) << id;
     }
-    // What comes with later dialogs shows disabled: the filter settings and the report.
-    for (int id : {ID_PROTECTION_SETTINGS, ID_SELECTION_SETTINGS, ID_REPORT})
-        EXPECT_TRUE(disabled.count(id) && !carried.count(id)) << id << " shows disabled";
+    // The dialogs of the filter settings and the report, and the maintenance menu's export.
+    for (int id : {ID_PROTECTION_SETTINGS, ID_SELECTION_SETTINGS, ID_REPORT, ID_EXPORT_PROFILE_CONTENT})
+        EXPECT_TRUE(carried.count(id) && !disabled.count(id)) << id << " is carried out";
 
-    // The Edit menu as it shows now: only what comes with later dialogs is disabled.
+    // The Edit menu as it shows now, the filter settings enabled.
     Select();
     QMenu* edit = nullptr;
     for (QMenu* menu : Frame().MainWindow()->menuBar()->findChildren<QMenu*>())

@@ -124,7 +124,7 @@ TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSa
     EXPECT_EQ(CodeOf(u"SAME.TXT"), "EQUAL");
 
     // The conflict's context menu: the commands that need what is missing show grey (no
-    // viewer, no file manager, no report yet).
+    // viewer, no file manager); the report is there.
     SelectRow(u"DOCS\\CONFLICT.TXT");
     QMenu* menu =
         View()->ShowContextMenu(frame.mapToGlobal(QPoint(300, 200)).x(), frame.mapToGlobal(QPoint(300, 200)).y());
@@ -135,7 +135,7 @@ TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSa
         if (!action->isSeparator() && !action->menu()) enabled[action->text().toStdString()] = action->isEnabled();
     EXPECT_TRUE(enabled.at("Copy Left >> Right"));
     EXPECT_TRUE(enabled.at("Best Choice"));
-    EXPECT_FALSE(enabled.at("Report..."));
+    EXPECT_TRUE(enabled.at("Report..."));
     QMenu* entry = menu->actions().front()->menu();
     EXPECT_FALSE(entry->actions().at(0)->isEnabled()) << "View without a viewer";
     EXPECT_TRUE(entry->actions().at(1)->isEnabled()) << "Open";

@@ -634,18 +634,16 @@ TEST_F(AppDocCommandsTest, TheDocumentEnablesWhatItsStateAllows) {
         std::vector<int> enabled;
         std::vector<int> disabled;
     };
-    const std::vector<int> loaded{ID_SCAN,           ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CHANGE_DIRECTORIES,
-                                  ID_CLEAR_DATABASE, ID_FILE_SAVE,   ID_FILE_SAVE_AS, ID_FILE_CLOSE};
+    // The report and the export show what there is, also of a profile never scanned.
+    const std::vector<int> loaded{
+        ID_SCAN,         ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CHANGE_DIRECTORIES,    ID_CLEAR_DATABASE, ID_FILE_SAVE,
+        ID_FILE_SAVE_AS, ID_FILE_CLOSE,  ID_REPORT,       ID_EXPORT_PROFILE_CONTENT};
     auto with = [](std::vector<int> a, std::initializer_list<int> b) {
         a.insert(a.end(), b);
         return a;
     };
     const Case cases[] = {
-        {"a profile at the normal level",
-         nullptr,
-         true,
-         loaded,
-         {ID_BINARY_SCAN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_REPORT}},
+        {"a profile at the normal level", nullptr, true, loaded, {ID_BINARY_SCAN, ID_EDIT_UNDO, ID_EDIT_REDO}},
         {"at the expert level",
          [](AppDocCommandsTest&, CAppDoc&) { GetApp().Preferences().SetNumber(PREF_USER_LEVEL, 1); },
          true,
@@ -667,7 +665,7 @@ TEST_F(AppDocCommandsTest, TheDocumentEnablesWhatItsStateAllows) {
         {"a document without its roots",
          nullptr,
          false,
-         {ID_FILE_CLOSE},
+         {ID_FILE_CLOSE, ID_REPORT, ID_EXPORT_PROFILE_CONTENT},
          {ID_SCAN, ID_BINARY_SCAN, ID_SYNCHRONIZE, ID_SWITCH_SIDES, ID_CLEAR_DATABASE, ID_FILE_SAVE, ID_FILE_SAVE_AS}},
     };
     for (const Case& c : cases) {
