@@ -114,7 +114,9 @@ TEST_F(UnattendedRun, ACopyThatFailsEndsWithTwoAndAutoSyncOnErrorDecidesWhetherT
         TwoWayPair pair(Backend::Posix);
         pair.Start(Tree{{"keep.txt", "k"}});
         if (HasFatalFailure()) return;
-        // The big file is copied first (name order); the small ones come after it.
+        // One small file is copied first (name order), then the big one fails; the other small
+        // ones come after it.
+        pair.left.Write("0-first.txt", "first", T(100));
         pair.left.Write("a-big.bin", std::string(300 * 1024, 'b'), T(100));
         for (int i = 0; i < 5; ++i) pair.left.Write("b-small-" + std::to_string(i) + ".txt", "small", T(100));
         sandbox.WriteSettings({{u"AutoSyncOnError", onError}});
@@ -130,6 +132,13 @@ TEST_F(UnattendedRun, ACopyThatFailsEndsWithTwoAndAutoSyncOnErrorDecidesWhetherT
             EXPECT_EQ(right.Find("b-small-" + std::to_string(i) + ".txt") != nullptr, onError == 1) << right;
         EXPECT_TRUE(Has(run.err, "a-big.bin")) << run.err;
         EXPECT_TRUE(pair.ProfileLoads());
+        // What the run copied before it stopped is in the saved database: the next run, where
+        // the copy fits, finds nothing ambiguous (the default asks nobody and would stop) and
+        // ends with the trees equal.
+        EXPECT_NE(right.Find("0-first.txt"), nullptr) << right;
+        const Outcome next = e2e::Run(sandbox, AutoSync(pair.profile));
+        EXPECT_EQ(next.code, 1) << Describe(next);
+        EXPECT_EQ(pair.left.Read(), pair.right.Read());
     }
 }
 
@@ -333,9 +342,8 @@ TEST_F(UnattendedRun, SigtermMidRunCancelsTheRunAndTheNextRunConverges) {
     TwoWayPair pair(Backend::Posix);
     ManyFiles(pair, 3000, 20000);
     if (HasFatalFailure()) return;
-    // The cancelled run is not saved (its steps end at the cancel): the files it copied are in
-    // no database, and on both sides; the next run settles them by the best choice.
-    sandbox.WriteSettings({{u"AutoSyncOnAmbiguous", 1}});
+    // The cancelled run saves what it did (the default "AutoSyncOnAmbiguous" 0 would stop
+    // every later run at copies that no database knows, on both sides).
     e2e::Running run(sandbox, AutoSync(pair.profile), {});
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitForErr("Synchronize")) << run.ErrSoFar();

@@ -64,10 +64,20 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
     int stepOutcome = !document                                              ? RUN_FINISHED_WITH_ERRORS
                       : document->LastScanResult() == CAppDoc::kNoScanResult ? RUN_FINISHED
                                                                              : document->LastScanResult();
-    if (goOn(stepOutcome) && goOn(document->RunAutoSyncProfile()) && closeAfter &&
-        goOn(document->SaveModified() ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS)) {
-        document->OnCloseDocument();
-        document = nullptr;
+    if (goOn(stepOutcome)) {
+        const bool synchronised = goOn(document->RunAutoSyncProfile());
+        // A synchronisation that was cancelled or stopped by an error has still carried out
+        // what it did before: the database records those entries, so it is saved all the same
+        // (with close-after, whose save step would have saved it). Dropped, the copies would
+        // meet the next run as new on both sides, ambiguous, and a run nobody answers would
+        // stop there every time. The outcome stays the step's; the document stays open.
+        if (closeAfter && (synchronised || document->HasUnsavedExecution())) {
+            const bool saved = document->SaveModified();
+            if (synchronised && goOn(saved ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS)) {
+                document->OnCloseDocument();
+                document = nullptr;
+            }
+        }
     }
     log.Log(IDS_AUTOSYNC, outcome, path);
 

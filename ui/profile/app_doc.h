@@ -284,6 +284,9 @@ public:
     // The unattended run of a profile that stayed open clears it: its plan may be stale, and
     // RunAutoSyncProfile then scans first.
     void ClearLastScanResult() { lastScanResult_ = kNoScanResult; }
+    // True from a synchronisation that carried out entries until the profile is saved: the
+    // database in memory then records copies and deletions the file does not know yet.
+    bool HasUnsavedExecution() const { return unsavedExecution_; }
     // The open project the profile belongs to (not owned), null when independent.
     CProjDoc* GetProject() const { return project_; }
     void SetProject(CProjDoc* project) { project_ = project; }
@@ -340,6 +343,7 @@ private:
     CLogger* logger_;
     std::uint8_t binary_ = 0;
     int lastScanResult_ = kNoScanResult;
+    bool unsavedExecution_ = false;
     int operations_ = 0;                           // OperationScopes open
     std::unique_ptr<plat::InUseLock> inUse_;       // the lock of the profile's file
     std::unique_ptr<plat::InUseLock> savedUnder_;  // the lock a save under another name took

@@ -159,6 +159,7 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
             // Only now are the preferences' changes on the disk; a failed save keeps them.
             profilePreferences_.ClearModified();
             SetModifiedFlag(false);
+            unsavedExecution_ = false;
             return true;
         }
         // Retry writes again from the start. Every other answer ends the save unsaved: the

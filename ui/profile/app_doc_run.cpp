@@ -86,6 +86,7 @@ RunResult CAppDoc::RunSynchronization() {
         if (view) view->window()->update();
         selection_.SetSelectionMark(false);
         SetModifiedFlag(true);
+        unsavedExecution_ = true;
         result = dialog.GetRunResult();
     } else {
         logger_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
