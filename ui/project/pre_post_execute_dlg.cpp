@@ -103,6 +103,9 @@ void CPrePostExecuteDlg::OnTimer(std::uintptr_t id) {
     plat::ChildExit end;
     switch (process_->Poll(end)) {
         case plat::ChildState::Running:
+            // A program told to end waits for nobody's program: the waiting stops as Cancel
+            // stops it.
+            if (GetApp().IsEnding()) return OnCancel();
             ShowAgainIfBack();
             return;
         case plat::ChildState::Failed:
@@ -143,6 +146,8 @@ bool CPrePostExecuteDlg::OnCommand(int id, int code, gui::HWND from) {
 gui::PromptRequest CPrePostExecuteDlg::DescribePrompt() {
     gui::PromptRequest request = gui::Dialog::DescribePrompt();
     request.text = command_.command.str();
+    // The program's end ends it: a run nobody answers still runs it.
+    request.endsByItself = true;
     return request;
 }
 

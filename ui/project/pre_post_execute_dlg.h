@@ -24,6 +24,10 @@
 // the notification area the dialog keeps itself hidden and goes on waiting; once the main
 // window is back the dialog shows again and takes the focus.
 //
+// The dialog ends by itself (the program's end ends it), so a run nobody can answer still runs
+// it (PromptRequest::endsByItself); a program told to end (CApp::IsEnding) stops the waiting
+// at the next poll as Cancel does.
+//
 // User-interface thread only; one run a dialog (a retry builds a new one).
 #include <QPointer>
 #include <cstdint>

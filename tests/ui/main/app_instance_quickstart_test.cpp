@@ -1,8 +1,8 @@
 // The application object's Quickstart: the dialog at a start without a file and on its
 // command, over the application's recent lists, and what each choice then does: a new or
 // opened profile through its command, a recent profile opened (a vanished one fails with the
-// load's message), the project choices not yet there, and the window back from the
-// notification area afterwards.
+// load's message), a recent profile run unattended (AutoSync), the project choices not yet
+// there, and the window back from the notification area afterwards.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -14,6 +14,7 @@
 #include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
 #include "resources/command_ids.h"
+#include "resources/string_ids.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "tests/ui/support/skip_quickstart.h"
@@ -28,6 +29,7 @@ using namespace doc_test;
 namespace {
 
 constexpr std::uint32_t kScanDialog = 135;
+constexpr std::uint32_t kSyncDialog = 141;
 
 class AppInstanceQuickstartTest : public DocFixture {
 public:
@@ -66,6 +68,19 @@ public:
             ASSERT_EQ(request.dialogId, CStartDlg::IDD);
             auto& dialog = *static_cast<CStartDlg*>(host.Widget());
             dialog.Grid()->SetFocusCell(row, 0);
+            qobject_cast<QPushButton*>(dialog.GetDlgItem(button))->click();
+        });
+    }
+    // The same for the row of a recent file (a file opened goes to the front of its list).
+    void ChooseRecent(const CString& path, int button) {
+        prompts.Inspect([path, button](const gui::PromptRequest& request, gui::PromptHost& host) {
+            ASSERT_EQ(request.dialogId, CStartDlg::IDD);
+            auto& dialog = *static_cast<CStartDlg*>(host.Widget());
+            CGridCtrl& grid = *dialog.Grid();
+            int row = 0;
+            while (row < grid.GetRowCount() && grid.GetItemText(row, 0) != u"Open \"" + path + u"\"") ++row;
+            ASSERT_LT(row, grid.GetRowCount());
+            grid.SetFocusCell(row, 0);
             qobject_cast<QPushButton*>(dialog.GetDlgItem(button))->click();
         });
     }
@@ -163,6 +178,46 @@ TEST_F(AppInstanceQuickstartTest, ARecentProfileChosenOpensIt) {
     EXPECT_EQ(box.text.rfind(Path("vanished.kem").str() + u"\n\n", 0), 0u) << gui::DescribeRequest(box);
     EXPECT_EQ(app.DocumentCount(), 1u);
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
+// AutoSync chosen for a recent profile runs it unattended without close-after: scanned and
+// synchronised, then string 1116 asks whether to close it. Cancel keeps it open and no
+// Quickstart follows; OK saves and closes it, and the Quickstart opens again.
+TEST_F(AppInstanceQuickstartTest, AutoSyncChosenRunsTheProfileUnattendedAndAsksToCloseIt) {
+    ASSERT_TRUE(StartWithoutQuickstart());
+    const std::u16string closeDocs =
+        u"AutoSync has finished successfully.\n\nWould you like to close all involved documents now?";
+    for (int answer : {gui::IDCANCEL, gui::IDOK}) {
+        SCOPED_TRACE(answer);
+        dir.WriteFile(answer == gui::IDOK ? "left/second.txt" : "left/first.txt", "to copy");
+        ChooseRecent(Path("b.kem"), CStartDlg::kAutoSyncButton);
+        ExpectProgressDialog(kScanDialog);
+        ExpectProgressDialog(kSyncDialog);
+        prompts.Answer(answer);  // 1116
+        if (answer == gui::IDOK) {
+            prompts.Answer(gui::IDYES);     // saving the synchronised profile
+            prompts.Answer(gui::IDCANCEL);  // the Quickstart once nothing is open
+        }
+        const std::size_t before = prompts.Requests().size();
+        EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+        EXPECT_FALSE(GetApp().IsAutoSyncRunning());
+        const auto& requests = prompts.Requests();
+        ASSERT_GE(requests.size(), before + 4);
+        EXPECT_EQ(requests[before + 3].text, closeDocs);
+        EXPECT_EQ(requests[before + 3].helpId, 1048u);
+        EXPECT_EQ(dir.ReadFile("right/first.txt"), "to copy");
+        EXPECT_EQ(log.CountMessages(IDS_AUTOSYNC, LOG_KIND_STARTED), answer == gui::IDOK ? 2 : 1);
+        if (answer == gui::IDCANCEL) {
+            EXPECT_EQ(requests.size(), before + 4) << "no Quickstart follows";
+            ASSERT_EQ(app.DocumentCount(), 1u);
+            EXPECT_EQ(app.ProfileTemplate()->Documents().front()->GetPathName(), Path("b.kem"));
+        } else {
+            EXPECT_EQ(requests.back().dialogId, CStartDlg::IDD);
+            EXPECT_EQ(app.DocumentCount(), 0u);
+            EXPECT_EQ(dir.ReadFile("right/second.txt"), "to copy");
+        }
+    }
     app.ExitInstance();
 }
 

@@ -175,6 +175,22 @@ TEST_F(PrePostExecuteDlgTest, DontWaitEndsAtOnceAndTheTestRunHasNoBackgroundButt
     EXPECT_TRUE(WaitUntil([] { return plat::ChildrenAwaitingReap() == 0; }));
 }
 
+// The dialog ends by itself, so a run nobody answers runs it; a program told to end stops the
+// waiting at the next poll as Cancel does (the program runs on).
+TEST_F(PrePostExecuteDlgTest, AProgramToldToEndStopsWaiting) {
+    probe::Instructions told(out, "exit 0", 1500);
+    CPrePostExecuteDlg dialog(tray.view, Probe(), u"Backup", dir.CPath());
+    prompts.RunToEnd([&](const gui::PromptRequest& request, gui::PromptHost&) {
+        EXPECT_TRUE(request.endsByItself);
+        GetApp().SetEnding(true);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    GetApp().SetEnding(false);
+    EXPECT_EQ(dialog.error.category, ERROR_CATEGORY_CANCELLED);
+    EXPECT_FALSE(probe::Read(out).has_value()) << "it ended before the program";
+    EXPECT_TRUE(WaitUntil([&] { return probe::Read(out).has_value(); })) << "the program was stopped";
+}
+
 // While the main window is in the notification area the dialog stays hidden and waits; the
 // window back, the dialog shows again. "&Background" puts the window there itself.
 TEST_F(PrePostExecuteDlgTest, TheDialogHidesWhileTheMainWindowIsInTheNotificationArea) {

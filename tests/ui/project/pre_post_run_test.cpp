@@ -16,6 +16,7 @@
 #include "app/registry_profile.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "platform/gui/unattended_prompt_runner.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/kit.h"
 #include "tests/support/command_probe_record.h"
@@ -308,11 +309,20 @@ TEST_F(PrePostRunTest, UnattendedAnUnconfirmedCommandIsNotRun) {
     EXPECT_TRUE(prompts.Requests().empty());
     EXPECT_FALSE(probe::Read(out).has_value());
 
+    // A confirmed command runs under the policy of a run nobody answers: its dialog runs to
+    // the program's end, and an error is asked of the project (which answers by its rule).
+    gui::UnattendedPromptRunner policy;
+    gui::ScopedPromptRunner installed(policy);
     const PrePostCommand confirmed = Confirmed(Command(u"--all"));
-    prompts.RunToEnd();
     EXPECT_TRUE(Run(PrePostStage::Pre, confirmed));
     EXPECT_TRUE(probe::Read(out).has_value());
-    EXPECT_EQ(prompts.Requests().size(), 1u);
+    probe::Instructions failing(out, "exit 3");
+    const PrePostCommand bad = Confirmed(Command(u"--all", u"0"));
+    answers = {gui::IDIGNORE};
+    EXPECT_TRUE(Run(PrePostStage::Pre, bad));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].extra, 3u);
+    EXPECT_TRUE(prompts.Requests().empty());
 }
 
 }  // namespace
