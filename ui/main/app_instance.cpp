@@ -394,8 +394,12 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
         {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }},
         // The help on the command itself, asked through the help hook like F1 anywhere.
         {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }},
+        {ID_QUICKSTART,
+         [](A& a, int) {
+             a.OnQuickstart();
+             a.RestoreAfterOpening();
+         }},
         // Their windows are not built yet: no handler, so they show disabled.
-        {ID_QUICKSTART, nullptr},
         {ID_PROJECT_NEW, nullptr},
         {ID_PROJECT_OPEN, nullptr},
         {ID_PROJECT_CLOSE, nullptr},

@@ -36,10 +36,10 @@
 // levels, the maintenance key sequence, New and Open profile (Open takes several files,
 // opened in the dialog's order until one fails), About, the recent files, the help page and
 // the help on the shortcuts (through the help hook), the preferences (at the user level's
-// mode) and the maintenance settings; New, Open and a recent file bring the window back from
-// the notification area (not during an unattended run). The project commands and Quickstart
-// come with their own windows: until then their rows have no handler, so they show disabled
-// and do nothing.
+// mode), the maintenance settings and Quickstart; New, Open, a recent file and Quickstart bring
+// the window back from the notification area (not during an unattended run). The project
+// commands come with their own windows: until then their rows have no handler, so they show
+// disabled and do nothing (Quickstart's project choices included).
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -166,6 +166,9 @@ protected:
     std::span<const Row> CommandTable() const override;
 
 private:
+    // The Quickstart dialog over the recent lists, then its choice: a new or opened project or
+    // profile through its command, a recent file opened, or run unattended (AutoSync).
+    void OnQuickstart();
     void RestoreAfterOpening();
     // The unattended policy as the prompt runner from now on (a no-op when installed).
     void InstallUnattendedPolicy();
