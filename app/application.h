@@ -54,6 +54,21 @@ public:
     // The "AutoSyncOnError" preference: 1 ignores every error of an unattended run.
     std::int32_t AutoSyncOnError() const;
     void SetAutoSyncOnError(std::int32_t value);
+    // True while an unattended run is active with "AutoSyncOnError" 1. Then no question of
+    // the run shows a box: every error question (loading and saving a profile, the scan, the
+    // synchronisation) is answered Ignore, and the daylight-saving question Yes. Every such
+    // question asks this, so the rule lives here alone.
+    bool AnswersErrorsUnattended() const;
+
+    // The program runs where nobody can see a window (the offscreen platform): no box, balloon
+    // or tray, and every question answered by the unattended policy (ui/main).
+    bool IsHeadless() const { return headless_; }
+    void SetHeadless(bool headless) { headless_ = headless; }
+    // Set once the program was told to end (a termination signal): a running scan or
+    // synchronisation is cancelled without a question, nothing more is asked, and the program
+    // ends as soon as the runs have stopped.
+    bool IsEnding() const { return ending_; }
+    void SetEnding(bool ending) { ending_ = ending; }
 
     // The application's settings; null while none is open. Not owned.
     RegistryProfile* Settings() const { return settings_; }
@@ -67,7 +82,11 @@ public:
 
     // Both preference stores and both recent lists from the settings (nothing without settings).
     void LoadSettings();
-    // The modified preferences and both recent lists to the settings; false when a write failed.
+    // The modified preferences and both recent lists to the settings, in one transaction of
+    // the store (all or nothing, one wait for a store another program keeps busy). False
+    // with the store's Win32 code as the last error when they could not be saved; true
+    // without settings and for a store that keeps no changes (read-only or newer: the start
+    // told the user so).
     bool SaveSettings();
 
     // "UserLevel": 0 normal, 1 expert.
@@ -90,9 +109,13 @@ public:
     // The process's exit code: the worst severity logged (0, 1 warning, 2 error).
     int ExitCode() const;
 
-    // Set while a help page is being opened; cleared on every way out (ScopedHelp).
+    // Set while a help file is being looked for; cleared on every way out.
     bool IsHelpInProgress() const { return helpInProgress_; }
     void SetHelpInProgress(bool on) { helpInProgress_ = on; }
+    // The help file in use: "HelpFile" at start-up; help asked while it names no file looks
+    // for one (the windows' WinHelp) and sets it and "HelpFile".
+    const CString& HelpPath() const { return helpPath_; }
+    void SetHelpPath(const CString& path) { helpPath_ = path; }
 
     // The maintenance key sequence "BRIMOX": Arm (Ctrl+X) starts it; each key down then
     // advances it while it matches. Returns true for the key that completes it (the menu is
@@ -114,7 +137,10 @@ public:
 
 private:
     bool autoSyncRunning_ = false;
+    bool headless_ = false;
+    bool ending_ = false;
     bool helpInProgress_ = false;
+    CString helpPath_;
     int maintenanceKeyIndex_ = -1;
     RegistryProfile* settings_ = nullptr;
     CTrayHost* tray_ = nullptr;

@@ -24,7 +24,8 @@ void CAppCmdLineInfo::ParseParam(std::u16string_view param, bool isSwitch, bool 
         autoSync = true;
     } else if (isSwitch && EqualsNoCase(param, u"Background")) {
         background = true;
-    } else if (!isSwitch) {
+    } else if (!isSwitch && fileName.IsEmpty()) {
+        // The first file named is the one to open; later ones change nothing.
         fileName = CString(param);
     }
     if (isLast && fileName.IsEmpty()) autoSync = false;

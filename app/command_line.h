@@ -4,7 +4,7 @@
 // CAppCmdLineInfo reads the arguments one by one (ParseParam): a parameter is a switch
 // only when after its leading '/' or '-' it says "AutoSync" or "Background" (in any
 // case), which sets that flag; everything else, an absolute path beginning with '/'
-// included, is the file to open (the last one given counts). At the last parameter an
+// included, is the file to open (the first one given counts; later ones are ignored). At the last parameter an
 // empty file name clears the AutoSync flag: an unattended run needs a file.
 //
 // DecideStartup turns the parsed line, the user level and "AutoSyncEnable" into the start's
@@ -47,7 +47,9 @@ public:
     CString fileName;
 };
 
-enum class AutoSyncRefusal { None, Level, Disabled };
+// Why an unattended run was refused: the normal user level, "AutoSyncEnable" off, or (decided
+// by the application once it knows) a settings store that is busy or cannot be had.
+enum class AutoSyncRefusal { None, Level, Disabled, Settings };
 
 struct StartupPlan {
     int showCommand = SW_SHOWNORMAL;

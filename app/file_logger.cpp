@@ -1,9 +1,10 @@
 #include "app/file_logger.h"
 
-#include "engine/log/captions.h"
 #include "engine/log/log_format.h"
 #include "platform/core/crash_handler.h"
 #include "platform/core/time_pattern.h"
+#include "platform/core/win_error.h"
+#include "resources/captions.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -17,6 +18,7 @@ bool CFileLogger::Open(const CString& pattern, bool utc, std::uint32_t limit, bo
     CString name;
     auto log = std::make_unique<WrapAroundLog>();
     bool opened;
+    std::uint32_t code = 0;
     {
         std::lock_guard lock(fileMutex_);
         if (log_ || opening_) return false;
@@ -24,13 +26,14 @@ bool CFileLogger::Open(const CString& pattern, bool utc, std::uint32_t limit, bo
         name = ExpandLocalTimePattern(pattern, GetSystemTimeAsFileTime());
         utc_ = utc;
         opened = !name.IsEmpty() && log->Open(name, limit, truncate);
+        if (!opened && !name.IsEmpty()) code = GetLastError();
     }
     if (!opened) {
         {
             std::lock_guard lock(fileMutex_);
             opening_ = false;
         }
-        LogWarning(IDS_LOG_FILE_OPEN_FAILURE, name);
+        ReportFailure(Failure{name, code});
         return false;
     }
     // The file is attached only after this entry, so it reaches the sinks but not the
@@ -118,24 +121,53 @@ void CFileLogger::PublishCrashTargetLocked() {
         plat::SetCrashReportLog(-1, 0, nullptr);
 }
 
-void CFileLogger::WriteLocked(const CString& text) {
-    if (!log_) return;
-    log_->Write(text.view());
+std::optional<CFileLogger::Failure> CFileLogger::WriteLocked(const CString& text) {
+    if (!log_ || text.IsEmpty()) return std::nullopt;
+    if (log_->Write(text.view())) {
+        PublishCrashTargetLocked();
+        return std::nullopt;
+    }
+    // Going on would drop lines without a word while the file looks alive: the file is
+    // closed (what made it to the disk stays) and the caller tells why.
+    Failure failure{fileName_, GetLastError()};
+    log_->Close();
+    log_.reset();
     PublishCrashTargetLocked();
+    pattern_.Empty();
+    fileName_.Empty();
+    return failure;
+}
+
+void CFileLogger::ReportFailure(const Failure& failure) {
+    CString text = failure.name;
+    if (failure.code != 0) text += u" - " + Win32ErrorText(failure.code);
+    LogWarning(IDS_LOG_FILE_OPEN_FAILURE, text);
 }
 
 void CFileLogger::WriteTitleLine() {
-    std::lock_guard lock(fileMutex_);
-    WriteLocked(CaptionFromId(IDS_LOG) + u"\n");
+    std::optional<Failure> failure;
+    {
+        std::lock_guard lock(fileMutex_);
+        failure = WriteLocked(CaptionFromId(IDS_LOG) + u"\n");
+    }
+    if (failure) ReportFailure(*failure);
 }
 
 void CFileLogger::WriteTimeZoneLine() {
-    std::lock_guard lock(fileMutex_);
-    WriteLocked(LoadString(utc_ ? IDS_TIME_IN_UTC : IDS_TIME_IN_LOCAL) + u"\n");
+    std::optional<Failure> failure;
+    {
+        std::lock_guard lock(fileMutex_);
+        failure = WriteLocked(LoadString(utc_ ? IDS_TIME_IN_UTC : IDS_TIME_IN_LOCAL) + u"\n");
+    }
+    if (failure) ReportFailure(*failure);
 }
 
 void CFileLogger::Dispatch(const ErrorInfo& entry) {
     CLogger::Dispatch(entry);
-    std::lock_guard lock(fileMutex_);
-    if (log_) WriteLocked(FormatLogLine(entry, utc_));
+    std::optional<Failure> failure;
+    {
+        std::lock_guard lock(fileMutex_);
+        if (log_) failure = WriteLocked(FormatLogLine(entry, utc_));
+    }
+    if (failure) ReportFailure(*failure);
 }

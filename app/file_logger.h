@@ -8,11 +8,15 @@
 // while a sink runs (sinks are called first, by CLogger::Dispatch).
 //
 // Errors: a file that cannot be opened leaves the logger closed and logs warning 1412
-// "File open failure, logging to file disabled" with the file name; a failed line write
-// is not reported (the entry has reached the sinks already).
+// "File open failure, logging to file disabled" with the file name and the system's
+// reason ("<name> - <text of the Win32 code>"). A line that cannot be written (a full
+// disk) ends file logging the same way: the file is closed and warning 1412 names it
+// and the reason, so no later line is lost without a word (the entry whose write failed
+// has reached the sinks already).
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/wrap_around_log.h"
 #include "engine/log/logger.h"
@@ -27,7 +31,8 @@ public:
     // limit: size limit in bytes (0 none); truncate: start the file empty. On success
     // the sinks get "Log to file" started with the file name (the file does not), then
     // the title line and the time-zone line are written. False when a file is open
-    // already (nothing changes) or when it cannot be opened (warning 1412).
+    // already (nothing changes) or when it cannot be opened (warning 1412 with the
+    // reason).
     bool Open(const CString& pattern, bool utc, std::uint32_t limit, bool truncate);
     // With a file open: the file is closed (header up to date), then "Log to file"
     // finished with the file name goes to the sinks. Otherwise nothing happens.
@@ -58,7 +63,18 @@ protected:
     void Dispatch(const ErrorInfo& entry) override;
 
 private:
-    void WriteLocked(const CString& text);
+    // Why file logging ended: the file's name and the Win32 code of the failure (0 when no
+    // call was made, as for an empty name).
+    struct Failure {
+        CString name;
+        std::uint32_t code = 0;
+    };
+    // Writes the text to the open file. A failed write closes the file (the logger is
+    // closed from then on) and returns what the caller reports with ReportFailure once it
+    // has let go of fileMutex_.
+    std::optional<Failure> WriteLocked(const CString& text);
+    // Warning 1412 with the file name and the reason.
+    void ReportFailure(const Failure& failure);
     void PublishCrashTargetLocked();
 
     mutable std::mutex fileMutex_;

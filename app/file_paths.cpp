@@ -37,6 +37,17 @@ CString GetProgramFolder() {
     return slash == CString::npos ? CString() : exe.Left(slash + 1);
 }
 
+CString GetProgramDataFolder() { return DataFolderOf(GetProgramFolder()); }
+
+CString DataFolderOf(const CString& programFolder) {
+    static constexpr std::u16string_view bin = u"/bin/";
+    const std::u16string_view folder = programFolder.view();
+    if (folder.size() <= bin.size() || folder.substr(folder.size() - bin.size()) != bin) return programFolder;
+    const CString share = CString(folder.substr(0, folder.size() - bin.size() + 1)) + u"share/wendelkast/";
+    std::error_code error;
+    return std::filesystem::is_directory(share.ToUtf8(), error) ? share : programFolder;
+}
+
 CString ExtractFolder(const CString& path) { return plat::ParentPath(path); }
 
 CString ResolveMemberPath(const CString& baseFile, const CString& stored) {
@@ -89,6 +100,13 @@ std::size_t NormalizePathByShell(const CString& path, char16_t* buffer, std::siz
     return full.GetLength();
 }
 
+CString UnquoteWholeName(const CString& name) {
+    const std::u16string_view text = name.view();
+    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+        return CString(text.substr(1, text.size() - 2));
+    return name;
+}
+
 std::vector<CString> SplitMultiString(std::u16string_view text) {
     std::vector<CString> strings;
     std::size_t i = 0;
@@ -105,6 +123,29 @@ std::vector<CString> SplitMultiString(std::u16string_view text) {
         paths.push_back(folder.EndsWith(u'/') ? folder + strings[k] : folder + u"/" + strings[k]);
     }
     return paths;
+}
+
+CString JoinMultiString(const std::vector<CString>& paths) {
+    if (paths.size() <= 1) return paths.empty() ? CString() : paths.front();
+    auto below = [](const CString& path, const CString& folder) {
+        const CString prefix = folder.EndsWith(u'/') ? folder : folder + u"/";
+        return path.GetLength() > prefix.GetLength() && path.StartsWith(prefix.view());
+    };
+    CString folder = ExtractFolder(paths.front());
+    while (!std::all_of(paths.begin(), paths.end(), [&](const CString& p) { return below(p, folder); })) {
+        const CString parent = ExtractFolder(folder);
+        if (parent.IsEmpty() || parent == folder) break;
+        folder = parent;
+    }
+    const std::size_t skip = folder.EndsWith(u'/') ? folder.GetLength() : folder.GetLength() + 1;
+    std::u16string text = folder.str();
+    text.push_back(u'\0');
+    for (const CString& path : paths) {
+        text += path.view().substr(std::min(skip, path.GetLength()));
+        text.push_back(u'\0');
+    }
+    text.push_back(u'\0');
+    return CString(text);
 }
 
 CString ProposedSaveName(const CString& title, std::u16string_view extension, const CString& fallback) {

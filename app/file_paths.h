@@ -14,6 +14,15 @@
 bool FileExists(const CString& path);
 // The folder of the running executable with a trailing '/'; empty when unknown.
 CString GetProgramFolder();
+// The folder of the program's data files (language and help files) with a trailing '/'.
+// An installed program lies in "<prefix>/bin/" with its data in "<prefix>/share/wendelkast/":
+// that folder when it exists; otherwise (a build tree, where the build puts the data files
+// beside the executable) the executable's folder. Found from the executable alone, with no
+// setting and no environment variable.
+CString GetProgramDataFolder();
+// The data folder of an executable folder (with its trailing '/'), as GetProgramDataFolder
+// finds it.
+CString DataFolderOf(const CString& programFolder);
 // The text before the last '/' ("/a/b.kem" -> "/a"); "/" for a file in the root folder,
 // empty for a bare name.
 CString ExtractFolder(const CString& path);
@@ -41,7 +50,15 @@ bool IsSameFile(const CString& a, const CString& b);
 // first blank, '#', '%', ';', '/' or backslash (fallback when nothing is left), then '.' and the
 // extension.
 CString ProposedSaveName(const CString& title, std::u16string_view extension, const CString& fallback);
+// A name given as text (a command-line argument, a stored name) without the double quotes
+// that wrap it whole ("\"/a b.kem\"" -> "/a b.kem"); a quote anywhere else, or at one end
+// only, belongs to the name and stays ("/q/it\"s.kem", "\"x.kem").
+CString UnquoteWholeName(const CString& name);
 // The result of a file dialog that may return several files: NUL-separated strings
 // ending with an empty one. One string is returned as it is; with several, the first is
 // the folder and each further one a file name in it, joined with '/'.
 std::vector<CString> SplitMultiString(std::u16string_view text);
+// The text SplitMultiString reads back as these absolute paths, in their order: none as an
+// empty text, one as it is; several as the deepest folder they all lie below, then each
+// path's rest below it, NUL-separated and ending with an empty string.
+CString JoinMultiString(const std::vector<CString>& paths);

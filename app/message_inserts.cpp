@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "resources/string_table.h"
+#include "resources/checked_format.h"
 
 CString FormatMessageInserts(std::u16string_view format, std::initializer_list<std::uint64_t> args) {
     const std::vector<std::uint64_t> values(args);
@@ -40,5 +40,5 @@ CString FormatMessageInserts(std::u16string_view format, std::initializer_list<s
 }
 
 CString FormatMessageFromResource(std::uint32_t id, std::initializer_list<std::uint64_t> args) {
-    return FormatMessageInserts(LoadString(id).view(), args);
+    return FormatMessageInserts(LoadTemplate(id).view(), args);
 }

@@ -12,5 +12,6 @@
 #include "platform/core/cstring.h"
 
 CString FormatMessageInserts(std::u16string_view format, std::initializer_list<std::uint64_t> args);
-// The same over string id's text.
+// The same over string id's text, through the checked template (a translation whose
+// inserts differ from the built-in text's is not used: resources/checked_format.h).
 CString FormatMessageFromResource(std::uint32_t id, std::initializer_list<std::uint64_t> args);

@@ -81,8 +81,9 @@ public:
     virtual void LoadFromBlob(const BlobStore& blobs, std::int32_t id);
     // The same over the 8-bit Windows-1252 form of older files.
     virtual void LoadFromAnsiBlob(const BlobStore& blobs, std::int32_t id);
-    // Writes the blob as record id (replacing one of that id) and clears every flag; false
-    // (flags kept) when the record cannot be stored.
+    // Writes the blob as record id (replacing one of that id); false when the record cannot
+    // be stored. The flags stay as they are: the changes are saved only once the file that
+    // carries the blob is written, and its owner clears them (ClearModified) then.
     virtual bool SaveToBlob(BlobStore& blobs, std::int32_t id);
     // Every item to its default through the clamp-and-mark rule, so that changed items are
     // marked for the next SaveToRegistry.

@@ -80,7 +80,5 @@ bool CPreferences::SaveToBlob(BlobStore& blobs, std::int32_t id) {
     }
     text += u'\0';  // the terminator of the whole text
     const std::string bytes = EncodeUtf16Le(text);
-    if (!blobs.Set(id, bytes.data(), bytes.size())) return false;
-    ClearModified();
-    return true;
+    return blobs.Set(id, bytes.data(), bytes.size());
 }

@@ -35,6 +35,8 @@ void CSyncDataBase::Clear() {
     rightBias = NO_BIAS;
     entryComparer.Reset();
     pairComparer.Reset();
+    leftRoundsTimes = 0;
+    rightRoundsTimes = 0;
 }
 
 void CSyncDataBase::ClearTree(Proxy& proxy) {
@@ -106,7 +108,7 @@ bool CSyncDataBase::CompensateDstShift() {
     bool changed = false;
     FSTree::Subtree walk(GetRoot());
     for (auto it = walk.begin(); it != walk.end(); ++it)
-        if ((*it)->record.ShiftDatabaseTimes(leftBias, rightBias, entryComparer)) changed = true;
+        if ((*it)->record.ShiftDatabaseTimes(leftBias, rightBias, SideEntryComparers())) changed = true;
     if (changed) {
         commandHistory.Clear();
         protectionFilters.ClearMatches();

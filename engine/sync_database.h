@@ -99,13 +99,15 @@ public:
     // Writes the profile in format 3: the header (word 1 is always 3, words 2 to 4 as
     // given), both roots, the database part of the tree, the protection and selection
     // filters, the blob store. The stream is flushed at the end. A stream that is not good
-    // before or after gives (2, 6), logged, and false.
+    // before or after gives its error record (SetStreamError: the system's code, as for a
+    // full disk, or (2, 6)), logged, and false.
     bool Save(BinaryWriter& stream, std::uint32_t w1, std::uint32_t w2, std::uint32_t w3, std::uint32_t w4,
               ErrorInfo& error);
     // Reads a profile of format 1, 2 or 3 (the signature is the caller's to check first)
     // and hands the four version words to the pointers that are not null. Clears the
     // database first; true with roots valid set on success. Errors, logged: a stream that
-    // is not good or fails while reading (2, 6); a foreign magic (2, 7) and a format above
+    // is not good or fails while reading (SetStreamError: the system's code of a read error,
+    // else (2, 6)); a foreign magic (2, 7) and a format above
     // 3 (2, 5), both before anything else is read. After any failure the database is
     // cleared and roots valid is 0.
     bool Load(BinaryReader& stream, std::uint32_t* w1, std::uint32_t* w2, std::uint32_t* w3, std::uint32_t* w4,
@@ -171,11 +173,18 @@ public:
 
     // --- Decision and filters (sync_database_decision.cpp) ---
 
-    // Scan step 6: Decide every record with the entry comparer, honouring the crawl marks,
-    // then the bias of each whole side (only a FAT volume can have one). recordsDecided:
-    // every record was decided one by one already (by the walk): only the crawl marks and
-    // the biases.
+    // Scan step 6: reads what the roots' file systems are (ReadRootVolumes), Decide every
+    // record with the sides' entry comparers, honouring the crawl marks, then the bias of
+    // each whole side (only a FAT volume can have one). recordsDecided: every record was
+    // decided one by one already (by the walk, after its own ReadRootVolumes): only the
+    // crawl marks and the biases.
     void DecideRecords(bool recordsDecided = false);
+    // Reads what the roots' file systems are: sets leftRoundsTimes and rightRoundsTimes and
+    // remembers which side is a FAT volume (for the biases).
+    void ReadRootVolumes();
+    // The entry comparer of each side: the configured one on a side whose file system
+    // rounds times, the same without tolerance on a side that keeps fine times.
+    EntryComparers SideEntryComparers() const;
     // Scan steps 7 to 9: the action codes derived, the best choice with the pair comparer
     // and, on a first scan (the tree held no database), the best choice applied where
     // that deletes nothing never synchronised. False when the cancel poll (may be null)
@@ -237,8 +246,12 @@ public:
     CString rightRoot;
     Bias leftBias = NO_BIAS;  // daylight-saving shift the last scan found
     Bias rightBias = NO_BIAS;
-    ComparerOptions entryComparer;  // current against database: the primary decision
+    ComparerOptions entryComparer;  // current against database: the primary decision, as configured
     ComparerOptions pairComparer;   // left against right: the best choice
+    // The file system of a side's root rounds times (the last scan read it): only then does
+    // the entry comparer's tolerance hold for that side (SideEntryComparers).
+    std::uint8_t leftRoundsTimes = 0;
+    std::uint8_t rightRoundsTimes = 0;
     std::uint32_t phaseTitles[kPhaseCount] = {};
 
 private:
@@ -252,4 +265,6 @@ private:
     Core::Preferences defaultPreferences_;
     CLogger* logger_;
     plat::FileSystem* fileSystem_;
+    bool leftFat_ = false;  // ReadRootVolumes
+    bool rightFat_ = false;
 };

@@ -11,13 +11,28 @@
 #include "resources/string_ids.h"
 
 void CSyncDataBase::DecideRecords(bool recordsDecided) {
-    if (recordsDecided)
+    if (recordsDecided) {
         ApplyCrawlMarks(*GetRoot());
-    else
-        DecideTree(*GetRoot(), entryComparer);
+    } else {
+        ReadRootVolumes();
+        DecideTree(*GetRoot(), SideEntryComparers());
+    }
+    leftBias = SideBias(*GetRoot(), true, leftFat_);
+    rightBias = SideBias(*GetRoot(), false, rightFat_);
+}
+
+void CSyncDataBase::ReadRootVolumes() {
     plat::FileSystem& fs = GetFileSystem();
-    leftBias = SideBias(*GetRoot(), true, !leftRoot.IsEmpty() && IsFatVolume(fs, leftRoot));
-    rightBias = SideBias(*GetRoot(), false, !rightRoot.IsEmpty() && IsFatVolume(fs, rightRoot));
+    const SideVolume left = ReadSideVolume(fs, leftRoot);
+    const SideVolume right = ReadSideVolume(fs, rightRoot);
+    leftRoundsTimes = left.roundsTimes ? 1 : 0;
+    rightRoundsTimes = right.roundsTimes ? 1 : 0;
+    leftFat_ = left.fat;
+    rightFat_ = right.fat;
+}
+
+EntryComparers CSyncDataBase::SideEntryComparers() const {
+    return EntryComparers::ForSides(entryComparer, leftRoundsTimes != 0, rightRoundsTimes != 0);
 }
 
 bool CSyncDataBase::DecidePlan(CProcessControl* cancel, bool firstScan) {

@@ -69,8 +69,11 @@ int CSyncDataBase::CrawlRoots(Watcher* watcher, bool decide) {
     plat::FileSystem& fs = GetFileSystem();
     if (watcher) watcher->ItemStart(SCAN_LEFT, 0, leftRoot.c_str(), nullptr, 0);
     TreeCrawl crawl(fs, watcher, logger, GetPreferences().GetIgnoreInaccessibleDirs(), TreeCrawl::DefaultThreads(fs));
-    // Deciding a record needs nothing but the record itself, so the walk's threads do it.
-    const TreeCrawl::Completed decideIt = [this](FSTreeNode& node) { node.record.Decide(entryComparer); };
+    // Deciding a record needs nothing but the record itself and the sides' comparers (read
+    // from the roots' file systems before the walk), so the walk's threads do it.
+    if (decide) ReadRootVolumes();
+    const EntryComparers comparers = SideEntryComparers();
+    const TreeCrawl::Completed decideIt = [&comparers](FSTreeNode& node) { node.record.Decide(comparers); };
     const TreeCrawl::Outcome outcome = crawl.Run(*GetRoot(), leftRoot, rightRoot, decide ? decideIt : nullptr);
     int result = outcome.result;
     if (outcome.cancelled) {

@@ -1,5 +1,8 @@
 #include "resources/checked_format.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 std::vector<CString> Split(const CString& text) {
@@ -16,10 +19,22 @@ std::vector<CString> Split(const CString& text) {
     }
 }
 
+// The placeholders as two lists: the printf conversions in their order (each takes the
+// next argument) and the numbered inserts sorted by number (each names its argument, so a
+// translation may move them).
+std::pair<std::vector<FormatPlaceholder>, std::vector<FormatPlaceholder>> Arguments(std::u16string_view text) {
+    std::vector<FormatPlaceholder> ordered, inserts;
+    for (const FormatPlaceholder& p : ParsePlaceholders(text)) (p.insert == 0 ? ordered : inserts).push_back(p);
+    std::stable_sort(inserts.begin(), inserts.end(), [](const FormatPlaceholder& a, const FormatPlaceholder& b) {
+        return a.insert != b.insert ? a.insert < b.insert : a.conversion < b.conversion;
+    });
+    return {std::move(ordered), std::move(inserts)};
+}
+
 }  // namespace
 
 bool PlaceholdersMatch(std::u16string_view candidate, std::u16string_view builtin) {
-    return ParsePlaceholders(candidate) == ParsePlaceholders(builtin);
+    return Arguments(candidate) == Arguments(builtin);
 }
 
 CString CheckedTemplate(std::u16string_view candidate, std::u16string_view builtin) {

@@ -12,7 +12,8 @@
 #include "platform/core/cstring.h"
 #include "resources/string_table.h"
 
-// True when both texts have the same placeholders in the same order.
+// True when both texts have the same placeholders: the printf conversions in the same
+// order, the numbered inserts ("%1!u!") the same set, in any order.
 bool PlaceholdersMatch(std::u16string_view candidate, std::u16string_view builtin);
 // candidate when its placeholders match builtin's, else builtin.
 CString CheckedTemplate(std::u16string_view candidate, std::u16string_view builtin);

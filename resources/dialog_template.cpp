@@ -17,7 +17,7 @@ constexpr ClassWord kClassWords[] = {
     {"button", ControlClass::Button},       {"check", ControlClass::Check},       {"radio", ControlClass::Radio},
     {"group", ControlClass::Group},         {"edit", ControlClass::Edit},         {"static", ControlClass::Static},
     {"listbox", ControlClass::ListBox},     {"combobox", ControlClass::ComboBox}, {"progress", ControlClass::Progress},
-    {"animation", ControlClass::Animation}, {"tree", ControlClass::Tree},
+    {"animation", ControlClass::Animation}, {"tree", ControlClass::Tree},         {"spin", ControlClass::Spin},
 };
 
 struct StyleWord {

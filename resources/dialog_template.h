@@ -27,6 +27,7 @@ enum class ControlClass : std::uint8_t {
     Progress,   // progress bar
     Animation,  // frame animation (text: the animation resource id, or empty)
     Tree,       // tree view
+    Spin,       // up and down arrows that step the number in the control before it (its buddy)
     Custom,
 };
 

@@ -109,6 +109,22 @@ bool ResourceSet::Parse(std::string_view text, std::string_view fileName, const 
     return true;
 }
 
+std::vector<std::string> ResourceSet::EraseAllButTexts() {
+    std::vector<std::string> erased;
+    auto drop = [&erased](auto& map, const char* kind) {
+        for (const auto& entry : map) erased.push_back(std::string(kind) + " " + std::to_string(entry.first));
+        map.clear();
+    };
+    drop(accelerators_, "accelerator table");
+    drop(icons_, "icon");
+    drop(bitmaps_, "bitmap");
+    drop(animations_, "animation");
+    drop(toolbars_, "toolbar");
+    if (version_) erased.push_back("version block");
+    version_.reset();
+    return erased;
+}
+
 bool ParseBuiltinResources(ResourceSet& out, std::string& error) {
     const ResourceSet::FileLookup files = [](std::string_view name) -> std::optional<std::string_view> {
         for (std::size_t i = 0; i < kEmbeddedImageCount; ++i) {

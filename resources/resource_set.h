@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "resources/dialog_template.h"
 #include "resources/image_resources.h"
@@ -51,7 +52,19 @@ public:
     // Null when the set has no version block.
     const VersionBlock* Version() const { return version_ ? &*version_ : nullptr; }
 
+    // Remove one resource (a language file's check drops what does not fit the program);
+    // false when the set has none of that id.
+    bool EraseString(std::uint32_t id) { return strings_.Erase(id); }
+    bool EraseDialog(std::uint32_t id) { return dialogs_.erase(id) != 0; }
+    bool EraseMenu(std::uint32_t id) { return menus_.erase(id) != 0; }
+    // Removes every resource that is not a string, dialog or menu (the kinds a language
+    // replaces) and names each ("icon 128", "version block").
+    std::vector<std::string> EraseAllButTexts();
+
     const std::map<std::uint32_t, DialogTemplate>& Dialogs() const { return dialogs_; }
+    const std::map<std::uint32_t, Menu>& Menus() const { return menus_; }
+    const std::map<std::uint32_t, AcceleratorTable>& AcceleratorTables() const { return accelerators_; }
+    const std::map<std::uint32_t, Toolbar>& Toolbars() const { return toolbars_; }
     const std::map<std::uint32_t, Icon>& Icons() const { return icons_; }
 
 private:

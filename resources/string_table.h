@@ -23,6 +23,8 @@ class StringTable {
 public:
     // Adds id's text; false (and nothing changes) when the table has id already.
     bool Insert(std::uint32_t id, std::u16string text) { return entries_.emplace(id, std::move(text)).second; }
+    // False when the table has no text for id.
+    bool Erase(std::uint32_t id) { return entries_.erase(id) != 0; }
     // Null when the table has no text for id.
     const std::u16string* Find(std::uint32_t id) const;
     const std::map<std::uint32_t, std::u16string>& Entries() const { return entries_; }

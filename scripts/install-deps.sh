@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and benchmark.
-# Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs),
+# Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs)
+# with its X11, offscreen and Wayland platforms (a session with only WAYLAND_DISPLAY starts),
 # Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
-# types into the program's window there, DejaVu fonts for offscreen text, and the poppler
-# tools (pdfinfo, pdftoppm) that check a grid printed to PDF.
+# types into the program's window there, libxcb's headers for the X client that sends the
+# whole-program test's close requests, DejaVu fonts for offscreen text, the poppler
+# tools (pdfinfo, pdftoppm) that check a grid printed to PDF, and Python 3, which makes the
+# test languages from the program's resource texts (scripts/make-test-language.py).
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
 set -euo pipefail
@@ -14,9 +17,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   clang libclang-rt-14-dev clang-format
-  qt6-base-dev qt6-qpa-plugins
-  xvfb xauth xdotool fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins qt6-wayland
+  xvfb xauth xdotool libxcb1-dev fonts-dejavu-core
   poppler-utils
+  python3
 )
 
 SUDO=""

@@ -140,25 +140,21 @@ bool GridController::OnKeyDown(std::uint32_t vk, bool ctrl, bool shift) {
         grid_.SelectAllCells();
         return true;
     }
+    // With Ctrl an arrow or page key only scrolls, where the grid has a scroll bar that way;
+    // without one it does nothing (it never moves the focus cell).
     if (ctrl) {
         switch (vk) {
             case VK_RIGHT:
             case VK_LEFT:
-                if (!hBar) break;
-                grid_.OnHScroll(vk == VK_RIGHT ? SB_LINERIGHT : SB_LINELEFT);
+                if (hBar) grid_.OnHScroll(vk == VK_RIGHT ? SB_LINERIGHT : SB_LINELEFT);
                 return true;
             case VK_UP:
             case VK_DOWN:
-                if (!vBar) break;
-                grid_.OnVScroll(vk == VK_DOWN ? SB_LINEDOWN : SB_LINEUP);
+                if (vBar) grid_.OnVScroll(vk == VK_DOWN ? SB_LINEDOWN : SB_LINEUP);
                 return true;
             case VK_PRIOR:
-                if (!vBar) break;
-                grid_.OnVScroll(SB_PAGEUP);
-                return true;
             case VK_NEXT:
-                if (!vBar) break;
-                grid_.OnVScroll(SB_PAGEDOWN);
+                if (vBar) grid_.OnVScroll(vk == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP);
                 return true;
             default:
                 break;

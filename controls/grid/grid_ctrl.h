@@ -122,6 +122,9 @@ public:
     // creatable cell class.
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
     virtual void DestroyCell(int row, int col);
+    // A cell of the class in place of the stored one, with all its properties; where the cell
+    // was destroyed, a new cell of the class set up for the position. False in virtual mode,
+    // for a bad position or a class that is not a creatable cell class.
     bool SetCellType(int row, int col, const GridCellClass& cellClass);
     // The class of new cells; false (unchanged) for a class that is not a creatable cell class.
     bool SetDefaultCellType(const GridCellClass& cellClass);
@@ -446,6 +449,9 @@ private:
     // The input half of the grid works on its model as the grid's own code does.
     friend class GridController;
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
+
+    // A new cell's grid, position, fixed-state bits and its default cell's format.
+    void SetUpNewCell(CGridCellBase& cell, int row, int col);
 
     // The effects of the input carried out on the widget (grid_ctrl_input.cpp).
     class WidgetEffects : public GridEffects {

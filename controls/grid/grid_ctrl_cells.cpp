@@ -57,14 +57,18 @@ std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col) {
     if (!cellClass_ || !cellClass_->create || !cellClass_->DerivesFrom(CGridCellBase::kClass)) return nullptr;
     std::unique_ptr<CGridCellBase> cell(cellClass_->create());
     if (!cell) return nullptr;
-    cell->SetGrid(this);
-    cell->SetCoords(row, col);
-    GridItemState state = cell->GetState();
+    SetUpNewCell(*cell, row, col);
+    return cell;
+}
+
+void CGridCtrl::SetUpNewCell(CGridCellBase& cell, int row, int col) {
+    cell.SetGrid(this);
+    cell.SetCoords(row, col);
+    GridItemState state = cell.GetState();
     if (col >= 0 && col < fixedCols_) state |= GVIS_FIXED_COL_BITS;
     if (row >= 0 && row < fixedRows_) state |= GVIS_FIXED_ROW_BITS;
-    cell->SetState(state);
-    cell->SetFormat(cell->GetDefaultCell()->GetFormat());
-    return cell;
+    cell.SetState(state);
+    cell.SetFormat(cell.GetDefaultCell()->GetFormat());
 }
 
 void CGridCtrl::DestroyCell(int row, int col) {
@@ -81,7 +85,11 @@ bool CGridCtrl::SetCellType(int row, int col, const GridCellClass& cellClass) {
     if (!cellClass.create || !cellClass.DerivesFrom(CGridCellBase::kClass)) return false;
     std::unique_ptr<CGridCellBase> cell(cellClass.create());
     if (!cell) return false;
-    *cell = *GetCell(row, col);
+    // A destroyed cell leaves nothing to take the properties from.
+    if (const CGridCellBase* old = GetCell(row, col))
+        *cell = *old;
+    else
+        SetUpNewCell(*cell, row, col);
     return SetCell(row, col, std::move(cell));
 }
 

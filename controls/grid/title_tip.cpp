@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/gui/canvas.h"
 #include "platform/gui/qpainter_canvas.h"
@@ -56,8 +58,10 @@ void CTitleTip::Show(gui::Rect titleRect, const CString& text, int xOffset, cons
     if (left + width - 1 <= corner.x() + titleRect.Width() - xOffset) return;
     setFont(qfont);
     setGeometry(left, top, width, titleRect.Height());
+    pressTarget_ = nullptr;
     show();
     raise();
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     grabMouse();
 }
 
@@ -85,8 +89,11 @@ void CTitleTip::paintEvent(QPaintEvent*) {
 
 QWidget* CTitleTip::TargetAt(QPoint global) const {
     QWidget* w = QApplication::widgetAt(global);
-    if (!w || w == this) return parent_;
-    return w;
+    if (w && w != this) return w;
+    if (!parent_) return nullptr;
+    // The pop-up is a window of its own, so childAt never finds it: the grid's viewport.
+    QWidget* child = parent_->childAt(parent_->mapFromGlobal(global));
+    return child ? child : parent_;
 }
 
 void CTitleTip::mouseMoveEvent(QMouseEvent* event) {
@@ -107,6 +114,7 @@ void CTitleTip::PassPress(QMouseEvent* event, bool doubleClick) {
     QWidget* target = TargetAt(global);
     if (!target) return;
     const QPoint local = target->mapFromGlobal(global);
+    pressTarget_ = target;
     if (doubleClick) {
         QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonDblClick, local, global, event->button(),
                                                         event->buttons(), event->modifiers()));
@@ -127,20 +135,50 @@ void CTitleTip::mousePressEvent(QMouseEvent* event) {
 
 void CTitleTip::mouseDoubleClickEvent(QMouseEvent* event) { PassPress(event, true); }
 
-void CTitleTip::mouseReleaseEvent(QMouseEvent* event) {
-    if (!QApplication::focusWidget()) {
-        Hide();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+// The release of a press the tip passed on goes, after that press, to the widget the press
+// went to, which took the mouse with it: it must see the button go up wherever the pointer
+// is, or it keeps the mouse and its auto-scroll.
+bool CTitleTip::PassRelease(QMouseEvent* event) {
+    QWidget* target = pressTarget_.data();
+    pressTarget_ = nullptr;
+    if (!target) return false;
+    const QPoint global = event->globalPosition().toPoint();
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global,
+                                                    event->button(), event->buttons(), event->modifiers()));
+    return true;
 }
 
+void CTitleTip::mouseReleaseEvent(QMouseEvent* event) {
+    Hide();
+    if (PassRelease(event)) return;
+    // No press of ours to end: swallowed unless this program has the focus.
+    if (!QApplication::focusWidget()) return;
+    const QPoint global = event->globalPosition().toPoint();
+    if (QWidget* target = TargetAt(global))
+        QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, target->mapFromGlobal(global),
+                                                        global, event->button(), event->buttons(), event->modifiers()));
+}
+
+// Qt hands the release of a press to the window that took the press, the tip's, also after
+// the tip hid; with nobody holding the mouse there (a quick click: the grid has not yet seen
+// the press passed on) it drops it, and the grid, once it sees the press, holds the mouse
+// for good. The tip's window gives such a release to the tip first.
+bool CTitleTip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == windowHandle() && !isVisible())
+        return PassRelease(static_cast<QMouseEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// The wheel turns the grid under the tip; the tip goes first, as the cell under it moves.
 void CTitleTip::wheelEvent(QWheelEvent* event) {
-    if (!QApplication::focusWidget()) {
-        Hide();
-        return;
-    }
-    QWidget::wheelEvent(event);
+    Hide();
+    if (!QApplication::focusWidget()) return;
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* target = TargetAt(global);
+    if (!target) return;
+    QApplication::postEvent(target, new QWheelEvent(target->mapFromGlobal(global), global, event->pixelDelta(),
+                                                    event->angleDelta(), event->buttons(), event->modifiers(),
+                                                    event->phase(), event->inverted(), event->source()));
 }
 
 void CTitleTip::keyPressEvent(QKeyEvent* event) {

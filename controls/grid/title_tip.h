@@ -1,10 +1,13 @@
 #pragma once
 // CTitleTip: a frameless pop-up that shows the whole text of a cell whose text is cut off. It
 // never takes the focus; while shown it holds the mouse, hides when the mouse leaves the hover
-// area, and passes clicks, double clicks and keys on to the window under the pointer (the
-// grid when the pointer is over the tip), so a click on the tip is a click on the cell.
-// User-interface thread only.
+// area, and passes clicks, double clicks, button releases, wheel turns and keys on to the
+// window under the pointer (the grid's widget at that point when the pointer is over the
+// tip), so a click or a wheel turn on the tip is one on the cell. A release goes to the
+// widget the press went to, wherever the pointer is then: the grid that took the press holds
+// the mouse until it sees the release. User-interface thread only.
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/core/cstring.h"
@@ -40,15 +43,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The releases that reach the tip's window after the tip hid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The widget under a global point, the tip itself counting as its parent.
+    // The widget under a global point; over the tip, the parent's widget at that point.
     QWidget* TargetAt(QPoint global) const;
     void PassPress(QMouseEvent* event, bool doubleClick);
+    // The release of the press passed on goes to the same widget (none when no press was).
+    bool PassRelease(QMouseEvent* event);
 
     QWidget* parent_ = nullptr;
-    gui::Rect textRect_;   // where the text lies, in tip coordinates
-    gui::Rect hoverRect_;  // where the tip stays, in tip coordinates
+    QPointer<QWidget> pressTarget_;  // where the last press went, until its release
+    gui::Rect textRect_;             // where the text lies, in tip coordinates
+    gui::Rect hoverRect_;            // where the tip stays, in tip coordinates
     QElapsedTimer lastClick_;
     int doubleClickTime_ = 400;
     bool created_ = false;

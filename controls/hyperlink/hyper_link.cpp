@@ -7,11 +7,11 @@
 #include <QPainter>
 
 #include "controls/msgbox/ecx_msg_box.h"
-#include "engine/log/captions.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/qpainter_canvas.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
 
 namespace hyperlink {
 
@@ -174,8 +174,11 @@ void CHyperLink::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
+// The release reaches the control that took the press wherever the pointer is: only one
+// over the link opens it, so a press taken back by moving away opens nothing.
 void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (!rect().contains(event->position().toPoint())) return;
     if (focused_ && !(style_ & kOpenOnButtonDown)) OpenLink();
 }
 

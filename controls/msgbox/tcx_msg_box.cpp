@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "platform/gui/system_metrics.h"
+#include "resources/captions.h"
 
 using gui::Rect;
 using gui::Size;

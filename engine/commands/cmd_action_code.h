@@ -4,7 +4,8 @@
 // what Undo returns to. Do returns HINT_ACTION_CODES when the plan changed (some entry's
 // code differs from its snapshot), else 0; after a change the protection is enforced
 // again over the whole tree (protected entries back to SKIP). Undo gives every entry its
-// code from the snapshot back (marks are not restored) and returns HINT_ACTION_CODES.
+// code from the snapshot back (the marked bytes are not restored; the records whose code
+// came back are marked, FG_MARKED, for the views) and returns HINT_ACTION_CODES.
 //
 // Ownership, threads and errors: as Command (engine/command.h). The database and the
 // Proxy must not be null.

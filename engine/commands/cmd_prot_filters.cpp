@@ -94,6 +94,11 @@ std::uint32_t CmdModifyProtFilters::Do() {
                 if (!rule) {
                     rule = std::make_unique<ProtectionFilterEntry>();
                     rule->Set(entry.pattern, entry.flags);
+                    // Set keeps the rule's own MATCH_FILE; a new rule takes the row's, as a
+                    // rule read from a profile file does (a rule imported into the dialog
+                    // keeps it).
+                    rule->SetFlagsRaw((rule->GetFlags() & ~std::uint32_t(ProtectionRule::MATCH_FILE)) |
+                                      (entry.flags & ProtectionRule::MATCH_FILE));
                 }
                 ProtectionFilterEntry& live = set.Append(std::move(rule));
                 inverseOfAdded.push_back({FILTER_ENTRY_REMOVED, live.GetPattern(), live.GetFlags(), &live});

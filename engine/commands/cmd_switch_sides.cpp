@@ -11,6 +11,7 @@ std::uint32_t CmdSwitchSides::Do() {
     // The detected daylight-saving shift belongs to a side: it follows its side, so that
     // compensating it afterwards moves the times of the side that was shifted.
     std::swap(database->leftBias, database->rightBias);
+    std::swap(database->leftRoundsTimes, database->rightRoundsTimes);
     for (FSTreeNode* node : FSTree::Subtree(database->GetRoot())) node->record.SwitchSides();
     executed = true;
     return updateHint;

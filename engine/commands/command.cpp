@@ -24,7 +24,8 @@ bool Command::Restore(Proxy& proxy) {
         if (node == nullptr) continue;
         const auto code = ActionCode(savedCodes[i] & kSavedCodeMask);
         if (node->record.AC == code) continue;
-        node->record.AC = code;
+        // Marked as every change of a code is, so that the views redraw what came back.
+        node->record.SetAction(code);
         changed = true;
     }
     return changed;
@@ -41,5 +42,8 @@ bool Command::DiffersFromSnapshot(const Proxy& proxy) const {
 
 void Command::EnforceProtection() {
     if (database == nullptr || database->GetRoot() == nullptr) return;
+    // Without rules nothing is protected (a rule taken out of the set is attached to no
+    // entry): the walk over the whole tree would change nothing.
+    if (database->protectionFilters.Count() == 0) return;
     SkipProtectedEntries(*database->GetRoot());
 }

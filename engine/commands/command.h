@@ -46,9 +46,10 @@ public:
     // One saved byte per entry of proxy: its record's AC, plus kSavedMarked when the
     // entry's marked byte is set.
     virtual void Snapshot(const Proxy& proxy);
-    // Every entry whose AC differs from its saved code gets the saved code back (a plain
-    // store: no propagation, no record mark). True when any changed. A proxy whose entry
-    // count is not the snapshot's (rebuilt since) is left alone and gives false.
+    // Every entry whose AC differs from its saved code gets the saved code back (no
+    // propagation; the record is marked, FG_MARKED, as every change of a code marks it, so
+    // that the views redraw the entries that changed). True when any changed. A proxy whose
+    // entry count is not the snapshot's (rebuilt since) is left alone and gives false.
     virtual bool Restore(Proxy& proxy);
 
     // One byte per Proxy entry, filled by Snapshot.

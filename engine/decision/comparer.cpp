@@ -11,6 +11,17 @@ int CompareFileTimes(FileTime a, FileTime b, std::uint64_t tolerance) {
     return (tolerance == 0 || a - b >= tolerance) ? 1 : 0;
 }
 
+EntryComparers EntryComparers::ForSides(const ComparerOptions& configured, bool leftRoundsTimes,
+                                        bool rightRoundsTimes) {
+    // A stamp read back from a file system that keeps fine times is exactly what the run
+    // recorded unless the entry changed: a tolerance there would hide a change made within
+    // it (a same-size edit shortly after a synchronisation). A rounding file system may show
+    // a time in another step than it was recorded in, which the tolerance is for.
+    ComparerOptions exact = configured;
+    exact.tolerance = 0;
+    return EntryComparers(leftRoundsTimes ? configured : exact, rightRoundsTimes ? configured : exact);
+}
+
 namespace {
 
 // A name field is equal only when both texts have the same length, fit the field

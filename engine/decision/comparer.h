@@ -35,6 +35,21 @@ struct ComparerOptions {
     void SetToleranceMs(std::int64_t ms) { tolerance = ms > 0 ? std::uint64_t(ms) * 10000u : 0; }
 };
 
+// The entry comparers of the two sides: each side's current stamps are compared with its
+// own database stamps at that side's own time resolution.
+struct EntryComparers {
+    ComparerOptions left;
+    ComparerOptions right;
+
+    // The same options on both sides.
+    EntryComparers(const ComparerOptions& both = ComparerOptions()) : left(both), right(both) {}
+    EntryComparers(const ComparerOptions& leftOptions, const ComparerOptions& rightOptions)
+        : left(leftOptions), right(rightOptions) {}
+    // From the configured entry comparer: a side whose file system rounds times keeps the
+    // configured tolerance; a side that keeps fine times is compared exactly.
+    static EntryComparers ForSides(const ComparerOptions& configured, bool leftRoundsTimes, bool rightRoundsTimes);
+};
+
 // Which properties CompareFindData looks at; its result has the bit set for each
 // property found different.
 enum CompareMask : std::uint32_t {

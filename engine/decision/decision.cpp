@@ -28,7 +28,7 @@ bool UnsafeForUnlisted(const CSyncRecord& record, ActionCode code) {
     }
 }
 
-ActionCode PrimaryAction(const CSyncRecord& r, const ComparerOptions& options) {
+ActionCode PrimaryAction(const CSyncRecord& r, const EntryComparers& comparers) {
     const bool inDb = r.db != nullptr;
     const bool hasLeft = r.left != nullptr;
     const bool hasRight = r.right != nullptr;
@@ -39,8 +39,8 @@ ActionCode PrimaryAction(const CSyncRecord& r, const ComparerOptions& options) {
         return EQUAL;
     }
     if (!hasLeft && !hasRight) return DEL_D;
-    const bool leftSame = hasLeft && IsSameEntry(options, *r.left, r.db->left);
-    const bool rightSame = hasRight && IsSameEntry(options, *r.right, r.db->right);
+    const bool leftSame = hasLeft && IsSameEntry(comparers.left, *r.left, r.db->left);
+    const bool rightSame = hasRight && IsSameEntry(comparers.right, *r.right, r.db->right);
     if (!hasRight) return leftSame ? DEL_M : CP_M;
     if (!hasLeft) return rightSame ? DEL_S : CP_S;
     if (!leftSame) return rightSame ? CP_M : AMBIGUOUS;
@@ -77,8 +77,8 @@ void LockBelow(FSTreeNode& node) {
 
 }  // namespace
 
-void CSyncRecord::Decide(const ComparerOptions& options) {
-    ActionCode pa = PrimaryAction(*this, options);
+void CSyncRecord::Decide(const EntryComparers& comparers) {
+    ActionCode pa = PrimaryAction(*this, comparers);
 
     // The binary content comparison corrects what the stamps suggest.
     const int content = GetContentState();
@@ -88,8 +88,8 @@ void CSyncRecord::Decide(const ComparerOptions& options) {
         else if (content == CONTENT_DIFFERENT && pa == EQUAL)
             pa = AMBIGUOUS;
     }
-    BL = (db && left) ? BiasOf(options, db->left, *left) : NO_BIAS;
-    BR = (db && right) ? BiasOf(options, db->right, *right) : NO_BIAS;
+    BL = (db && left) ? BiasOf(comparers.left, db->left, *left) : NO_BIAS;
+    BR = (db && right) ? BiasOf(comparers.right, db->right, *right) : NO_BIAS;
 
     // The crawl marks of the entry itself (those inherited from above are the tree
     // pass's): an entry that cannot be synchronised is skipped; a directory whose
@@ -145,8 +145,8 @@ void ApplyCrawlMarks(FSTreeNode& root) {
     }
 }
 
-void DecideTree(FSTreeNode& root, const ComparerOptions& entryComparer) {
-    for (FSTreeNode* node : FSTree::Subtree(&root)) node->record.Decide(entryComparer);
+void DecideTree(FSTreeNode& root, const EntryComparers& entryComparers) {
+    for (FSTreeNode* node : FSTree::Subtree(&root)) node->record.Decide(entryComparers);
     ApplyCrawlMarks(root);
 }
 
@@ -166,11 +166,13 @@ Bias SideBias(const FSTreeNode& root, bool leftSide, bool fatVolume) {
     return found;
 }
 
-bool IsFatVolume(plat::FileSystem& fileSystem, const CString& root) {
+SideVolume ReadSideVolume(plat::FileSystem& fileSystem, const CString& root) {
     CString name;
-    if (!fileSystem.GetVolumeInformation(root, name)) return false;
-    return name.Find(u"FAT") != CString::npos;
+    if (root.IsEmpty() || !fileSystem.GetVolumeInformation(root, name)) return SideVolume();
+    return SideVolume{name.Find(u"FAT") != CString::npos, plat::RoundsFileTimes(name.view())};
 }
+
+bool IsFatVolume(plat::FileSystem& fileSystem, const CString& root) { return ReadSideVolume(fileSystem, root).fat; }
 
 namespace {
 

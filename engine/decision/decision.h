@@ -41,11 +41,11 @@ bool IsUnsafeForUnlistedDirectory(const FSTreeNode& node, ActionCode code);
 // directory cannot carry out its code while the entry keeps another.
 bool DeletionKeeps(ActionCode directoryCode, const CSyncRecord& below);
 
-// Decide for every record below root with the entry comparer, then the crawl marks: a
+// Decide for every record below root with the sides' entry comparers, then the crawl marks: a
 // locked entry gets PA = AC = SKIP and no bias, and a directory above it that was to be
 // deleted on a side where the locked entry (or the not-listed directory) exists is
 // SKIP as well, since it cannot be emptied.
-void DecideTree(FSTreeNode& root, const ComparerOptions& entryComparer);
+void DecideTree(FSTreeNode& root, const EntryComparers& entryComparers);
 // The crawl-mark part of DecideTree alone, for records decided again one by one (after
 // the database times were shifted).
 void ApplyCrawlMarks(FSTreeNode& root);
@@ -54,8 +54,17 @@ void ApplyCrawlMarks(FSTreeNode& root);
 // the one value among NUL_BIAS, POS_BIAS and NEG_BIAS that occurs, NO_BIAS when two or
 // more of them occur or none does; on any other volume NO_BIAS.
 Bias SideBias(const FSTreeNode& root, bool leftSide, bool fatVolume);
-// True when the file-system name of the file system holding root contains "FAT" (vfat,
-// msdos and exFAT volumes); false when the name cannot be read.
+// What a side's decision needs to know of the file system holding its root: whether it is
+// a FAT volume (its name contains "FAT": vfat, msdos and exFAT), which alone can show a
+// daylight-saving shift, and whether it rounds the times of its entries
+// (plat::RoundsFileTimes). Both false when the name cannot be read or the root is empty:
+// a side is then compared exactly, so no change is hidden.
+struct SideVolume {
+    bool fat = false;
+    bool roundsTimes = false;
+};
+SideVolume ReadSideVolume(plat::FileSystem& fileSystem, const CString& root);
+// ReadSideVolume's fat.
 bool IsFatVolume(plat::FileSystem& fileSystem, const CString& root);
 
 // AC := PA for every record, then each subtree whose top has differing sides: mixed

@@ -21,6 +21,11 @@ void BinaryWriter::SetFail(std::uint32_t code) {
     failed_ = true;
 }
 
+void BinaryWriter::SetSystemFail(std::uint32_t code) {
+    if (!failed_) systemFailure_ = true;
+    SetFail(code);
+}
+
 bool BinaryWriter::Write(const void* data, std::size_t n) {
     if (failed_) return false;
     if (n <= buffer_.size() - used_) {
@@ -31,7 +36,7 @@ bool BinaryWriter::Write(const void* data, std::size_t n) {
     if (!Flush()) return false;
     if (n >= buffer_.size()) {
         if (!Sink(static_cast<const std::uint8_t*>(data), n)) {
-            SetFail(GetLastError());
+            SetSystemFail(GetLastError());
             return false;
         }
         sunk_ += n;
@@ -53,7 +58,7 @@ bool BinaryWriter::Flush() {
     if (failed_) return false;
     if (used_ == 0) return true;
     if (!Sink(buffer_.data(), used_)) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     sunk_ += used_;
@@ -70,6 +75,11 @@ void BinaryReader::SetFail(std::uint32_t code) {
     failed_ = true;
 }
 
+void BinaryReader::SetSystemFail(std::uint32_t code) {
+    if (!failed_) systemFailure_ = true;
+    SetFail(code);
+}
+
 bool BinaryReader::Refill() {
     bufferPos_ += next_;
     next_ = 0;
@@ -78,7 +88,7 @@ bool BinaryReader::Refill() {
     if (want == 0) return true;
     std::size_t got = 0;
     if (!Source(bufferPos_, buffer_.data(), want, got)) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     filled_ = got;
@@ -185,9 +195,9 @@ FileReader::FileReader(std::unique_ptr<plat::File> file) : BinaryReader(0, kFile
 void FileReader::Start() {
     std::uint64_t size = 0;
     if (!file_) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
     } else if (!file_->GetSize(size)) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
     } else {
         SetSize(size);
     }
@@ -207,4 +217,23 @@ bool FileReader::Source(std::uint64_t pos, std::uint8_t* out, std::size_t n, std
         filePos_ += k;
     }
     return true;
+}
+
+// ---- Error records
+
+namespace {
+void SetFailure(ErrorInfo& error, std::uint32_t systemError, const char16_t* text) {
+    if (systemError != 0)
+        error.Set(ERROR_CATEGORY_SYSTEM, systemError, 0, text);
+    else
+        error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, text);
+}
+}  // namespace
+
+void SetStreamError(ErrorInfo& error, const BinaryWriter& stream, const char16_t* text) {
+    SetFailure(error, stream.systemError(), text);
+}
+
+void SetStreamError(ErrorInfo& error, const BinaryReader& stream, const char16_t* text) {
+    SetFailure(error, stream.systemError(), text);
 }

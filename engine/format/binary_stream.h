@@ -6,7 +6,10 @@
 // does nothing and returns false, so a long sequence of writes can be checked once at
 // the end, and a reader never acts on data read after a failure. error() keeps the Win32
 // code of the failure that failed the stream (0 when a caller failed it, for example on
-// a format error).
+// a format error); systemError() keeps it only when a call of the operating system failed
+// the stream (writing, reading, opening, flushing, renaming), so that the user is told the
+// system's reason (a full disk, a quota, a read-only file system) and not a format error.
+// SetStreamError turns a failed stream into its error record.
 //
 // Readers know their size, so a count or length read from a file can be checked against
 // what the file can still hold (Remaining) before anything is allocated.
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_info.h"
 #include "platform/core/cstring.h"
 #include "platform/core/file_system.h"
 
@@ -32,6 +36,9 @@ public:
     bool good() const { return !failed_; }
     bool fail() const { return failed_; }
     std::uint32_t error() const { return error_; }
+    // The Win32 code of a failure of the operating system that failed the stream; 0 while
+    // it is good or when something else failed it first.
+    std::uint32_t systemError() const { return systemFailure_ ? error_ : 0; }
     // Fails the stream; the first failure's code is kept.
     void SetFail(std::uint32_t code = 0);
 
@@ -47,12 +54,15 @@ protected:
     BinaryWriter();
     // Takes n bytes; false with the thread's last error set on failure.
     virtual bool Sink(const std::uint8_t* data, std::size_t n) = 0;
+    // Fails the stream because a call of the operating system failed with code.
+    void SetSystemFail(std::uint32_t code);
 
 private:
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
     std::uint64_t sunk_ = 0;
     bool failed_ = false;
+    bool systemFailure_ = false;
     std::uint32_t error_ = 0;
 };
 
@@ -65,6 +75,8 @@ public:
     bool good() const { return !failed_; }
     bool fail() const { return failed_; }
     std::uint32_t error() const { return error_; }
+    // As the writer's.
+    std::uint32_t systemError() const { return systemFailure_ ? error_ : 0; }
     void SetFail(std::uint32_t code = 0);
 
     // Exactly n bytes or the stream fails (38, ERROR_HANDLE_EOF, at the end).
@@ -86,6 +98,8 @@ protected:
     // thread's last error set on failure.
     virtual bool Source(std::uint64_t pos, std::uint8_t* out, std::size_t n, std::size_t& got) = 0;
     void SetSize(std::uint64_t size) { size_ = size; }
+    // Fails the stream because a call of the operating system failed with code.
+    void SetSystemFail(std::uint32_t code);
 
 private:
     bool Refill();
@@ -96,8 +110,16 @@ private:
     std::size_t next_ = 0;         // next unread byte in buffer_
     std::size_t filled_ = 0;       // valid bytes in buffer_
     bool failed_ = false;
+    bool systemFailure_ = false;
     std::uint32_t error_ = 0;
 };
+
+// The error record of a failed stream, with text (null: none): (1, the Win32 code) when a
+// call of the operating system failed it, whose text is the system's reason ("There is not
+// enough space on the disk."); else (2, 6) "Failure on read/write operation." (the end of
+// the data, a caller's failure).
+void SetStreamError(ErrorInfo& error, const BinaryWriter& stream, const char16_t* text = nullptr);
+void SetStreamError(ErrorInfo& error, const BinaryReader& stream, const char16_t* text = nullptr);
 
 // Collects the bytes in memory.
 class MemoryWriter : public BinaryWriter {

@@ -1,14 +1,17 @@
-// The profile file: CSyncDataBase::Save (format 3) and Load (formats 1, 2 and 3), and
-// the tree's database-only writing.
+// The profile file: CSyncDataBase::Save (format 3) and Load (formats 1, 2 and 3), the
+// tree's database-only writing, and the whole load and save of a file (profile_file.h).
 //
 // A load either succeeds completely or leaves the database cleared: a half-read profile
 // would show entries without their history, and saving it would lose the rest.
+#include "engine/format/profile_file.h"
+
 #include <cstdint>
 
 #include "engine/format/binary_stream.h"
 #include "engine/format/file_header.h"
 #include "engine/format/fs_tree_streams.h"
 #include "engine/format/rule_streams.h"
+#include "engine/format/signed_stream.h"
 #include "engine/format/stream_strings.h"
 #include "engine/log/logger.h"
 #include "engine/sync_database.h"
@@ -33,6 +36,9 @@ bool ReadRootsV2(BinaryReader& in, CString& left, CString& right) {
     ReadFixedNarrow(in, right, kMaxPathChars);
     return in.Skip(std::uint64_t(n - 1) * kMaxPathChars);
 }
+
+// The stream's own code, else the thread's last error (a stream failed before it kept one).
+std::uint32_t LastErrorOr(std::uint32_t code) { return code ? code : GetLastError(); }
 
 }  // namespace
 
@@ -72,7 +78,7 @@ bool CSyncDataBase::Save(BinaryWriter& stream, std::uint32_t, std::uint32_t w2, 
         // Hand everything to the file now, so that a failing write is reported here.
         if (stream.Flush()) return true;
     }
-    error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, nullptr);
+    SetStreamError(error, stream);
     if (CLogger* logger = GetLogger()) logger->LogRecord(error);
     return false;
 }
@@ -86,7 +92,10 @@ bool CSyncDataBase::Load(BinaryReader& stream, std::uint32_t* w1, std::uint32_t*
         return true;
     }
     Clear();
-    error.Set(ERROR_CATEGORY_PROGRAM, code, 0, nullptr);
+    if (code == ERRCODE_READ_WRITE)
+        SetStreamError(error, stream);  // a read error of the system says so
+    else
+        error.Set(ERROR_CATEGORY_PROGRAM, code, 0, nullptr);
     if (CLogger* logger = GetLogger()) logger->LogRecord(error);
     return false;
 }
@@ -132,4 +141,50 @@ std::uint32_t CSyncDataBase::LoadBody(BinaryReader& stream, std::uint32_t* w1, s
     }
     blobStore.Read(stream);
     return stream.good() ? 0u : std::uint32_t(ERRCODE_READ_WRITE);
+}
+
+bool LoadProfileFile(const CString& path, CSyncDataBase& database, ErrorInfo& error,
+                     const std::function<void(std::uint32_t version)>& apply) {
+    plat::FileSystem& fs = database.GetFileSystem();
+    error.Reset();
+    database.Clear();
+    {
+        FileReader stream(fs, path);
+        if (!stream.good()) {
+            error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
+        } else if (CheckSignature(stream, &error)) {
+            std::uint32_t version = 0;
+            if (!database.Load(stream, &version, nullptr, nullptr, nullptr, error))
+                error.Set(error.category, error.code, std::uint32_t(stream.Tell()), path);
+            else if (apply)
+                apply(version);
+        }
+    }  // the file is closed
+    if (error.IsSet()) {
+        error.SetText(path);
+        return false;
+    }
+    RemoveSaveLeftovers(fs, path, database.GetLogger());
+    return true;
+}
+
+bool SaveProfileFile(const CString& path, CSyncDataBase& database, const WriterVersion& writer, ErrorInfo& error,
+                     const std::function<bool()>& store) {
+    error.Reset();
+    {
+        // Until close has renamed it into place the new file is a temporary one: a failure
+        // before it (and the stream's destructor) leaves the old file as it was.
+        SignedOFStream stream(database.GetFileSystem());
+        stream.SetLogger(database.GetLogger());
+        if (!stream.open(path)) {
+            error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
+        } else if (store && !store()) {
+            error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, path);
+        } else if (database.Save(stream, kProfileVersion, writer.major, writer.minorBuild, writer.revision, error)) {
+            if (!stream.close()) error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
+        }
+    }
+    if (!error.IsSet()) return true;
+    error.SetText(path);
+    return false;
 }

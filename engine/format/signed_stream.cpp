@@ -84,7 +84,7 @@ bool SignedOFStream::open(const CString& path) {
     opened_ = true;
     target_ = path;
     if (!LookUpTarget()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     // Another save of this file, in this process or another, is waited for; a lock that
@@ -93,12 +93,12 @@ bool SignedOFStream::open(const CString& path) {
     if (SaveNamesOf(target_, names)) {
         lock_ = fs_.LockDirectory(names.directory, kLockWait);
         if (!lock_ && GetLastError() == win32::ERROR_SHARING_VIOLATION) {
-            SetFail(win32::ERROR_SHARING_VIOLATION);
+            SetSystemFail(win32::ERROR_SHARING_VIOLATION);
             return false;
         }
     }
     if (!CreateTemporary()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         lock_.reset();
         return false;
     }
@@ -117,7 +117,8 @@ bool SignedOFStream::CreateTemporary() {
 // Saving through a symbolic link replaces the file it points to, not the link; the file
 // replaced gives its permission bits. Only a missing target counts as a new file: any
 // other failure stops the save, so that a passing error never costs the old file's
-// mode or turns a link into a file.
+// mode or turns a link into a file. A file the user may not write (FileSystem::MayWriteFile:
+// read-only, or the system refuses) is never replaced: 5.
 bool SignedOFStream::LookUpTarget() {
     auto missing = [] {
         const std::uint32_t code = GetLastError();
@@ -132,6 +133,12 @@ bool SignedOFStream::LookUpTarget() {
         if (!fs_.GetFindData(target_, fd)) return missing();
     }
     if (fd.kind == plat::EntryKind::File) {
+        // A file the user may not write (read-only, or another's) is not to be written: the
+        // rename would replace it all the same, so it is refused here.
+        if (!fs_.MayWriteFile(target_)) {
+            SetLastError(win32::ERROR_ACCESS_DENIED);
+            return false;
+        }
         keepMode_ = true;
         mode_ = fd.mode & 07777;
     }
@@ -176,19 +183,19 @@ bool SignedOFStream::Commit() {
     }
     if (!file_->Write(digest.data(), digest.size()) || (keepMode_ && !file_->SetMode(mode_)) || !file_->Flush() ||
         !file_->Close()) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     file_.reset();
     if (!fs_.MoveFile(temp_, target_, true)) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     temp_.Empty();
     // The new file is in place; a directory that cannot be flushed still makes the save
     // count as failed, so that the caller keeps its unsaved state.
     if (!fs_.SyncDirectory(plat::ParentPath(target_))) {
-        SetFail(GetLastError());
+        SetSystemFail(GetLastError());
         return false;
     }
     return true;

@@ -9,7 +9,10 @@
 // destructor reached before close (also while an exception unwinds) removes the
 // temporary file and leaves the old file untouched; the stream is then failed (error()
 // holds the Win32 code of the failure). A target that is a symbolic link is written
-// through: the file it points to is replaced and the link kept.
+// through: the file it points to is replaced and the link kept. A target file that the user
+// may not write (FileSystem::MayWriteFile: read-only, that is its owner has no write
+// permission, or the system refuses the user) is never replaced: open fails with 5 (access
+// denied) and nothing is made beside it.
 //
 // Temporary files and the save lock: a save of the file NAME writes ".NAME.wk~" and eight
 // characters of [0-9a-z] beside it, and holds the save lock, an exclusive lock on the
@@ -45,8 +48,8 @@ public:
     ~SignedOFStream() override;
 
     // Creates the temporary file beside path; failure fails the stream (as does a target
-    // whose state cannot be read for another reason than being missing). A stream is
-    // opened once.
+    // whose state cannot be read for another reason than being missing, and a file at
+    // path the user may not write). A stream is opened once.
     bool open(const CString& path);
     bool is_open() const { return file_ != nullptr; }
     // Commits a good stream (see above) or discards a failed one; true when the signed

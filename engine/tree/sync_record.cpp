@@ -164,7 +164,7 @@ bool MovesTimes(Bias bias) { return bias == POS_BIAS || bias == NEG_BIAS; }
 
 }  // namespace
 
-bool CSyncRecord::ShiftDatabaseTimes(Bias leftBias, Bias rightBias, const ComparerOptions& options) {
+bool CSyncRecord::ShiftDatabaseTimes(Bias leftBias, Bias rightBias, const EntryComparers& comparers) {
     if (!db) return false;
     const bool moveLeft = MovesTimes(leftBias);
     const bool moveRight = MovesTimes(rightBias);
@@ -175,6 +175,6 @@ bool CSyncRecord::ShiftDatabaseTimes(Bias leftBias, Bias rightBias, const Compar
     PA = AC = BC = INVALID;
     ST = CREATED;
     BL = BR = NO_BIAS;
-    Decide(options);
+    Decide(comparers);
     return true;
 }

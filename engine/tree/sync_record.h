@@ -19,7 +19,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/file_system.h"
 
-struct ComparerOptions;
+struct EntryComparers;
 struct RecordFilterState;
 
 // Flag bits of CSyncRecord::FG.
@@ -85,13 +85,14 @@ public:
     void SetContentState(int state);
     int GetContentState() const;
 
-    // The primary decision from the stamps: sets PA, AC := PA, BL, BR and FG_DECIDED.
-    // Implemented with the decision (decision.cpp).
-    void Decide(const ComparerOptions& options);
+    // The primary decision from the stamps, each side against its database stamp under
+    // that side's comparer: sets PA, AC := PA, BL, BR and FG_DECIDED. Implemented with the
+    // decision (decision.cpp).
+    void Decide(const EntryComparers& comparers);
     // Moves the database times of a side by one hour for POS_BIAS/NEG_BIAS, then resets
     // the decision and decides again. False (and nothing changed) when the entry is not
     // in the database or neither side was moved.
-    bool ShiftDatabaseTimes(Bias leftBias, Bias rightBias, const ComparerOptions& options);
+    bool ShiftDatabaseTimes(Bias leftBias, Bias rightBias, const EntryComparers& comparers);
     // Left and right exchanged: stamps, database stamps, the side-bound action codes
     // (DEL_M/DEL_S, CP_M/CP_S in PA, AC and BC), the shift classes BL/BR and the
     // inaccessible flags.

@@ -20,10 +20,23 @@ std::uint32_t StampAttributes(EntryKind kind, std::uint32_t mode, std::u16string
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+bool FileSystem::MayWriteFile(const CString& path) {
+    const std::uint32_t attributes = GetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
 bool File::SetTimes(const FileTime*, const FileTime* lastAccess, const FileTime* lastWrite) {
     const UnixTime access = lastAccess ? FileTimeToUnix(*lastAccess) : UnixTime();
     const UnixTime write = lastWrite ? FileTimeToUnix(*lastWrite) : UnixTime();
     return SetUnixTimes(lastAccess ? &access : nullptr, lastWrite ? &write : nullptr);
+}
+
+FileTime FileTimeStep(std::u16string_view fileSystemName) {
+    // exFAT keeps last-write times in 10 ms; FAT keeps them in 2 s.
+    if (fileSystemName == u"exFAT") return 100000;
+    if (fileSystemName.find(u"FAT") != std::u16string_view::npos) return 20000000;
+    return 1;
 }
 
 bool IsTemporaryName(std::u16string_view name) {

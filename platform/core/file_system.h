@@ -171,6 +171,11 @@ public:
     virtual bool GetFindData(const CString& path, FindData& out) = 0;
     // INVALID_FILE_ATTRIBUTES on failure.
     virtual std::uint32_t GetFileAttributes(const CString& path) = 0;
+    // Whether the calling user may write the regular file at path: its owner has write
+    // permission (READONLY clear) and the system lets the caller write it. False for a
+    // missing entry, a directory or another kind, and a file that fails either test. This
+    // implementation looks at the attribute alone.
+    virtual bool MayWriteFile(const CString& path);
     // Only READONLY has an effect (clears or gives the owner write permission);
     // HIDDEN, ARCHIVE and NORMAL change nothing. Never on a symbolic link.
     virtual bool SetFileAttributes(const CString& path, std::uint32_t attributes) = 0;
@@ -267,6 +272,14 @@ public:
     // asked), so that test runs stay deterministic.
     virtual bool RunsInParallel() const { return false; }
 };
+
+// The step in which a file system of this name (as GetVolumeInformation gives it) keeps
+// the times of its entries, in 100 ns units: 2 s on FAT (vfat, msdos: a name containing
+// "FAT"), 10 ms on exFAT; 1 elsewhere, the stamp's own unit: a file system that keeps
+// fine times, or one whose rounding is not known.
+FileTime FileTimeStep(std::u16string_view fileSystemName);
+// Whether such a file system rounds the times of its entries (a step above 1).
+inline bool RoundsFileTimes(std::u16string_view fileSystemName) { return FileTimeStep(fileSystemName) > 1; }
 
 // The longest path the kernel takes in one call, its terminating NUL included (PATH_MAX),
 // in bytes of the path as it is passed (each name as EncodeUtf8Lossless gives it).

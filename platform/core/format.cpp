@@ -209,6 +209,17 @@ bool ParseConversion(std::u16string_view f, std::size_t& i, Conversion& s, bool&
     return true;
 }
 
+// The conversion letter as placeholders compare it: conversions that read the same kind of
+// argument alike count as one.
+char16_t NormalizedConversion(char16_t kind) {
+    if (kind == u'i') return u'd';
+    if (kind == u'S') return u's';
+    if (kind == u'C') return u'c';
+    if (kind == u'X') return u'x';
+    if (kind == u'F' || kind == u'e' || kind == u'E' || kind == u'g' || kind == u'G') return u'f';
+    return kind;
+}
+
 }  // namespace
 
 CString FormatString(std::u16string_view f, std::span<const FormatArg> args) {
@@ -312,19 +323,25 @@ std::vector<FormatPlaceholder> ParsePlaceholders(std::u16string_view f) {
             ++i;
             continue;
         }
+        std::uint8_t insert = 0;
+        if (i < f.size() && f[i] >= u'1' && f[i] <= u'9') {
+            // A numbered insert: one or two digits, then an optional "!conversion!".
+            insert = static_cast<std::uint8_t>(f[i++] - u'0');
+            if (i < f.size() && f[i] >= u'0' && f[i] <= u'9')
+                insert = static_cast<std::uint8_t>(insert * 10 + (f[i++] - u'0'));
+            if (i >= f.size() || f[i] != u'!') {
+                list.push_back({u's', false, false, insert});
+                continue;
+            }
+            ++i;
+        }
         Conversion s;
         bool starW, starP;
-        if (!ParseConversion(f, i, s, starW, starP)) {
-            list.push_back({u'?', false, false});
+        if (!ParseConversion(f, i, s, starW, starP) || (insert != 0 && (i >= f.size() || f[i++] != u'!'))) {
+            list.push_back({u'?', false, false, insert});
             break;
         }
-        char16_t kind = s.conv;
-        if (kind == u'i') kind = u'd';
-        if (kind == u'S') kind = u's';
-        if (kind == u'C') kind = u'c';
-        if (kind == u'X') kind = u'x';
-        if (kind == u'F' || kind == u'e' || kind == u'E' || kind == u'g' || kind == u'G') kind = u'f';
-        list.push_back({kind, starW, starP});
+        list.push_back({NormalizedConversion(s.conv), starW, starP, insert});
     }
     return list;
 }

@@ -56,12 +56,20 @@ CString FormatString(std::u16string_view fmt, std::span<const FormatArg> args);
 
 // One conversion of a format text, as the checked formatter compares them: the
 // conversion letter and whether it takes a text or a number ("%I64u" -> 'u'; "%%" is
-// not a placeholder). A translated template is usable only when its list equals the
-// built-in text's list.
+// not a placeholder). A translated template is usable only when its placeholders equal
+// the built-in text's (resources/checked_format.h).
+//
+// Message texts also hold numbered inserts: "%1" to "%99" name an argument by its number,
+// optionally followed by a printf conversion between '!' ("%1!u!"; without one the insert
+// is a text, 's'). Such a placeholder carries its number in `insert` (0 for the printf
+// conversions, which take the arguments in order). A malformed conversion ("%1!u" without
+// its closing '!', a '%' at the end) is a placeholder of conversion '?', and the list ends
+// there.
 struct FormatPlaceholder {
     char16_t conversion;  // 's', 'c', 'd' (for d and i), 'u', 'x', 'o', 'f', ...
     bool star_width;
     bool star_precision;
+    std::uint8_t insert = 0;  // the insert's number, 1 to 99; 0 for a printf conversion
     friend bool operator==(const FormatPlaceholder&, const FormatPlaceholder&) = default;
 };
 std::vector<FormatPlaceholder> ParsePlaceholders(std::u16string_view fmt);

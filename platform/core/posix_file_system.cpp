@@ -373,6 +373,18 @@ std::uint32_t PosixFileSystem::GetFileAttributes(const CString& path) {
     return GetFindData(path, fd) ? fd.attributes : INVALID_FILE_ATTRIBUTES;
 }
 
+bool PosixFileSystem::MayWriteFile(const CString& path) {
+    PosixPaths::Location at;
+    PosixPaths::Parent parent;
+    if (!paths_->Locate(path, at)) return false;
+    if (!paths_->OpenParent(at, parent)) return FailErrno(errno, *paths_, at);
+    struct statx sx;
+    if (RetryEintr([&] { return ::statx(parent.fd(), parent.name(), kStatxFlags, kStatxMask, &sx); }) != 0)
+        return FailErrno(errno, *paths_, at);
+    if (!S_ISREG(sx.stx_mode) || (sx.stx_mode & S_IWUSR) == 0) return false;
+    return RetryEintr([&] { return ::faccessat(parent.fd(), parent.name(), W_OK, AT_EACCESS); }) == 0;
+}
+
 bool PosixFileSystem::SetFileAttributes(const CString& path, std::uint32_t attributes) {
     FindData fd;
     if (!GetFindData(path, fd)) return false;

@@ -38,6 +38,9 @@ public:
     std::unique_ptr<DirectoryLister> ListDirectory(const CString& path) override;
     bool GetFindData(const CString& path, FindData& out) override;
     std::uint32_t GetFileAttributes(const CString& path) override;
+    // Also asks the system (faccessat with the effective ids), so a file another user owns
+    // counts as not writable; the owner's write bit is asked of every caller, root too.
+    bool MayWriteFile(const CString& path) override;
     bool SetFileAttributes(const CString& path, std::uint32_t attributes) override;
     bool SetFileTimes(const CString& path, const FileTime* creation, const FileTime* lastAccess,
                       const FileTime* lastWrite) override;

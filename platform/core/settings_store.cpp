@@ -14,6 +14,11 @@
 // the write lock is taken before anything is read, so a check and the write that depends
 // on it (does the key exist, is the name taken) see the same state, also against another
 // program, and exactly one of two racing creates makes the key.
+//
+// Enumeration by index counts from the first entry (OFFSET) on every call, which a walk
+// through a key of many entries pays for quadratically. Inside a Transaction nothing but
+// this store can change the file, so there the store remembers where the last step stood
+// and the next index continues from that entry (by fold or id, through the same indexes).
 #include "platform/core/settings_store.h"
 
 #include <sqlite3.h>
@@ -89,6 +94,8 @@ bool ReadStringValue(const SettingsValue& value, CString& text) {
     return true;
 }
 
+bool SameSettingsName(std::u16string_view a, std::u16string_view b) { return FoldBytes(a) == FoldBytes(b); }
+
 bool ReadDwordValue(const SettingsValue& value, std::uint32_t& number) {
     if (value.type != kSettingsDword || value.data.size() != 4) return false;
     number = 0;
@@ -96,11 +103,43 @@ bool ReadDwordValue(const SettingsValue& value, std::uint32_t& number) {
     return true;
 }
 
-// One prepared statement, finalised however the call leaves.
+// One statement of the store's cache: prepared once per text and kept, reset with its
+// bindings cleared however the call leaves, so that no statement keeps a read of the file
+// open between calls. Preparing is most of the cost of a small call, which matters to a
+// run of many calls (a copy of a whole tree). A text whose cached statement is in use gets
+// one of its own.
 class SettingsStore::Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(SettingsStore& store, std::string_view sql) {
+        auto it = store.statements_.find(sql);
+        if (it == store.statements_.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            rc_ = sqlite3_prepare_v3(store.db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                     &stmt, nullptr);
+            if (rc_ != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return;
+            }
+            it = store.statements_.emplace(std::string(sql), CachedStatement{stmt, false}).first;
+        }
+        if (it->second.inUse) {
+            rc_ = sqlite3_prepare_v2(store.db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+            return;
+        }
+        cached_ = &it->second;
+        cached_->inUse = true;
+        stmt_ = cached_->stmt;
+        rc_ = SQLITE_OK;
+    }
+    ~Statement() {
+        if (cached_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+            cached_->inUse = false;
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -130,6 +169,7 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    CachedStatement* cached_ = nullptr;  // the cache's entry, when stmt_ is the cached statement
     int rc_;
 };
 
@@ -140,10 +180,12 @@ public:
     explicit WriteScope(SettingsStore& store) : store_(store) {
         nested_ = store.transactionDepth_ > 0;
         begun_ = store.Exec(nested_ ? "SAVEPOINT w" : "BEGIN IMMEDIATE");
+        if (begun_ && !nested_) store.WaitAgain();
     }
     ~WriteScope() {
         if (!begun_ || done_) return;
         const std::uint32_t error = GetLastError();
+        store_.ForgetEnumPosition();
         if (nested_) {
             sqlite3_exec(store_.db_, "ROLLBACK TO w; RELEASE w", nullptr, nullptr, nullptr);
         } else {
@@ -164,9 +206,25 @@ private:
     bool done_ = false;
 };
 
-SettingsStore::SettingsStore(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+SettingsStore::SettingsStore(sqlite3* db, bool readOnly, int busyTimeoutMs)
+    : db_(db), readOnly_(readOnly), busyTimeoutMs_(busyTimeoutMs) {}
 
-SettingsStore::~SettingsStore() { sqlite3_close_v2(db_); }
+void SettingsStore::StopWaiting() {
+    if (waitGaveUp_ || busyTimeoutMs_ <= 0) return;
+    waitGaveUp_ = true;
+    sqlite3_busy_timeout(db_, 0);
+}
+
+void SettingsStore::WaitAgain() {
+    if (!waitGaveUp_) return;
+    waitGaveUp_ = false;
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+SettingsStore::~SettingsStore() {
+    for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.stmt);
+    sqlite3_close_v2(db_);
+}
 
 bool SettingsStore::Fail(int sqliteCode) {
     using namespace win32;
@@ -175,6 +233,8 @@ bool SettingsStore::Fail(int sqliteCode) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             code = ERROR_BUSY;
+            // The wait ran out (or there was none): the next calls do not wait again.
+            StopWaiting();
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
@@ -211,12 +271,14 @@ bool SettingsStore::Fail(int sqliteCode) {
 }
 
 bool SettingsStore::Exec(const char* sql) {
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK || Fail(rc);
+    // One statement, through the cache: every change begins and ends with one of these.
+    Statement s(*this, sql);
+    s.Step();
+    return s.Ok() || Fail(s.Code());
 }
 
 std::int64_t SettingsStore::FindChild(std::int64_t parent, std::u16string_view name) {
-    Statement s(db_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+    Statement s(*this, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
     s.Bind(1, parent).Bind(2, FoldBytes(name));
     if (s.Step()) return s.Int(0);
     if (!s.Ok()) {
@@ -227,7 +289,7 @@ std::int64_t SettingsStore::FindChild(std::int64_t parent, std::u16string_view n
 }
 
 bool SettingsStore::CheckKey(std::int64_t id) {
-    Statement s(db_, "SELECT 1 FROM keys WHERE id = ?1");
+    Statement s(*this, "SELECT 1 FROM keys WHERE id = ?1");
     s.Bind(1, id);
     if (s.Step()) return true;
     if (!s.Ok()) return Fail(s.Code());
@@ -253,8 +315,9 @@ bool SettingsStore::Walk(std::int64_t parent, std::u16string_view path, bool cre
             SetLastError(readOnly_ ? win32::ERROR_ACCESS_DENIED : win32::ERROR_FILE_NOT_FOUND);
             return false;
         }
+        if (enumPosition_.kind == EnumPosition::Keys && enumPosition_.key == id) ForgetEnumPosition();
         const std::string name = EncodeUtf16Le(part);
-        Statement s(db_, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+        Statement s(*this, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
         s.Bind(1, id).Bind(2, name).Bind(3, FoldBytes(part));
         s.Step();
         if (!s.Ok()) return Fail(s.Code());
@@ -303,10 +366,25 @@ bool SettingsStore::OpenKey(const SettingsKey& parent, std::u16string_view path,
 
 bool SettingsStore::EnumKey(const SettingsKey& key, std::uint32_t index, CString& name) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-    s.Bind(1, key.id_).Bind(2, index);
+    const bool next = transactionDepth_ > 0 && enumPosition_.kind == EnumPosition::Keys &&
+                      enumPosition_.key == key.id_ && index == enumPosition_.index + 1;
+    Statement s(*this, next ? "SELECT name, fold FROM keys WHERE parent = ?1 AND fold > ?2 ORDER BY fold LIMIT 1"
+                            : "SELECT name, fold FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    s.Bind(1, key.id_);
+    if (next) {
+        s.Bind(2, enumPosition_.lastFold);
+    } else {
+        s.Bind(2, index);
+    }
     if (s.Step()) {
         name = FromLittleEndian(s.Blob(0), s.Size(0));
+        ForgetEnumPosition();
+        if (transactionDepth_ > 0) {
+            enumPosition_.kind = EnumPosition::Keys;
+            enumPosition_.key = key.id_;
+            enumPosition_.index = index;
+            enumPosition_.lastFold.assign(static_cast<const char*>(s.Blob(1)), static_cast<std::size_t>(s.Size(1)));
+        }
         return true;
     }
     if (!s.Ok()) return Fail(s.Code());
@@ -317,14 +395,24 @@ bool SettingsStore::EnumKey(const SettingsKey& key, std::uint32_t index, CString
 
 bool SettingsStore::EnumValue(const SettingsKey& key, std::uint32_t index, CString& name, SettingsValue* value) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
-    s.Bind(1, key.id_).Bind(2, index);
+    const bool next = transactionDepth_ > 0 && enumPosition_.kind == EnumPosition::Values &&
+                      enumPosition_.key == key.id_ && index == enumPosition_.index + 1;
+    Statement s(*this, next ? "SELECT name, type, data, id FROM vals WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1"
+                            : "SELECT name, type, data, id FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    s.Bind(1, key.id_).Bind(2, next ? enumPosition_.lastId : std::int64_t(index));
     if (s.Step()) {
         name = FromLittleEndian(s.Blob(0), s.Size(0));
         if (value) {
             value->type = static_cast<std::uint32_t>(s.Int(1));
             const auto* data = static_cast<const std::uint8_t*>(s.Blob(2));
             value->data.assign(data, data + s.Size(2));
+        }
+        ForgetEnumPosition();
+        if (transactionDepth_ > 0) {
+            enumPosition_.kind = EnumPosition::Values;
+            enumPosition_.key = key.id_;
+            enumPosition_.index = index;
+            enumPosition_.lastId = s.Int(3);
         }
         return true;
     }
@@ -337,7 +425,7 @@ bool SettingsStore::EnumValue(const SettingsKey& key, std::uint32_t index, CStri
 bool SettingsStore::QueryValue(const SettingsKey& key, std::u16string_view name, SettingsValue& value) {
     if (name.size() > kSettingsValueNameMax) return InvalidParameter();
     std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    Statement s(*this, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
     s.Bind(1, key.id_).Bind(2, FoldBytes(name));
     if (s.Step()) {
         value.type = static_cast<std::uint32_t>(s.Int(0));
@@ -360,7 +448,7 @@ bool SettingsStore::SetValue(const SettingsKey& key, std::u16string_view name, s
     if (readOnly_) return Fail(SQLITE_READONLY);
     WriteScope scope(*this);
     if (!scope.Begun() || !CheckKey(key.id_)) return false;
-    Statement s(db_,
+    Statement s(*this,
                 "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                 "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     s.Bind(1, key.id_).Bind(2, EncodeUtf16Le(name)).Bind(3, FoldBytes(name)).Bind(4, type).Bind(5, data, size);
@@ -373,9 +461,10 @@ bool SettingsStore::DeleteValue(const SettingsKey& key, std::u16string_view name
     if (name.size() > kSettingsValueNameMax) return InvalidParameter();
     std::lock_guard lock(mutex_);
     if (readOnly_) return Fail(SQLITE_READONLY);
+    ForgetEnumPosition();
     WriteScope scope(*this);
     if (!scope.Begun() || !CheckKey(key.id_)) return false;
-    Statement s(db_, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    Statement s(*this, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     s.Bind(1, key.id_).Bind(2, FoldBytes(name));
     s.Step();
     if (!s.Ok()) return Fail(s.Code());
@@ -390,6 +479,7 @@ bool SettingsStore::DeleteKeyTree(const SettingsKey& parent, std::u16string_view
     if (path.empty()) return InvalidParameter();
     std::lock_guard lock(mutex_);
     if (readOnly_) return Fail(SQLITE_READONLY);
+    ForgetEnumPosition();
     WriteScope scope(*this);
     std::int64_t id = 0;
     if (!scope.Begun() || !Walk(parent.id_, path, false, id, nullptr)) return false;
@@ -399,7 +489,7 @@ bool SettingsStore::DeleteKeyTree(const SettingsKey& parent, std::u16string_view
         "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) ";
     for (const char* tail :
          {"DELETE FROM vals WHERE key IN (SELECT id FROM sub)", "DELETE FROM keys WHERE id IN (SELECT id FROM sub)"}) {
-        Statement s(db_, (std::string(kSubtree) + tail).c_str());
+        Statement s(*this, std::string(kSubtree) + tail);
         s.Bind(1, id);
         s.Step();
         if (!s.Ok()) return Fail(s.Code());
@@ -412,10 +502,12 @@ SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(store), l
         store.Fail(SQLITE_READONLY);
         return;
     }
+    store.ForgetEnumPosition();
     depth_ = store.transactionDepth_ + 1;
     const std::string sql = depth_ == 1 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT t" + std::to_string(depth_);
     active_ = store.Exec(sql.c_str());
     if (active_) store.transactionDepth_ = depth_;
+    if (active_ && depth_ == 1) store.WaitAgain();
 }
 
 SettingsStore::Transaction::~Transaction() {
@@ -426,6 +518,7 @@ SettingsStore::Transaction::~Transaction() {
                                 : "ROLLBACK TO t" + std::to_string(depth_) + "; RELEASE t" + std::to_string(depth_);
     sqlite3_exec(store_.db_, sql.c_str(), nullptr, nullptr, nullptr);
     store_.transactionDepth_ = depth_ - 1;
+    store_.ForgetEnumPosition();
     SetLastError(error);
 }
 
@@ -433,6 +526,7 @@ bool SettingsStore::Transaction::Commit() {
     if (!active_) return false;
     const std::string sql = depth_ == 1 ? std::string("COMMIT") : "RELEASE t" + std::to_string(depth_);
     const int rc = sqlite3_exec(store_.db_, sql.c_str(), nullptr, nullptr, nullptr);
+    store_.ForgetEnumPosition();
     if (rc == SQLITE_OK) {
         active_ = false;
         store_.transactionDepth_ = depth_ - 1;

@@ -18,6 +18,13 @@
 // file (WAL journal, a busy timeout). A Transaction scope makes several writes one change:
 // all of them or none, also when the process is killed meanwhile.
 //
+// Waiting for another program: a call waits up to the busy timeout for a file another
+// program keeps busy. Once a call has waited the whole timeout in vain, the store stops
+// waiting: each later call tries once and fails with 170 at once while the file stays busy,
+// until a change gets the file again, which brings the wait back. So a caller never waits
+// more than one timeout in a row for a store another program holds (a window thread saving
+// a dozen settings waits once, not a dozen times).
+//
 // Error contract: calls return false and set the calling thread's last error (win_error.h):
 //   2   the key or value does not exist (OpenKey, QueryValue, DeleteValue, DeleteKeyTree)
 //   5   the store cannot be written (a newer schema, a read-only file)
@@ -34,14 +41,17 @@
 // calls wait for it.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/cstring.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace plat {
 
@@ -67,6 +77,8 @@ SettingsValue MakeDwordValue(std::uint32_t number);
 bool ReadStringValue(const SettingsValue& value, CString& text);
 // The number of a DWORD value: false unless the type is 4 and the data four bytes.
 bool ReadDwordValue(const SettingsValue& value, std::uint32_t& number);
+// Whether two key or value names name the same entry: equal without regard to ASCII case.
+bool SameSettingsName(std::u16string_view a, std::u16string_view b);
 
 // An open key: a handle that names one key of one store. Default-constructed it names no
 // key. It stays usable after its key is deleted (calls then fail with 1018); a handle is
@@ -89,7 +101,8 @@ struct SettingsOpenStatus {
     enum Kind {
         Opened,       // an existing file
         Created,      // a new file was made
-        Damaged,      // the file was damaged: moved to movedTo (with its -wal and -shm), a new one made
+        Damaged,      // the file was damaged: moved to movedTo (with its -wal and -shm), a new one made;
+                      // a strict Open leaves it as it was (movedTo empty) and gives no store
         NewerSchema,  // written by a newer version: opened read-only, nothing is written
         ReadOnly,     // the file cannot be written: read-only, nothing is written
         Busy,         // another program held the file beyond the busy timeout: left alone, settings kept in memory
@@ -98,16 +111,37 @@ struct SettingsOpenStatus {
     Kind kind = Opened;
     CString path;             // the file (empty for a store opened in memory on purpose)
     CString movedTo;          // Damaged: where the damaged file now is
-    std::uint32_t error = 0;  // Busy, NotKept: the Win32 code of the failure
+    std::uint32_t error = 0;  // Busy, NotKept, and every refusal of a strict Open: the Win32 code
     CString reason;           // Damaged: what was wrong ("not a database", "integrity check", "unknown schema")
 
     // Whether changes reach a file.
     bool IsKept() const { return kind == Opened || kind == Created || kind == Damaged; }
 };
 
+// What Open may do to give its caller a store.
+enum class SettingsOpenMode {
+    // The program's way: there is always a store. A damaged file is moved aside and a new
+    // one made; a file busy beyond the timeout, or no file that can be made, gives a store
+    // in memory; missing folders are made.
+    Repair,
+    // For tools that must change nothing unless they succeed: the file as it is and
+    // writable, or no store at all. Open returns null where the program's way would repair,
+    // fall back or open read-only: a damaged file (Damaged with movedTo empty, the file left
+    // as it was), a file busy beyond the timeout (Busy), a newer schema (NewerSchema) or a
+    // file that cannot be written, or lies in a folder that cannot be written (ReadOnly; both
+    // with error 5), no file that can be opened
+    // or made (NotKept; a missing folder of the path counts unless makeFolders). A missing
+    // file is made in an existing folder.
+    Strict,
+};
+
 struct SettingsOpenOptions {
     // How long a call waits for another program's write to finish before it fails with 170.
     int busyTimeoutMs = 5000;
+    SettingsOpenMode mode = SettingsOpenMode::Repair;
+    // Strict: make the missing folders of the file's path (mode 0700). The program's way
+    // always makes them.
+    bool makeFolders = false;
 };
 
 class SettingsStore {
@@ -118,11 +152,13 @@ public:
     // Empty when no home directory is known.
     static CString DefaultPath();
 
-    // Opens (or makes) the store in path; never null. Missing folders are made with mode
-    // 0700, a new file with 0600 (its journal files take the same mode). A damaged file is
-    // moved aside and a new one made; a newer schema or an unwritable file is opened
-    // read-only; a file busy beyond the timeout is left alone and, like a path where
-    // nothing can be made, replaced by a store in memory. status says which.
+    // Opens (or makes) the store in path. Missing folders are made with mode 0700, a new
+    // file with 0600 (its journal files take the same mode). A newer schema or an
+    // unwritable file is opened read-only, a damaged file is moved aside and a new one made,
+    // and a file busy beyond the timeout is left alone and, like a path where nothing can be
+    // made, replaced by a store in memory: the program's way (SettingsOpenMode::Repair),
+    // never null. A strict open returns null in those cases instead (SettingsOpenMode).
+    // status says which.
     static std::unique_ptr<SettingsStore> Open(const CString& path, SettingsOpenStatus& status,
                                                const SettingsOpenOptions& options = {});
     // A store in memory (tests, and the fall-back of Open).
@@ -145,6 +181,9 @@ public:
     // Opens an existing key (2 when a key on the way is missing). An empty path opens
     // parent itself.
     bool OpenKey(const SettingsKey& parent, std::u16string_view path, SettingsKey& out);
+    // Enumeration steps through the indexes 0, 1, 2, ...: inside a Transaction each step
+    // costs the same whatever the index; outside one, each call counts from the first entry.
+    //
     // The name of the index-th subkey in enumeration order; 259 past the last.
     bool EnumKey(const SettingsKey& key, std::uint32_t index, CString& name);
     // The name (and, when value is not null, the value) of the index-th value in creation
@@ -192,7 +231,11 @@ private:
     class Statement;
     class WriteScope;
 
-    SettingsStore(sqlite3* db, bool readOnly);
+    SettingsStore(sqlite3* db, bool readOnly, int busyTimeoutMs);
+    // After a wait that ran out: later calls do not wait. Back to the timeout once a change
+    // began. Both with mutex_ held.
+    void StopWaiting();
+    void WaitAgain();
     // The id of the child of parent with this name, 0 when there is none; -1 on failure.
     std::int64_t FindChild(std::int64_t parent, std::u16string_view name);
     // Whether the key still exists; false with 1018 (or the failure's code) when not.
@@ -201,11 +244,36 @@ private:
     // Sets the last error from an SQLite result code and returns false.
     bool Fail(int sqliteCode);
     bool Exec(const char* sql);
+    // Forgets where the last enumeration stood (enumPosition_).
+    void ForgetEnumPosition() { enumPosition_ = EnumPosition(); }
+
+    // A prepared statement kept for the next call with the same text.
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    // Where the last enumeration step inside a Transaction stood, so that the next index of
+    // the same key continues from there instead of counting again from the first entry.
+    // Only valid inside a Transaction, where no other program can change the file; cleared
+    // when a Transaction begins or ends, when changes are undone, and by every change that
+    // could move the entries after it (a value deleted, a key made below the enumerated
+    // key, a tree deleted). A value set needs no clearing: a new one comes last.
+    struct EnumPosition {
+        enum Kind { None, Keys, Values } kind = None;
+        std::int64_t key = 0;
+        std::uint32_t index = 0;
+        std::int64_t lastId = 0;  // Values: the id of the value at index
+        std::string lastFold;     // Keys: the fold of the subkey at index
+    };
 
     std::recursive_mutex mutex_;
     sqlite3* db_;
     bool readOnly_;
-    int transactionDepth_ = 0;  // open Transaction scopes; guarded by mutex_
+    int transactionDepth_ = 0;                                        // open Transaction scopes; guarded by mutex_
+    std::map<std::string, CachedStatement, std::less<>> statements_;  // guarded by mutex_
+    EnumPosition enumPosition_;                                       // guarded by mutex_
+    int busyTimeoutMs_;                                               // the wait while the file is busy
+    bool waitGaveUp_ = false;  // a wait ran out: calls do not wait; guarded by mutex_
 
     friend struct SettingsStoreOpener;
 };

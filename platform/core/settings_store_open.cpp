@@ -10,6 +10,10 @@
 // no file can be used the program still gets a store, in memory, and the status says that
 // this session's settings are not kept.
 //
+// Tools that must change nothing unless they succeed (the settings migration) open the
+// store strictly instead: a file that cannot be used as it is gives no store and its status,
+// and the file stays exactly as it was.
+//
 // Several programs may open one store at the same moment (two started together, each
 // finding no file). Two things keep them from harming each other:
 // - The steps that make, convert or move the file (making it, writing the schema,
@@ -47,8 +51,8 @@
 namespace plat {
 
 struct SettingsStoreOpener {
-    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly) {
-        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly));
+    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly, int busyTimeoutMs = 0) {
+        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly, busyTimeoutMs));
     }
 };
 
@@ -211,6 +215,18 @@ int MakeFile(const std::string& file) {
     return errno == EEXIST ? 0 : errno;
 }
 
+// Whether this process may write path (also where root is stopped: an immutable file, a
+// read-only file system). Only a refusal counts; any other failure is left to the open.
+bool Writable(const std::string& path) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
+std::string FolderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -259,9 +275,7 @@ public:
     // False when another program held the lock for all of timeoutMs; true when it is held,
     // and also when the folder cannot be locked at all (then without it).
     bool Acquire(const std::string& file, int timeoutMs) {
-        const std::size_t slash = file.rfind('/');
-        const std::string dir = slash == 0 ? "/" : file.substr(0, slash);
-        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd_ = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return true;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -328,21 +342,34 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
                                                    const SettingsOpenOptions& options) {
     status = SettingsOpenStatus();
     status.path = path;
-    auto inMemory = [&](SettingsOpenStatus::Kind kind, std::uint32_t error) {
+    const bool strict = options.mode == SettingsOpenMode::Strict;
+    // The store in memory of the program's way; nothing for a strict open.
+    auto fallBack = [&](SettingsOpenStatus::Kind kind, std::uint32_t error) -> std::unique_ptr<SettingsStore> {
         status.kind = kind;
         status.error = error;
+        if (strict) return nullptr;
         return OpenInMemory();
     };
     const std::string file = path.ToUtf8();
-    if (file.empty() || file[0] != '/') return inMemory(SettingsOpenStatus::NotKept, win32::ERROR_PATH_NOT_FOUND);
+    if (file.empty() || file[0] != '/') return fallBack(SettingsOpenStatus::NotKept, win32::ERROR_PATH_NOT_FOUND);
 
-    if (const int err = MakeFolders(file)) return inMemory(SettingsOpenStatus::NotKept, Win32FromErrno(err));
+    if (!strict || options.makeFolders) {
+        if (const int err = MakeFolders(file)) return fallBack(SettingsOpenStatus::NotKept, Win32FromErrno(err));
+    }
     OpenLock lock;
-    if (!lock.Acquire(file, options.busyTimeoutMs)) return inMemory(SettingsOpenStatus::Busy, win32::ERROR_BUSY);
+    if (!lock.Acquire(file, options.busyTimeoutMs)) return fallBack(SettingsOpenStatus::Busy, win32::ERROR_BUSY);
 
     // A second round only after a damaged file was moved aside.
     for (int round = 0; round < 2; ++round) {
-        if (const int err = MakeFile(file)) return inMemory(SettingsOpenStatus::NotKept, Win32FromErrno(err));
+        // ENOENT here: a folder of the path is missing (a strict open that makes none).
+        if (const int err = MakeFile(file)) {
+            return fallBack(SettingsOpenStatus::NotKept, Win32FromErrno(err, ErrnoContext::Other, err != ENOENT));
+        }
+        // A file (or a folder, where the journal files go) that cannot be written: refused
+        // before SQLite opens it read-only, which would leave journal files beside it.
+        if (strict && (!Writable(file) || !Writable(FolderOf(file)))) {
+            return fallBack(SettingsOpenStatus::ReadOnly, win32::ERROR_ACCESS_DENIED);
+        }
 
         int rc = SQLITE_OK;
         sqlite3* db = OpenConnection(file, false, options.busyTimeoutMs, rc);
@@ -370,41 +397,51 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
         }
         switch (probe.probe) {
             case Probe::Good:
+                if (readOnly && strict) {
+                    sqlite3_close_v2(db);
+                    return fallBack(SettingsOpenStatus::ReadOnly, win32::ERROR_ACCESS_DENIED);
+                }
                 if (readOnly) status.kind = SettingsOpenStatus::ReadOnly;
                 if (round > 0) status.kind = SettingsOpenStatus::Damaged;
-                return SettingsStoreOpener::Make(db, readOnly);
+                return SettingsStoreOpener::Make(db, readOnly, options.busyTimeoutMs);
             case Probe::Newer: {
                 sqlite3_close_v2(db);
+                if (strict) return fallBack(SettingsOpenStatus::NewerSchema, win32::ERROR_ACCESS_DENIED);
                 db = OpenConnection(file, true, options.busyTimeoutMs, rc);
                 if (rc != SQLITE_OK) {
                     const std::uint32_t error = CodeOf(db, rc);
                     sqlite3_close_v2(db);
-                    return inMemory(SettingsOpenStatus::NotKept, error);
+                    return fallBack(SettingsOpenStatus::NotKept, error);
                 }
                 status.kind = SettingsOpenStatus::NewerSchema;
-                return SettingsStoreOpener::Make(db, true);
+                return SettingsStoreOpener::Make(db, true, options.busyTimeoutMs);
             }
             case Probe::Busy:
                 sqlite3_close_v2(db);
-                return inMemory(SettingsOpenStatus::Busy, win32::ERROR_BUSY);
+                return fallBack(SettingsOpenStatus::Busy, win32::ERROR_BUSY);
             case Probe::Failed: {
                 const std::uint32_t error = CodeOf(db, probe.code);
                 sqlite3_close_v2(db);
-                return inMemory(SettingsOpenStatus::NotKept, error);
+                return fallBack(SettingsOpenStatus::NotKept, error);
             }
             case Probe::Damaged:
             case Probe::Fresh:
                 break;
         }
         sqlite3_close_v2(db);
+        if (strict) {
+            // Nothing is repaired: the file stays as it was for whoever looks at it.
+            status.reason = probe.reason;
+            return fallBack(SettingsOpenStatus::Damaged, win32::ERROR_BADDB);
+        }
         if (round > 0) break;
         std::string movedTo;
-        if (!MoveAside(file, movedTo)) return inMemory(SettingsOpenStatus::NotKept, Win32FromErrno(errno));
+        if (!MoveAside(file, movedTo)) return fallBack(SettingsOpenStatus::NotKept, Win32FromErrno(errno));
         status.movedTo = CString::FromUtf8(movedTo);
         status.reason = probe.reason;
     }
     // A fresh file that is damaged at once: nothing here can be trusted.
-    return inMemory(SettingsOpenStatus::NotKept, win32::ERROR_BADDB);
+    return fallBack(SettingsOpenStatus::NotKept, win32::ERROR_BADDB);
 }
 
 }  // namespace plat

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 #include "platform/gui/help_hook.h"
 #include "platform/gui/qt_convert.h"
@@ -20,6 +22,19 @@ namespace {
 Dialog::TemplateBuilder& Builder() {
     static Dialog::TemplateBuilder builder;
     return builder;
+}
+
+// The dialogs whose modal loops run, innermost last (loops nest, so they end in reverse).
+std::vector<QPointer<Dialog>>& RunningDialogs() {
+    static std::vector<QPointer<Dialog>> running;
+    return running;
+}
+
+// The innermost running dialog that is still there, null when none is.
+Dialog* InnermostRunning() {
+    for (auto it = RunningDialogs().rbegin(); it != RunningDialogs().rend(); ++it)
+        if (*it && (*it)->IsModalRunning()) return *it;
+    return nullptr;
 }
 
 }  // namespace
@@ -39,8 +54,10 @@ void Dialog::SetDialogFont(const QFont& font) {
     setFont(font);
 }
 
-void Dialog::MapDialogRect(Rect& r) const {
-    QFontMetrics metrics(font_);
+void Dialog::MapDialogRect(Rect& r) const { MapDialogUnits(font_, r); }
+
+void MapDialogUnits(const QFont& font, Rect& r) {
+    QFontMetrics metrics(font);
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     const int baseY = metrics.height();
@@ -118,10 +135,28 @@ int Dialog::RunModal() {
     ending_ = false;
     result_ = -1;
     if (!CreateDialogWindow()) return -1;
+    // The dialog below this one (its loop runs further down the stack) takes no input while
+    // this one runs, also when it is not this one's owner: a question that a dialog's button
+    // raised over the main window would otherwise leave that dialog's buttons clickable, and
+    // their handlers would run inside the question's loop.
+    QPointer<Dialog> below = InnermostRunning();
     running_ = true;
+    RunningDialogs().emplace_back(this);
     QPointer<QWidget> ownerWindow = OwnerWindow();
     const bool disableOwner = ownerWindow && ownerWindow->isEnabled();
     if (disableOwner) ownerWindow->setEnabled(false);
+    if (below.data() == ownerWindow.data() || below.data() == this) below = nullptr;
+    const bool disableBelow = below && below->isEnabled();
+    QPointer<QWindow> transientBefore;
+    if (disableBelow) {
+        below->setEnabled(false);
+        // Kept above the dialog it blocks while it runs.
+        create();
+        if (QWindow* mine = windowHandle(); mine && below->windowHandle()) {
+            transientBefore = mine->transientParent();
+            mine->setTransientParent(below->windowHandle());
+        }
+    }
     if (!ending_) {
         show();
         raise();
@@ -132,10 +167,21 @@ int Dialog::RunModal() {
         loop_ = nullptr;
     }
     running_ = false;
+    auto& stack = RunningDialogs();
+    stack.erase(
+        std::remove_if(stack.begin(), stack.end(), [this](const QPointer<Dialog>& d) { return !d || d == this; }),
+        stack.end());
     hide();
+    if (disableBelow) {
+        if (QWindow* mine = windowHandle()) mine->setTransientParent(transientBefore);
+    }
     if (disableOwner && ownerWindow) {
         ownerWindow->setEnabled(true);
         ownerWindow->activateWindow();
+    }
+    if (disableBelow && below) {
+        below->setEnabled(true);
+        below->activateWindow();
     }
     return result_;
 }

@@ -7,7 +7,10 @@
 // runner, which usually calls `RunModal`: the window is made (template controls, then
 // OnInitDialog) on the first run, centred on its owner unless placed, shown, and a modal
 // loop of its own runs until `EndDialog`. Meanwhile the owner's window is disabled (and
-// enabled again afterwards when it was enabled before). The loop does not depend on the
+// enabled again afterwards when it was enabled before), and so is the dialog whose loop runs
+// below this one whatever this one's owner is (a question raised by a dialog's button): only
+// the innermost running dialog takes input, so no handler of a dialog runs again while the
+// question it raised is open. The loop does not depend on the
 // window being visible: a modal dialog that hides itself stays modal and keeps the result
 // it is ended with (QDialog::exec would end the loop and lose it). EndDialog during
 // OnInitDialog ends the dialog before its loop starts.
@@ -33,6 +36,10 @@
 class QEventLoop;
 
 namespace gui {
+
+// Dialog units to pixels with a font (what Dialog::MapDialogRect does with the dialog font;
+// the pages of a property sheet map theirs with the sheet's).
+void MapDialogUnits(const QFont& font, Rect& r);
 
 class Dialog : public Window, public PromptHost {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "platform/gui/animation_control.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/spin_button.h"
 #include "resources/resource_set.h"
 
 namespace gui {
@@ -138,6 +139,8 @@ QWidget* MakeWidget(const DialogControl& c, QWidget* parent) {
             return MakeAnimation(c, text, parent);
         case ControlClass::Tree:
             return MakeTree(c, parent);
+        case ControlClass::Spin:
+            return new SpinButton(parent);
         case ControlClass::Custom: {
             auto it = Factories().find(c.customClass);
             return it == Factories().end() ? nullptr : it->second(c, parent);
@@ -222,6 +225,11 @@ bool BuildDialogControls(const DialogTemplate& dialog, QWidget* parent, const Di
         }
     }
     for (QGroupBox* box : groupBoxes) box->lower();
+    // A spin steps the number of the field written just before it.
+    for (std::size_t i = 1; i < built.size(); ++i) {
+        if (auto* spin = qobject_cast<SpinButton*>(built[i].widget))
+            spin->SetBuddy(qobject_cast<QLineEdit*>(built[i - 1].widget));
+    }
     for (std::size_t i = 1; i < built.size(); ++i) QWidget::setTabOrder(built[i - 1].widget, built[i].widget);
     controls = std::move(built);
     error.clear();

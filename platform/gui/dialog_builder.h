@@ -9,7 +9,8 @@
 // siblings), edit QLineEdit (multiline: QPlainTextEdit), static QLabel, listbox
 // QListWidget, combobox QComboBox (the template's height includes the list: the field
 // keeps its own height), progress QProgressBar (0..100 until set), animation
-// AnimationControl (text: the animation resource to open), tree QTreeWidget. A custom
+// AnimationControl (text: the animation resource to open), tree QTreeWidget, spin SpinButton
+// (spin_button.h; its buddy is the edit written just before it). A custom
 // class (CustomControlClasses) is made by the factory registered under its word.
 //
 // Threads: GUI thread only.

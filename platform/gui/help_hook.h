@@ -13,4 +13,7 @@ void SetHelpHook(HelpHook hook);
 // Hands the context to the hook; false when none is installed.
 bool AskHelp(std::uint32_t context);
 
+// The help context of a command: the command's id above the commands' base 0x10000.
+constexpr std::uint32_t CommandHelpContext(int command) { return 0x10000u + static_cast<std::uint32_t>(command); }
+
 }  // namespace gui

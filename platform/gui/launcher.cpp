@@ -25,6 +25,12 @@ DesktopLauncher& Desktop() {
 
 }  // namespace
 
+CString FileUrl(const CString& path, const CString& fragment) {
+    QUrl url = QUrl::fromLocalFile(ToQString(path));
+    if (!fragment.IsEmpty()) url.setFragment(ToQString(fragment));
+    return FromQString(url.toString(QUrl::FullyEncoded));
+}
+
 int DesktopLauncher::OpenWithDesktop(const CString& target) {
     QString text = ToQString(target);
     if (text.isEmpty()) return kLaunchNotFound;

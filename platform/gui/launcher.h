@@ -8,6 +8,9 @@
 // desktop's file manager (the freedesktop FileManager1 interface over D-Bus) to show an
 // item's properties; where no file manager answers it cannot be done.
 //
+// A "file:" URL is a local file (it must exist) opened as the URL says, with its fragment
+// (FileUrl); an absolute path is that file as it is named, '#' and all.
+//
 // Results, numbered as the Windows design's callers read them: above 32 success; 2 the file
 // or folder does not exist (also for an empty or malformed target); 31 nothing handles the
 // target; 0 the handler could not be started for lack of resources.
@@ -42,6 +45,11 @@ public:
     // no file manager answers, 2 for an empty or relative path).
     virtual int ShowProperties(const CString& path) = 0;
 };
+
+// A local file as a "file:" URL with a fragment (a page's anchor; empty: none): the path
+// encoded as a URL path, so a '#', '?' or '%' in a file name stays part of the name. What
+// OpenWithDesktop takes to open a page at an anchor.
+CString FileUrl(const CString& path, const CString& fragment = CString());
 
 // Over QDesktopServices (a path or a file: URL must exist; any other target must be a valid
 // URL with a scheme), plat::StartDetached and the session bus.

@@ -1,6 +1,6 @@
 #include "platform/gui/locale_numbers.h"
 
-#include "app/text_helpers.h"
+#include "platform/core/digit_groups.h"
 #include "platform/gui/qt_convert.h"
 
 namespace gui {

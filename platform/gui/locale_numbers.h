@@ -10,7 +10,7 @@ namespace gui {
 // locale's thousands separator; "." when the locale gives none.
 CString LocaleThousandsSeparator(const QLocale& locale);
 // Makes the system locale's separator the one every grouped number uses (SetThousandsSeparator
-// of app/text_helpers.h). Called once by the application at start.
+// of platform/core/digit_groups.h). Called once by the application at start.
 void UseLocaleThousandsSeparator();
 
 }  // namespace gui

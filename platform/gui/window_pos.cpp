@@ -5,16 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/registry_profile.h"
 #include "platform/gui/dialog.h"
 
 namespace gui {
-
-namespace {
-
-constexpr char16_t kWindowPosValue[] = u"WindowPos";
-
-}  // namespace
 
 QRect FitPlacementToScreen(long long left, long long top, long long width, long long height, QSize least, QSize most) {
     // Far beyond any screen is as good as just beyond it, and keeps QRect's sums in int.
@@ -67,16 +60,6 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement) {
     const Qt::WindowStates state = window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
     window.setWindowState(placement.showCommand == kShowMaximized ? (state | Qt::WindowMaximized) : state);
     return true;
-}
-
-bool RestoreWindowPos(QWidget& window, const RegistryProfile& settings, std::u16string_view section) {
-    WindowPlacement placement;
-    if (!ParseWindowPlacement(settings.GetProfileString(section, kWindowPosValue), placement)) return false;
-    return SetWindowPlacement(window, placement);
-}
-
-bool SaveWindowPos(const QWidget& window, RegistryProfile& settings, std::u16string_view section) {
-    return settings.WriteProfileString(section, kWindowPosValue, FormatWindowPlacement(GetWindowPlacement(window)));
 }
 
 }  // namespace gui

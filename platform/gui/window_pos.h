@@ -1,24 +1,23 @@
 #pragma once
-// A top-level window's placement as the settings keep it: the "WindowPos" text of
-// app/window_placement.h read from a window and applied to one. The normal rectangle is the
-// window's client rectangle in screen pixels (Qt places a window by it; the desktop's frame
-// is not known before it shows); the minimised and maximised positions are written as -1 and
-// not applied (the desktop places those).
+// A top-level window's placement as the settings keep it (platform/core/window_placement.h)
+// read from a window and applied to one. The normal rectangle is the window's client
+// rectangle in screen pixels (Qt places a window by it; the desktop's frame is not known
+// before it shows); the minimised and maximised positions are written as -1 and not applied
+// (the desktop places those).
 //
 // Applying is done only when sound: a rectangle of positive size, grown to the window's
 // minimum size, shrunk to the screen it lies on (the first screen when it lies on none any
 // more) and moved onto it. Show command 3 (maximised) maximises; every other shows the
-// window normal (a hidden or minimised dialog would look like a hung program).
+// window normal (a hidden or minimised dialog would look like a hung program). Keeping a
+// placement in a settings section is the control library's (controls/window_pos_settings.h).
 //
 // User-interface thread only.
 #include <QRect>
 #include <QSize>
-#include <string_view>
 
-#include "app/window_placement.h"
+#include "platform/core/window_placement.h"
 
 class QWidget;
-class RegistryProfile;
 
 namespace gui {
 
@@ -33,10 +32,5 @@ QRect FitPlacementToScreen(long long left, long long top, long long width, long 
 WindowPlacement GetWindowPlacement(const QWidget& window);
 // False (nothing changed) for a rectangle without positive size.
 bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement);
-
-// The section's "WindowPos" applied; false when it is missing, does not parse or is unfit.
-bool RestoreWindowPos(QWidget& window, const RegistryProfile& settings, std::u16string_view section);
-// The window's placement written as the section's "WindowPos"; false when the settings refuse.
-bool SaveWindowPos(const QWidget& window, RegistryProfile& settings, std::u16string_view section);
 
 }  // namespace gui

@@ -15,13 +15,18 @@ left half shows the normal protection rules (a padlock), the right half the excl
 
 plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the plan grid:
   0 expanded folder      7 copy left to right    12 the plan was executed (column 0's header)
-  1 collapsed folder     8 copy right to left    13 prepared (and column 0's header)
+  1 collapsed folder     8 copy right to left    13 prepared (and column 0's header; an unchecked box)
   2 file                 9 equal / database only 17 running
   3 failed, invalid      10 skip, skipped        22 delete on the left (confirmation)
   4 done                 11 cancelled            23 delete on the right (confirmation)
-  5 ambiguous                                    26 ambiguous entries need the user
-  6 delete                                       28 folder that could not be listed
-                                                 the others are not used (empty)
+  5 ambiguous            14 protected entries    26 ambiguous entries need the user
+  6 delete               (the report's header)  27 something to do (the report's row)
+                         15 a box not ticked     28 folder that could not be listed
+                         16 a ticked box         the others are not used (empty)
+                         24 files and folders
+                            together (a sum)
+The ticked and the empty box are the project selection's member rows (chosen or not); the
+first images are the plan grid's folders, so the boxes lie where no other image is.
 
 Shapes are in pixel coordinates of one image; the shapes, the renderer (4 x 4 samples per
 pixel) and the PNG writer are those of draw_icons.py.
@@ -203,12 +208,12 @@ def executed():
     ]
 
 
+# An empty ring: prepared, not done yet; also the unchecked box of the filter and report
+# dialogs, beside the done image as the checked one.
 def prepared():
     return [
         (disc(8.0, 8.0, 7.0), SLATE),
         (disc(8.0, 8.0, 5.6), WHITE),
-        (segment(8.0, 8.0, 8.0, 4.2, 0.7), SLATE),
-        (segment(8.0, 8.0, 10.8, 9.6, 0.7), SLATE),
     ]
 
 
@@ -243,11 +248,57 @@ def intervention():
     ]
 
 
+# The project selection: a member chosen (a ticked box) or not (an empty box).
+def check_box(ticked):
+    layers = [
+        (rounded_rect(2.0, 2.0, 14.0, 14.0, 1.2), SLATE),
+        (rounded_rect(3.1, 3.1, 12.9, 12.9, 0.6), WHITE),
+    ]
+    if ticked:
+        layers += [
+            (segment(4.6, 8.2, 7.0, 10.8, 1.15), GREEN),
+            (segment(7.0, 10.8, 11.6, 5.0, 1.15), GREEN),
+        ]
+    return layers
+
+
+# The report: the protected entries' column, the sum of files and folders, and a profile with
+# something to do (arrows both ways on a blue disc).
+def protected_entries():
+    return [
+        (ring_sector(8.0, 6.5, 2.4, 3.8, 0, 180), LOCK_SHACKLE),
+        (rect(4.2, 6.5, 5.6, 8.2), LOCK_SHACKLE),
+        (rect(10.4, 6.5, 11.8, 8.2), LOCK_SHACKLE),
+        (rounded_rect(2.5, 7.5, 13.5, 15.0, 1.2), OUTLINE),
+        (rounded_rect(3.3, 8.3, 12.7, 14.2, 0.8), LOCK_BODY),
+        (disc(8.0, 11.0, 1.2), OUTLINE),
+    ]
+
+
+def sum_sign():
+    return [
+        (segment(3.5, 2.5, 12.5, 2.5, 0.9), SLATE),
+        (segment(3.5, 2.5, 8.5, 8.0, 0.9), SLATE),
+        (segment(8.5, 8.0, 3.5, 13.5, 0.9), SLATE),
+        (segment(3.5, 13.5, 12.5, 13.5, 0.9), SLATE),
+        (segment(12.5, 2.5, 12.5, 4.5, 0.8), SLATE),
+        (segment(12.5, 13.5, 12.5, 11.5, 0.8), SLATE),
+    ]
+
+
+def pending():
+    return badge(BLUE) + [
+        (polygon([(3.0, 5.6), (7.0, 2.8), (7.0, 4.6), (12.0, 4.6), (12.0, 6.6), (7.0, 6.6), (7.0, 8.4)]), WHITE),
+        (polygon([(13.0, 10.4), (9.0, 7.6), (9.0, 9.4), (4.0, 9.4), (4.0, 11.4), (9.0, 11.4), (9.0, 13.2)]), WHITE),
+    ]
+
+
 ROW_IMAGES = {
     0: open_folder(), 1: closed_folder(), 2: file_page(), 3: failed(), 4: done(), 5: ambiguous(),
     6: delete(), 7: arrow(True), 8: arrow(False), 9: equal(), 10: skip(), 11: cancelled(),
-    12: executed(), 13: prepared(), 17: running(), 22: delete_on_side(True), 23: delete_on_side(False),
-    26: intervention(), 28: unlistable_folder(),
+    12: executed(), 13: prepared(), 14: protected_entries(), 15: check_box(False), 16: check_box(True),
+    17: running(), 22: delete_on_side(True), 23: delete_on_side(False), 24: sum_sign(), 26: intervention(),
+    27: pending(), 28: unlistable_folder(),
 }
 
 

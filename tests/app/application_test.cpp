@@ -1,5 +1,6 @@
 // The application object's state: file logging from the preferences, the user level, the
-// exit code, the maintenance key sequence, and the crash report of a dying process.
+// exit code, the unattended answers, the maintenance key sequence, and the crash report of a
+// dying process.
 #include "app/application.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,22 @@ TEST_F(ApplicationTest, TheExitCodeIsTheWorstSeverityLogged) {
         ResetWorstSeverity();
         for (int kind : c.kinds) app.Logger().Log(1000, kind);
         EXPECT_EQ(app.ExitCode(), c.code) << c.kinds.size();
+    }
+}
+
+// Only an unattended run with "AutoSyncOnError" 1 answers its questions without a box; a
+// person at the screen is asked whatever the setting says.
+TEST_F(ApplicationTest, ErrorsAreAnsweredUnattendedOnlyInAnUnattendedRunThatIgnoresThem) {
+    struct Case {
+        bool running;
+        int onError;
+        bool unattended;
+    };
+    for (const Case& c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "running " << c.running << ", AutoSyncOnError " << c.onError);
+        app.SetAutoSyncRunning(c.running);
+        app.SetAutoSyncOnError(c.onError);
+        EXPECT_EQ(app.AnswersErrorsUnattended(), c.unattended);
     }
 }
 

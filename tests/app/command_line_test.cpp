@@ -27,17 +27,18 @@ TEST(CommandLine, SwitchesAreOnlyAutoSyncAndBackgroundAfterASlashOrDashInAnyCase
         {{u"/AutoSync", u"/home/me/p.rvo"}, u"/home/me/p.rvo", true, false},
         {{u"/AutoSync", u"/Background/x.kem"}, u"/Background/x.kem", true, false},
         {{u"-file.kem"}, u"-file.kem", false, false},
-        // A name with blanks is one parameter; the last name counts.
+        // A name with blanks is one parameter; the first name counts.
         {{u"/tmp/my profile.kem"}, u"/tmp/my profile.kem", false, false},
         // A quoted name stays whole, quotes and all; opening the file takes them off.
         {{u"\"/tmp/my profile.kem\""}, u"\"/tmp/my profile.kem\"", false, false},
         {{u"/AutoSync", u"\"/tmp/my profile.kem\""}, u"\"/tmp/my profile.kem\"", true, false},
-        {{u"\"/AutoSync\"", u"a.kem"}, u"a.kem", false, false},
+        {{u"\"/AutoSync\"", u"a.kem"}, u"\"/AutoSync\"", false, false},  // quoted: a name
         // Absolute paths that start like a switch are files.
         {{u"/autosync.kem"}, u"/autosync.kem", false, false},
         {{u"/AutoSync", u"/Background.kem"}, u"/Background.kem", true, false},
-        {{u"a.kem", u"b.kem"}, u"b.kem", false, false},
-        {{u"/AutoSyncs", u"a.kem"}, u"a.kem", false, false},
+        {{u"a.kem", u"b.kem"}, u"a.kem", false, false},
+        {{u"a.kem", u"/AutoSync", u"b.kem", u"c.kem"}, u"a.kem", true, false},
+        {{u"/AutoSyncs", u"a.kem"}, u"/AutoSyncs", false, false},  // no switch of ours: a path, the first
     };
     for (const LineCase& c : cases) {
         std::vector<CString> args;

@@ -1,7 +1,11 @@
 #include "app/file_logger.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/cstring_stream.h"
@@ -111,9 +115,11 @@ TEST_F(FileLoggerTest, OpenFailuresWarnWith1412) {
         CString pattern;
         CString reported;
     } cases[] = {
-        {"foreign file", dir.CPath("foreign.txt"), dir.CPath("foreign.txt")},
-        {"second writer", dir.CPath("held.log"), dir.CPath("held.log")},
-        {"missing directory", dir.CPath("none/app.log"), dir.CPath("none/app.log")},
+        {"foreign file", dir.CPath("foreign.txt"), dir.CPath("foreign.txt") + u" - The data is invalid."},
+        {"second writer", dir.CPath("held.log"),
+         dir.CPath("held.log") + u" - The file is being used by another process."},
+        {"missing directory", dir.CPath("none/app.log"),
+         dir.CPath("none/app.log") + u" - The system cannot find the path specified."},
         {"empty pattern", CString(), CString()},
     };
     for (const auto& c : cases) {
@@ -124,10 +130,50 @@ TEST_F(FileLoggerTest, OpenFailuresWarnWith1412) {
         ASSERT_EQ(sink.entries.size(), 1u) << c.name;
         EXPECT_EQ(sink.entries[0].code, 1412u) << c.name;
         EXPECT_EQ(static_cast<std::int32_t>(sink.entries[0].extra), LOG_KIND_WARNING) << c.name;
-        EXPECT_EQ(CString(sink.entries[0].GetText()), c.reported) << c.name;
+        EXPECT_EQ(CString(sink.entries[0].GetText()).ToUtf8(), c.reported.ToUtf8()) << c.name;
         EXPECT_EQ(WorstSeverity(), 1) << c.name;
     }
     EXPECT_EQ(dir.ReadFile("foreign.txt"), "not a log\n");
+}
+
+// The log file's disk fills up: the descriptor of the open log is made to write to
+// /dev/full, whose every write fails with ENOSPC.
+TEST_F(FileLoggerTest, AFailedWriteEndsFileLoggingWithTheReason) {
+    ASSERT_TRUE(logger.Open(dir.CPath("app.log"), true, 0, false));
+    logger.SetCrashReportTarget(true);
+    logger.LogRecord(Fixed(0, 0, LOG_KIND_TEXT, u"kept"));
+    const std::string written = Body(dir, path);
+    const std::filesystem::path logPath = std::filesystem::canonical(dir.Path(path));
+    int logFd = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == logPath) logFd = std::stoi(entry.path().filename());
+    }
+    ASSERT_GE(logFd, 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(logFd, ::dup2(full, logFd));
+    ::close(full);
+    ResetWorstSeverity();
+    sink.Clear();
+
+    logger.LogRecord(Fixed(0, 0, LOG_KIND_TEXT, u"lost"));
+    EXPECT_FALSE(logger.IsOpen());
+    EXPECT_TRUE(logger.GetFileName().IsEmpty());
+    ASSERT_EQ(sink.entries.size(), 2u);  // the line that failed, then why file logging ended
+    EXPECT_EQ(sink.entries[1].code, 1412u);
+    EXPECT_EQ(static_cast<std::int32_t>(sink.entries[1].extra), LOG_KIND_WARNING);
+    EXPECT_EQ(CString(sink.entries[1].GetText()).ToUtf8(),
+              dir.Path(path).string() + " - There is not enough space on the disk.");
+    EXPECT_EQ(WorstSeverity(), 1);
+
+    // Later entries reach the sinks only; the file keeps what was written before.
+    logger.LogRecord(Fixed(0, 0, LOG_KIND_TEXT, u"after"));
+    EXPECT_EQ(sink.entries.size(), 3u);
+    EXPECT_EQ(Body(dir, path), written);
+    logger.Close();  // nothing open: nothing happens
+    EXPECT_EQ(sink.entries.size(), 3u);
+    logger.SetCrashReportTarget(false);
 }
 
 TEST_F(FileLoggerTest, ThePatternIsExpandedOverTheLocalDate) {

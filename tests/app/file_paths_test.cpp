@@ -124,6 +124,24 @@ TEST(FilePaths, TheProgramFolderHoldsThisTestProgram) {
     EXPECT_TRUE(FileExists(folder + u"app_tests"));
 }
 
+// Quotes go only where they wrap the whole name: a quote inside a name, or at one end only,
+// is one of its characters.
+TEST(FilePaths, OnlyQuotesWrappingTheWholeNameAreTakenOff) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"\"/tmp/my profile.kem\"", u"/tmp/my profile.kem"},
+        {u"/tmp/q/it\"s.kem", u"/tmp/q/it\"s.kem"},
+        {u"\"/tmp/q/it\"s.kem\"", u"/tmp/q/it\"s.kem"},
+        {u"\"/tmp/q/it", u"\"/tmp/q/it"},
+        {u"/tmp/q/it\"", u"/tmp/q/it\""},
+        {u"\"\"", u""},
+        {u"\"", u"\""},
+        {u"", u""},
+        {u"/tmp/plain.kem", u"/tmp/plain.kem"},
+    };
+    for (const auto& [given, name] : cases)
+        EXPECT_EQ(U8(UnquoteWholeName(given)), U8(CString(name))) << U8(CString(given));
+}
+
 TEST(FilePaths, DialogResultsWithOneOrSeveralFiles) {
     struct Case {
         std::u16string text;
@@ -142,6 +160,25 @@ TEST(FilePaths, DialogResultsWithOneOrSeveralFiles) {
         for (const CString& p : SplitMultiString(c.text)) got.push_back(U8(p));
         EXPECT_EQ(got, c.paths);
     }
+}
+
+// What a dialog hands over for several files reads back as the same paths in the same order,
+// whatever folders they share.
+TEST(FilePaths, SeveralChosenFilesJoinIntoTheTextThatSplitsBackIntoThem) {
+    const std::vector<std::vector<const char16_t*>> cases = {
+        {},
+        {u"/p/x.kem"},
+        {u"/p/b.kem", u"/p/a.kem"},
+        {u"/p/q/a.kem", u"/p/r/b.kem"},
+        {u"/a.kem", u"/p/b.kem"},
+        {u"/p/it\"s.kem", u"/p/\"quoted\".kem"},
+    };
+    for (const auto& names : cases) {
+        std::vector<CString> paths(names.begin(), names.end());
+        const CString text = JoinMultiString(paths);
+        EXPECT_EQ(SplitMultiString(text.view()), paths) << U8(text);
+    }
+    EXPECT_EQ(JoinMultiString({u"/p/b.kem", u"/p/a.kem"}).str(), std::u16string(u"/p\0b.kem\0a.kem\0\0", 16));
 }
 
 }  // namespace

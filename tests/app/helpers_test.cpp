@@ -1,15 +1,14 @@
-// The application's small shared helpers: window placement text, digit groups, the
-// character insertion, exception texts, share roots and the selection mark of an entry.
+// The application's small shared helpers: the character insertion, menu texts, exception
+// texts, share roots, the selection mark of an entry and the version texts.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <tuple>
 
 #include "app/exception_texts.h"
 #include "app/file_paths.h"
 #include "app/network_share.h"
 #include "app/text_helpers.h"
 #include "app/version_texts.h"
-#include "app/window_placement.h"
 #include "engine/filters/protection_filters.h"
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
@@ -19,98 +18,13 @@ namespace {
 
 std::string U8(const CString& s) { return s.ToUtf8(); }
 
-TEST(WindowPlacementText, ParsesExactlyTenNumbersInRange) {
-    struct Case {
-        const char16_t* text;
-        bool ok;
-    };
-    const Case cases[] = {
-        {u"0,1,-1,-1,-8,-8,10,20,810,620", true},
-        {u" 2 , 3,0,0,0,0,0,0,0,0 ", true},  // blanks around numbers
-        {u"4294967295,0,-2147483648,2147483647,0,0,0,0,0,0", true},
-        {u"", false},
-        {u"0,1,2", false},                   // three numbers
-        {u"0,1,2,3,4,5,6,7,8", false},       // nine
-        {u"0,1,2,3,4,5,6,7,8,9,10", false},  // eleven
-        {u"0,1,2,3,4,5,6,7,8,9x", false},    // trailing text
-        {u"0,1,2,3,4,5,6,7,8,9,", false},
-        {u"4294967296,0,0,0,0,0,0,0,0,0", false},  // above unsigned 32-bit
-        {u"-1,0,0,0,0,0,0,0,0,0", false},          // a negative flags word
-        {u"0,0,2147483648,0,0,0,0,0,0,0", false},  // above signed 32-bit
-        {u"0,0,0,0,0,0,0,0,0,-2147483649", false},
-        {u"0,0,,0,0,0,0,0,0,0", false},
-        {u"0,0,99999999999999999999,0,0,0,0,0,0,0", false},
-    };
-    for (const Case& c : cases) {
-        WindowPlacement p;
-        p.flags = 77;
-        EXPECT_EQ(ParseWindowPlacement(c.text, p), c.ok) << U8(c.text);
-        if (!c.ok) {
-            EXPECT_EQ(p.flags, 77u) << U8(c.text);  // left alone
-        }
-    }
-    WindowPlacement p;
-    ASSERT_TRUE(ParseWindowPlacement(u"2,3,-1,-2,-8,-9,10,20,810,620", p));
-    EXPECT_EQ(p.length, sizeof(WindowPlacement));
-    EXPECT_EQ(p.flags, 2u);
-    EXPECT_EQ(p.showCommand, 3u);
-    EXPECT_EQ(p.minX, -1);
-    EXPECT_EQ(p.maxY, -9);
-    EXPECT_EQ(p.bottom, 620);
-    EXPECT_EQ(U8(FormatWindowPlacement(p)), "2,3,-1,-2,-8,-9,10,20,810,620");
-    p.flags = 4294967295u;
-    p.left = INT_MIN;
-    WindowPlacement back;
-    ASSERT_TRUE(ParseWindowPlacement(FormatWindowPlacement(p), back));
-    EXPECT_EQ(back.flags, p.flags);
-    EXPECT_EQ(back.left, INT_MIN);
-}
-
-TEST(TextHelpers, DigitGroupsAndInsertedCharacters) {
-    const std::pair<const char16_t*, const char*> groups[] = {
-        {u"100", "100"},      {u"1000", "1.000"}, {u"1234567", "1.234.567"}, {u"123456", "123.456"},
-        {u"-1234", "-1.234"}, {u"", ""},          {u"12a4567", "12a4567"},   {u"4294967295", "4.294.967.295"},
-    };
-    for (const auto& [in, out] : groups) {
-        CString text = in;
-        GroupDigits(text);
-        EXPECT_EQ(U8(text), out) << U8(in);
-    }
-    // Another separator, several characters long (a locale may give one), goes between the same groups.
-    const std::tuple<const char16_t*, const char16_t*, const char*> separated[] = {
-        {u"1234567", u",", "1,234,567"},
-        {u"-1000", u"\u202f", "-1\u202f000"},
-        {u"18446744073709551615", u"''", "18''446''744''073''709''551''615"},
-        {u"999", u",", "999"},
-    };
-    for (const auto& [in, separator, out] : separated) {
-        CString text = in;
-        GroupDigits(text, separator);
-        EXPECT_EQ(U8(text), out) << U8(in);
-    }
+TEST(TextHelpers, InsertedCharacters) {
     const std::tuple<long, const char*> inserts[] = {{0, "Xabc"}, {2, "abXc"}, {3, "abcX"}, {99, "abcX"}, {-5, "Xabc"}};
     for (const auto& [at, out] : inserts) {
         CString text = u"abc";
         InsertChar(text, at, u'X');
         EXPECT_EQ(U8(text), out) << at;
     }
-}
-
-TEST(TextHelpers, GroupedNumbersUseTheSeparatorSetLast) {
-    // Restores the separator every other test expects, also when a check below fails.
-    struct Restore {
-        ~Restore() { SetThousandsSeparator(u"."); }
-    } restore;
-    EXPECT_EQ(U8(ThousandsSeparator()), ".");
-    EXPECT_EQ(U8(GroupedNumber(5368709120ull)), "5.368.709.120");  // above 32 bits
-    SetThousandsSeparator(u",");
-    EXPECT_EQ(U8(GroupedNumber(5368709120ull)), "5,368,709,120");
-    CString text = u"1234";
-    GroupDigits(text);
-    EXPECT_EQ(U8(text), "1,234");
-    EXPECT_EQ(U8(GroupedNumber(0)), "0");
-    SetThousandsSeparator(u"");  // none given: the dot again
-    EXPECT_EQ(U8(GroupedNumber(18446744073709551615ull)), "18.446.744.073.709.551.615");
 }
 
 TEST(TextHelpers, MenuTextsRepeatedInAContextMenuLoseAccessKeysNumbersAndShortcuts) {

@@ -297,7 +297,7 @@ TEST(PreferenceBlob, SaveWritesNamesAndValuesWithTheirNulsAndAFinalOne) {
     prefs.SetPreProcessing(pre);
     BlobStore blobs;
     ASSERT_TRUE(prefs.SaveToBlob(blobs, 3));
-    EXPECT_FALSE(prefs.IsModified());
+    EXPECT_TRUE(prefs.IsModified());  // saved only once the file that carries the blob is
     // The empty last value gives two NULs in a row, then comes the final NUL.
     const std::u16string expected = Nul({u"PreProcEnable",
                                          u"1",

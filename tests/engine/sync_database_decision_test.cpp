@@ -58,6 +58,41 @@ TEST(SyncDatabaseDecisionTest, DaylightSavingShiftOnAFatSideIsCompensatedKeeping
     EXPECT_EQ(db.rightBias, NO_BIAS);
 }
 
+TEST(SyncDatabaseDecisionTest, EachSideIsComparedWithItsRecordAtItsOwnTimeResolution) {
+    plat::MemoryFileSystem fs;
+    fs.SetFileSystemName(u"/left", u"FAT");  // the right keeps fine times
+    ASSERT_TRUE(fs.CreateDirectory(u"/left") && fs.CreateDirectory(u"/right"));
+    CSyncDataBase db(nullptr);
+    db.SetFileSystem(&fs);
+    ErrorInfo error;
+    ASSERT_EQ(0, db.Create(u"/left", u"/right", error));
+    db.entryComparer.SetToleranceMs(2000);
+    // Both sides one second off their records: within the tolerance, which holds only
+    // for the side that rounds times.
+    const FileStamp recorded = File(kT0, 10);
+    const FileStamp second = File(kT0 + kSecond, 10);
+    FSTreeNode* a = Add(db.GetRoot(), "A", second, second, InDb(recorded));
+
+    db.DecideRecords();
+    EXPECT_EQ(1, db.leftRoundsTimes);
+    EXPECT_EQ(0, db.rightRoundsTimes);
+    EXPECT_EQ(a->record.PA, CP_S);
+
+    // The resolution belongs to the side's file system and follows it when the sides
+    // are switched.
+    db.SwitchSides();
+    EXPECT_EQ(0, db.leftRoundsTimes);
+    EXPECT_EQ(1, db.rightRoundsTimes);
+    EXPECT_EQ(a->record.PA, CP_M);
+
+    // A side whose file system cannot be read is compared exactly (the FAT side, now the
+    // right, is gone).
+    ASSERT_TRUE(fs.RemoveDirectory(u"/left"));
+    db.DecideRecords();
+    EXPECT_EQ(0, db.rightRoundsTimes);
+    EXPECT_EQ(a->record.PA, AMBIGUOUS);
+}
+
 // A watcher whose cancel is requested at the n-th poll (never when n is 0), counting the polls.
 struct CancelAtPoll : CProcessControl {
     explicit CancelAtPoll(int n) : at(n) {}

@@ -133,6 +133,28 @@ TYPED_TEST(FileSystemBehaviour, TimesAndAttributesAreSetAsTheStampDefinesThem) {
     EXPECT_EQ(win32::ERROR_FILE_NOT_FOUND, GetLastError());
 }
 
+// A file may be written while its owner may write it: not a read-only one (any caller, the
+// superuser too), never a directory, a link or a missing entry.
+TYPED_TEST(FileSystemBehaviour, OnlyAFileItsOwnerMayWriteMayBeWritten) {
+    auto& fs = this->fs();
+    const CString file = this->P(u"f");
+    ASSERT_TRUE(WriteFile(fs, file, "abc", 0644));
+    ASSERT_TRUE(fs.CreateDirectory(this->P(u"d")));
+    struct Case {
+        const char* what;
+        std::uint32_t mode;
+        bool may;
+    };
+    for (const Case& c : {Case{"0644", 0644, true}, Case{"owner only", 0600, true}, Case{"0444", 0444, false},
+                          Case{"the others may, the owner not", 0466, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fs.SetPermissions(file, c.mode));
+        EXPECT_EQ(fs.MayWriteFile(file), c.may);
+    }
+    EXPECT_FALSE(fs.MayWriteFile(this->P(u"d")));
+    EXPECT_FALSE(fs.MayWriteFile(this->P(u"missing")));
+}
+
 TYPED_TEST(FileSystemBehaviour, FailuresGiveTheirWin32Codes) {
     auto& fs = this->fs();
     ASSERT_TRUE(WriteFile(fs, this->P(u"file"), "x"));

@@ -102,6 +102,64 @@ TEST(MemoryFileSystem, HelpersBuildAndShowTreesWithTheClockOrGivenTimes) {
     EXPECT_EQ(CString(u"FAT32"), name);
 }
 
+TEST(MemoryFileSystem, AFileSystemThatRoundsTimesShowsThemInItsStep) {
+    const FileTime t0 = 133000000000000000ULL;  // a multiple of 2 s
+    const FileTime fine = t0 + 13000000 + 123;  // 1.3 s and 12.3 us later
+    MemoryFileSystem fs;
+    fs.SetFileSystemName(u"/fat", u"FAT");
+    fs.SetFileSystemName(u"/ex", u"exFAT");
+    for (const char16_t* path : {u"/fine/f", u"/fat/f", u"/fat/d/f", u"/ex/f"})
+        ASSERT_TRUE(fs.AddFile(path, "x", 0644, fine));
+    ASSERT_TRUE(fs.AddDirectory(u"/fat/dir", 0755, fine));
+
+    struct Case {
+        const char16_t* path;
+        const char* fileSystem;
+        FileTime shown;
+    };
+    const Case cases[] = {
+        {u"/fine/f", "ext4", fine}, {u"/fat", "FAT", t0},     {u"/fat/f", "FAT", t0},
+        {u"/fat/d/f", "FAT", t0},   {u"/fat/dir", "FAT", t0}, {u"/ex/f", "exFAT", t0 + 13000000},
+    };
+    for (const Case& c : cases) {
+        const std::string what = CString(c.path).ToUtf8();
+        CString name;
+        ASSERT_TRUE(fs.GetVolumeInformation(c.path, name)) << what;
+        EXPECT_EQ(c.fileSystem, name.ToUtf8()) << what;
+        EXPECT_EQ(RoundsFileTimes(name.view()), c.shown != fine) << what;
+        if (CString(c.path) == u"/fat") continue;
+        FindData fd;
+        ASSERT_TRUE(fs.GetFindData(c.path, fd)) << what;
+        EXPECT_EQ(c.shown, fd.lastWriteTime) << what;
+        EXPECT_EQ(c.shown, fd.lastAccessTime) << what;
+        EXPECT_EQ(c.shown, fd.creationTime) << what;
+        EXPECT_EQ(c.shown, FileTimeFromUnix(fd.lastWriteUnix)) << what;
+    }
+
+    // The same through an open file, a listing and below a held root; a time set on the
+    // volume is kept in its steps too.
+    auto file = fs.OpenRead(u"/fat/f");
+    ASSERT_TRUE(file);
+    FindData fd;
+    ASSERT_TRUE(file->GetFindData(fd));
+    EXPECT_EQ(t0, fd.lastWriteTime);
+    auto listing = fs.ListDirectory(u"/fat");
+    ASSERT_TRUE(listing);
+    int listed = 0;
+    while (listing->Next(fd)) {
+        if (fd.name != u"f") continue;
+        EXPECT_EQ(t0, fd.lastWriteTime);
+        ++listed;
+    }
+    EXPECT_EQ(1, listed);
+    fs.HoldRoot(u"/fat/");
+    const FileTime later = t0 + 39000000;  // 3.9 s
+    ASSERT_TRUE(fs.SetFileTimes(u"/fat/f", nullptr, &later, &later));
+    ASSERT_TRUE(fs.GetFindData(u"/fat/f", fd));
+    EXPECT_EQ(t0 + 20000000, fd.lastWriteTime);
+    fs.ReleaseRoot(u"/fat/");
+}
+
 TEST(MemoryFileSystem, AnOpenFileOutlivesItsEntry) {
     MemoryFileSystem fs;
     ASSERT_TRUE(fs.AddFile(u"/f", "still here"));

@@ -3,6 +3,7 @@
 #include "platform/core/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,14 @@ TEST(PosixFileSystem, ANameThatIsNotUtf8IsListedOpenedCopiedAndDeletedUnderItsOw
     ASSERT_TRUE(fs.DeleteFile(path));
     EXPECT_FALSE(stdfs::exists(stdfs::path(root + "/" + rawName)));
     EXPECT_TRUE(stdfs::exists(stdfs::path(root + "/" + copyName)));
+}
+
+// Another user's file the system does not let us write (the password file is root's, 0644):
+// not writable, though its owner may write it. The superuser may write it, so the case is
+// only run without that right.
+TEST(PosixFileSystem, AFileOfAnotherUserIsNotWritable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
+    EXPECT_FALSE(plat::PosixFs().MayWriteFile(u"/etc/passwd"));
 }
 
 TEST(PosixFileSystem, DevicesAreSpecialEntries) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/core/win_error.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_protection.h"
 
 namespace {
 
@@ -252,6 +254,122 @@ TEST(SettingsStoreOpen, NoFileThatCanBeMadeGivesAStoreInMemory) {
     }
 }
 
+// Every file below dir with its bytes.
+std::map<std::string, std::string> Files(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        const std::string relative = std::filesystem::relative(entry.path(), dir.Path()).string();
+        files[relative] = entry.is_regular_file() ? dir.ReadFile(relative) : "<folder>";
+    }
+    return files;
+}
+
+TEST(SettingsStoreOpen, AStrictOpenChangesNothingItCannotUse) {
+    plat::SettingsOpenOptions strict;
+    strict.mode = plat::SettingsOpenMode::Strict;
+    strict.busyTimeoutMs = 200;
+    plat::SettingsOpenOptions strictMakingFolders = strict;
+    strictMakingFolders.makeFolders = true;
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> stage;
+        const char* file;  // below the temporary folder
+        plat::SettingsOpenOptions options;
+        SettingsOpenStatus::Kind kind;
+        std::uint32_t error;
+        const char16_t* reason;
+        bool store;  // whether Open gives a store
+    };
+    const Case cases[] = {
+        {"garbage", [](const TempDir& d) { d.WriteFile("registry.db", std::string(5000, 'x')); }, "registry.db", strict,
+         SettingsOpenStatus::Damaged, win32::ERROR_BADDB, u"not a database", false},
+        {"another program's database",
+         [](const TempDir& d) { Sql(d.Path("registry.db"), "CREATE TABLE notes(text);"); }, "registry.db", strict,
+         SettingsOpenStatus::Damaged, win32::ERROR_BADDB, u"unknown schema", false},
+        {"a missing folder", [](const TempDir&) {}, "a/b/registry.db", strict, SettingsOpenStatus::NotKept,
+         win32::ERROR_PATH_NOT_FOUND, u"", false},
+        {"a folder where the file must be", [](const TempDir& d) { d.MakeDirectory("registry.db"); }, "registry.db",
+         strict, SettingsOpenStatus::NotKept, win32::ERROR_ACCESS_DENIED, u"", false},
+        {"a file where a folder must be", [](const TempDir& d) { d.WriteFile("a", "x"); }, "a/registry.db",
+         strictMakingFolders, SettingsOpenStatus::NotKept, win32::ERROR_PATH_NOT_FOUND, u"", false},
+        {"a newer schema", [](const TempDir& d) { MakeStoreWithValue(d.CPath("registry.db"), u"v"); }, "registry.db",
+         strict, SettingsOpenStatus::NewerSchema, win32::ERROR_ACCESS_DENIED, u"", false},
+        {"a store as it is", [](const TempDir& d) { MakeStoreWithValue(d.CPath("registry.db"), u"v"); }, "registry.db",
+         strict, SettingsOpenStatus::Opened, 0, u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.stage(dir);
+        if (c.kind == SettingsOpenStatus::NewerSchema) Sql(dir.Path("registry.db"), "PRAGMA user_version = 7;");
+        const auto before = Files(dir);
+        SettingsOpenStatus status;
+        auto store = SettingsStore::Open(dir.CPath(c.file), status, c.options);
+        EXPECT_EQ(status.kind, c.kind);
+        EXPECT_EQ(status.error, c.error);
+        EXPECT_EQ(status.reason.ToUtf8(), CString(c.reason).ToUtf8());
+        EXPECT_TRUE(status.movedTo.IsEmpty());
+        ASSERT_EQ(store != nullptr, c.store);
+        if (store) {
+            EXPECT_FALSE(store->IsReadOnly());
+        }
+        store.reset();
+        EXPECT_TRUE(Files(dir) == before);  // nothing moved, made or written
+    }
+
+    // A store file, or its folder, that cannot be written: refused before anything is opened,
+    // so not even journal files appear.
+    for (const char* protect : {"registry.db", "."}) {
+        SCOPED_TRACE(protect);
+        TempDir dir;
+        MakeStoreWithValue(dir.CPath("registry.db"), u"v");
+        const auto before = Files(dir);
+        WriteProtection protection(dir.Path(protect));
+        if (!protection.Works()) {
+            std::printf("skipped, nothing stops root writing here\n");
+            continue;
+        }
+        SettingsOpenStatus status;
+        EXPECT_FALSE(SettingsStore::Open(dir.CPath("registry.db"), status, strict));
+        EXPECT_EQ(status.kind, SettingsOpenStatus::ReadOnly);
+        EXPECT_EQ(status.error, win32::ERROR_ACCESS_DENIED);
+        EXPECT_TRUE(Files(dir) == before);
+    }
+
+    // Asked to, a strict open makes the folders, and the file, as the program's way does.
+    TempDir dir;
+    SettingsOpenStatus status;
+    auto store = SettingsStore::Open(dir.CPath("a/b/registry.db"), status, strictMakingFolders);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(status.kind, SettingsOpenStatus::Created);
+    EXPECT_EQ(Mode(dir.Path("a")), 0700u);
+    EXPECT_EQ(Mode(dir.Path("a/b/registry.db")), 0600u);
+    SettingsOpenStatus relative;
+    EXPECT_FALSE(SettingsStore::Open(u"relative/registry.db", relative, strictMakingFolders));
+    EXPECT_EQ(relative.kind, SettingsOpenStatus::NotKept);
+}
+
+TEST(SettingsStoreProcesses, AStrictOpenOfAFileLockedByAnotherProgramGivesNoStore) {
+    SKIP_WITHOUT_CHILD();
+    TempDir dir;
+    const CString path = dir.CPath("registry.db");
+    MakeStoreWithValue(path, u"theirs");
+    auto holder = StartChild({"lock", path.ToUtf8(), dir.Path("ready").string()});
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(WaitForFile(dir.Path("ready")));
+    std::filesystem::remove(dir.Path("ready"));
+    const auto before = Files(dir);
+
+    SettingsOpenStatus status;
+    plat::SettingsOpenOptions options;
+    options.busyTimeoutMs = 200;
+    options.mode = plat::SettingsOpenMode::Strict;
+    EXPECT_FALSE(SettingsStore::Open(path, status, options));
+    EXPECT_EQ(status.kind, SettingsOpenStatus::Busy);
+    EXPECT_EQ(status.error, win32::ERROR_BUSY);
+    EXPECT_TRUE(Files(dir) == before);
+}
+
 TEST(SettingsStoreProcesses, AFileLockedByAnotherProgramIsLeftAlone) {
     SKIP_WITHOUT_CHILD();
     TempDir dir;
@@ -279,6 +397,57 @@ TEST(SettingsStoreProcesses, AFileLockedByAnotherProgramIsLeftAlone) {
     EXPECT_EQ(status.kind, SettingsOpenStatus::Opened);
     EXPECT_EQ(ReadKept(*again), CString(u"theirs"));
     EXPECT_FALSE(again->OpenKey(again->Root(), u"Session", key));
+}
+
+// Another program in the middle of a long write: the first call waits the whole timeout and
+// fails with 170; the calls after it try once and fail at once (a caller saving a dozen values
+// waits once, not a dozen times), reads go on, and once the file is free a change goes through
+// and the wait is back.
+TEST(SettingsStoreProcesses, AfterOneWaitRanOutCallsDoNotWaitUntilAChangeGetsTheFileAgain) {
+    SKIP_WITHOUT_CHILD();
+    TempDir dir;
+    const CString path = dir.CPath("registry.db");
+    MakeStoreWithValue(path, u"theirs");
+    SettingsOpenStatus status;
+    plat::SettingsOpenOptions options;
+    options.busyTimeoutMs = 1000;
+    auto store = SettingsStore::Open(path, status, options);
+    ASSERT_EQ(status.kind, SettingsOpenStatus::Opened);
+    SettingsKey key;
+    ASSERT_TRUE(store->CreateKey(store->Root(), u"Software\\Quillon", key));
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+    const auto hold = [&](const char* ready) {
+        auto holder = StartChild({"hold", path.ToUtf8(), dir.Path(ready).string()});
+        EXPECT_TRUE(holder && WaitForFile(dir.Path(ready)));
+        return holder;
+    };
+
+    auto holder = hold("ready1");
+    auto start = Clock::now();
+    EXPECT_FALSE(store->SetValue(key, u"First", plat::MakeDwordValue(1)));
+    EXPECT_EQ(GetLastError(), win32::ERROR_BUSY);
+    EXPECT_GE(seconds(start), 0.9);
+    start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(store->SetValue(key, u"Later", plat::MakeDwordValue(i)));
+        EXPECT_EQ(GetLastError(), win32::ERROR_BUSY);
+    }
+    {
+        SettingsStore::Transaction transaction(*store);
+        EXPECT_FALSE(transaction.IsActive());
+    }
+    EXPECT_LT(seconds(start), 0.9);  // waiting each time would take ten seconds
+    EXPECT_EQ(ReadKept(*store), CString(u"theirs"));
+
+    holder.reset();  // killed: the write lock goes with it
+    EXPECT_TRUE(store->SetValue(key, u"Free", plat::MakeDwordValue(2)));
+    holder = hold("ready2");
+    start = Clock::now();
+    EXPECT_FALSE(store->SetValue(key, u"Again", plat::MakeDwordValue(3)));
+    EXPECT_GE(seconds(start), 0.9);  // the wait is back
 }
 
 TEST(SettingsStoreProcesses, TwoProgramsWritingAtOnceLoseNothing) {

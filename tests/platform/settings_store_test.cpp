@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,122 @@ TEST_F(SettingsStoreTest, TransactionKeepsAllOrNothing) {
     EXPECT_EQ(GetString(Create(u"Copy\\A"), u"v"), CString(u"1"));
     EXPECT_FALSE(HasKey(u"Copy\\Inner"));
     EXPECT_TRUE(HasKey(u"Copy\\Kept"));
+}
+
+TEST_F(SettingsStoreTest, EnumerationInsideATransactionFollowsEveryChange) {
+    // Inside a transaction the store continues a walk through the indexes from where the
+    // last step stood. Walks through two keys' subkeys and values are interleaved with
+    // changes to the same keys (values set anew and again, deleted, subkeys made and
+    // deleted; also inside inner scopes that are undone), and every step must give what
+    // the current state has at that index, as a model of the keys says.
+    struct Model {
+        std::vector<std::u16string> values[2];
+        std::vector<std::u16string> subkeys[2];  // in the store's order
+    };
+    auto upper = [](std::u16string text) {
+        for (char16_t& c : text) {
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        }
+        return text;
+    };
+    auto find = [&](const std::vector<std::u16string>& names, const std::u16string& name) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (upper(names[i]) == upper(name)) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const SettingsKey keys[2] = {Create(u"A"), Create(u"B")};
+    std::mt19937 rng(42);
+    auto someName = [&] {
+        std::u16string name(1, static_cast<char16_t>(u'a' + rng() % 12));
+        if (rng() % 2) name = upper(name);
+        return name + (rng() % 2 ? u"x" : u"X");
+    };
+    Model model;
+    // The walk most steps continue (a key, values or subkeys), and each walk's next index.
+    int walkKey = 0, walkKind = 0;
+    std::uint32_t next[2][2] = {};
+    int step = 0;
+    auto walk = [&](bool jump) {
+        std::uint32_t& index = next[walkKey][walkKind];
+        if (jump) index = static_cast<std::uint32_t>(rng() % 8);
+        const auto& names = walkKind == 0 ? model.values[walkKey] : model.subkeys[walkKey];
+        CString name;
+        const bool found =
+            walkKind == 0 ? S().EnumValue(keys[walkKey], index, name) : S().EnumKey(keys[walkKey], index, name);
+        if (index < names.size()) {
+            ASSERT_TRUE(found) << "step " << step << " index " << index;
+            ASSERT_EQ(name.str(), names[index]) << "step " << step << " index " << index;
+            ++index;
+        } else {
+            ASSERT_FALSE(found) << "step " << step;
+            ASSERT_EQ(GetLastError(), win32::ERROR_NO_MORE_ITEMS);
+            index = 0;
+        }
+    };
+    auto change = [&] {
+        const int k = static_cast<int>(rng() % 4 == 0 ? 1 - walkKey : walkKey);
+        const std::u16string name = someName();
+        switch (rng() % 4) {
+            case 0:
+                ASSERT_TRUE(S().SetValue(keys[k], name, plat::MakeDwordValue(static_cast<std::uint32_t>(step))));
+                if (find(model.values[k], name) < 0) model.values[k].push_back(name);
+                break;
+            case 1: {
+                const int at = find(model.values[k], name);
+                EXPECT_EQ(S().DeleteValue(keys[k], name), at >= 0);
+                if (at >= 0) model.values[k].erase(model.values[k].begin() + at);
+                break;
+            }
+            case 2: {
+                SettingsKey sub;
+                ASSERT_TRUE(S().CreateKey(keys[k], name, sub));
+                auto& subs = model.subkeys[k];
+                if (find(subs, name) < 0) {
+                    subs.insert(std::upper_bound(subs.begin(), subs.end(), name,
+                                                 [&](const std::u16string& a, const std::u16string& b) {
+                                                     return upper(a) < upper(b);
+                                                 }),
+                                name);
+                }
+                break;
+            }
+            default: {
+                const int at = find(model.subkeys[k], name);
+                EXPECT_EQ(S().DeleteKeyTree(keys[k], name), at >= 0);
+                if (at >= 0) model.subkeys[k].erase(model.subkeys[k].begin() + at);
+                break;
+            }
+        }
+    };
+    SettingsStore::Transaction t(S());
+    ASSERT_TRUE(t.IsActive());
+    for (step = 0; step < 20000 && !HasFatalFailure(); ++step) {
+        const unsigned op = rng() % 16;
+        if (op == 0) {
+            walkKey = static_cast<int>(rng() % 2);
+            walkKind = static_cast<int>(rng() % 2);
+        } else if (op < 9) {
+            walk(op == 1);
+        } else if (op < 15) {
+            change();
+        } else {
+            // Steps and changes inside an inner scope that is undone.
+            const Model before = model;
+            {
+                SettingsStore::Transaction inner(S());
+                ASSERT_TRUE(inner.IsActive());
+                for (int i = 0; i < 6; ++i) {
+                    if (rng() % 2) {
+                        walk(false);
+                    } else {
+                        change();
+                    }
+                }
+            }
+            model = before;
+        }
+    }
 }
 
 TEST(SettingsStoreMemory, AStoreInMemoryWorksLikeAFile) {

@@ -152,4 +152,27 @@ TEST_F(LanguageTable, LinesAreCheckedOneByOne) {
     EXPECT_EQ(lines[0], u"'%s' started");
 }
 
+// Message texts name their arguments by number ("%1!u!"): a translation may move them, but
+// not give an argument another conversion, drop or add one.
+TEST(CheckedFormat, NumberedInsertsMatchAsASetPrintfConversionsInOrder) {
+    const struct {
+        const char16_t* candidate;
+        const char16_t* builtin;
+        bool match;
+    } cases[] = {
+        {u" Ordner: %1!u!, Dateien: %2!u! ", u" Folders: %1!u!, Files: %2!u! ", true},
+        {u" Dateien: %2!u!, Ordner: %1!u! ", u" Folders: %1!u!, Files: %2!u! ", true},   // moved
+        {u" Ordner: %1!s!, Dateien: %2!u! ", u" Folders: %1!u!, Files: %2!u! ", false},  // a text for a number
+        {u" Ordner: %1, Dateien: %2!u! ", u" Folders: %1!u!, Files: %2!u! ", false},     // "%1" is a text
+        {u" Ordner: %1!u! ", u" Folders: %1!u!, Files: %2!u! ", false},                  // one missing
+        {u" Ordner: %1!u!, %3!u! ", u" Folders: %1!u!, Files: %2!u! ", false},           // another number
+        {u" Ordner: %1!u, Dateien: %2!u! ", u" Folders: %1!u!, Files: %2!u! ", false},   // not closed
+        {u"Sel.: %1!I64u! (100%%)", u" Sel.: %1!u! ", true},                             // size prefix, "%%"
+        {u"%12!d!", u"%12!i!", true},                                                    // two digits
+        {u"%i von %s", u"%s of %i", false},                                              // printf order counts
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceholdersMatch(c.candidate, c.builtin), c.match) << CString(c.candidate).ToUtf8();
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when one of the given programs loads a Qt library: the layers below the windowing
-# layer (platform/core, resources, engine, app) and the programs built on them alone must
-# run without Qt.
+# layer (platform/core, resources, engine, app) and the programs built on them alone (the
+# engine driver, the settings migration tool) must run without Qt.
 set -uo pipefail
 status=0
 for program in "$@"; do

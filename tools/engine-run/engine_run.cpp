@@ -6,8 +6,7 @@
 
 #include "engine/core_preferences.h"
 #include "engine/error_info.h"
-#include "engine/format/binary_stream.h"
-#include "engine/format/signed_stream.h"
+#include "engine/format/profile_file.h"
 #include "engine/log/log_format.h"
 #include "engine/log/logger.h"
 #include "engine/proxy.h"
@@ -18,14 +17,13 @@
 #include "platform/core/file_system.h"
 #include "platform/core/process_control.h"
 #include "platform/core/text_convert.h"
-#include "platform/core/win_error.h"
 #include "tools/engine-run/output_text.h"
 
 namespace engine_run {
 namespace {
 
 // The version words the profile document writes for program version 8.0.0.0.
-constexpr std::uint32_t kFormatVersion = 3, kMajor = 8, kMinorBuild = 0, kRevision = 0;
+constexpr WriterVersion kWriter{8, 0, 0};
 
 const char* const kPreferenceNames[] = {
     "TestPatternCount", "AutoRetryDelayOnError", "IgnoreArchiveBit",       "IgnoreInaccessibleDirs",
@@ -252,15 +250,10 @@ private:
     bool Load() {
         double t = plat::MonotonicSeconds();
         ErrorInfo error;
-        FileReader reader(db_.GetFileSystem(), profile_);
-        if (!CheckSignature(reader, &error)) {
-            error.SetText(profile_);
+        if (!LoadProfileFile(profile_, db_, error)) {
             logger_.LogRecord(error);
             return false;
         }
-        if (!db_.Load(reader, nullptr, nullptr, nullptr, nullptr, error)) return false;
-        // Temporary files of earlier saves of this profile that were cut short.
-        RemoveSaveLeftovers(db_.GetFileSystem(), profile_, &logger_);
         Phase("load", t);
         return true;
     }
@@ -268,16 +261,7 @@ private:
     bool Save() {
         double t = plat::MonotonicSeconds();
         ErrorInfo error;
-        SignedOFStream stream(db_.GetFileSystem());
-        stream.SetLogger(&logger_);
-        if (!stream.open(profile_)) {
-            error.Set(ERROR_CATEGORY_SYSTEM, GetLastError(), 0, profile_);
-            logger_.LogRecord(error);
-            return false;
-        }
-        if (!db_.Save(stream, kFormatVersion, kMajor, kMinorBuild, kRevision, error)) return false;
-        if (!stream.close()) {
-            error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, profile_);
+        if (!SaveProfileFile(profile_, db_, kWriter, error)) {
             logger_.LogRecord(error);
             return false;
         }

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 
 #include "engine/error_info.h"
-#include "engine/log/captions.h"
-#include "engine/log/message_type.h"
 #include "engine/path_helpers.h"
 #include "platform/core/file_system.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/folder_dialog.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 #include "controls/msgbox/ecx_msg_box.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/message_type.h"
 
 // The shown dialog: a directory picker whose OK refuses a folder that does not exist through
 // the owner's OnValidateFailed (the stock dialog would show a message box of its own).

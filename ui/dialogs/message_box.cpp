@@ -1,9 +1,9 @@
 #include "ui/dialogs/message_box.h"
 
 #include "controls/msgbox/answer_memo.h"
-#include "engine/log/captions.h"
 #include "engine/log/error_text.h"
-#include "engine/log/message_type.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 

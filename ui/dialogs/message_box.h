@@ -5,7 +5,7 @@
 // Each returns the id of the button chosen (a standard id, a for-all id 4097 and up unless
 // reduced as below, 4095 "&More..." and 1000 "&Report..." passed through unchanged).
 //
-// The type word (engine/log/message_type.h): bits 0-21 are the MB_ flags of the box;
+// The type word (resources/message_type.h): bits 0-21 are the MB_ flags of the box;
 // bit 22 (MB_REMEMBER_BY_TEXT_ID) makes the text id the question's key, otherwise every
 // question has key 0, so that one "I&gnore all" given to an error box of a batch answers the
 // batch's later error boxes of the same button set; bit 23 (MB_ANSWER_FOR_ALL) lets a

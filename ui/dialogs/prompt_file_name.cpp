@@ -3,19 +3,30 @@
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "app/file_dialog_filter.h"
 #include "app/file_paths.h"
 #include "app/registry_profile.h"
-#include "engine/log/captions.h"
+#include "platform/core/posix_file_system.h"
 #include "platform/gui/prompt_runner.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/window.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/file_dialog_host.h"
+#include "ui/dialogs/message_box.h"
 
 namespace {
 
 constexpr char16_t kSettingsSection[] = u"Settings";
+
+// Something (a file, a directory, a link) is at path.
+bool Exists(const CString& path) {
+    plat::FindData found;
+    return plat::PosixFs().GetFindData(path, found);
+}
 
 // The open or save dialog of a request.
 class FileNameHost final : public FileDialogHost {
@@ -30,9 +41,14 @@ private:
     void OnShown(QFileDialog& dialog) override {
         const bool open = request_.kind == gui::PromptKind::OpenFile;
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                        : QFileDialog::AnyFile);
-        if (!open && !(request_.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (open && (request_.flags & OFN_ALLOWMULTISELECT))
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else
+            dialog.setFileMode(open && (request_.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile);
+        // The question before replacing a file is the program's own (PromptFileName), asked
+        // through the prompt runner like every other.
+        if (!open) dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList names;
         for (const FileDialogFilter& f : ParseFileDialogFilter(request_.filter)) {
             names << gui::ToQString(FileDialogNameFilter(f));
@@ -41,6 +57,15 @@ private:
         if (!request_.defaultExtension.empty()) dialog.setDefaultSuffix(gui::ToQString(request_.defaultExtension));
         if (!request_.initialFolder.empty()) dialog.setDirectory(gui::ToQString(request_.initialFolder));
         if (!request_.text.empty()) dialog.selectFile(gui::ToQString(request_.text));
+    }
+
+    std::u16string ChosenPath(QFileDialog& dialog) override {
+        const QStringList files = dialog.selectedFiles();
+        if (files.size() <= 1 || dialog.fileMode() != QFileDialog::ExistingFiles)
+            return FileDialogHost::ChosenPath(dialog);
+        std::vector<CString> paths;
+        for (const QString& file : files) paths.push_back(gui::FromQString(file));
+        return JoinMultiString(paths).str();
     }
 
     const gui::PromptRequest& request_;
@@ -63,17 +88,30 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
     request.filter = filter;
     if (!defaultExtension.empty() && defaultExtension.front() == u'.') defaultExtension.remove_prefix(1);
     request.defaultExtension = defaultExtension;
-    request.flags = flags & ~OFN_ALLOWMULTISELECT;
+    request.flags = open ? flags : flags & ~OFN_ALLOWMULTISELECT;
 
-    FileNameHost host(request, parent ? parent->window() : nullptr);
-    const gui::PromptAnswer answer = gui::RunPrompt(request, host);
-    if (answer.id != gui::IDOK || answer.text.empty()) {
-        result.Empty();
-        return false;
+    const bool askBeforeReplacing = !open && (request.flags & OFN_OVERWRITEPROMPT) != 0;
+    for (;;) {
+        FileNameHost host(request, parent ? parent->window() : nullptr);
+        const gui::PromptAnswer answer = gui::RunPrompt(request, host);
+        if (answer.id != gui::IDOK || answer.text.empty()) {
+            result.Empty();
+            return false;
+        }
+        result = CString(answer.text);
+        if (!askBeforeReplacing || !Exists(result)) break;
+        if (ShowMessageWithArgument(parent, IDS_REPLACE_EXISTING_FILE, result, MB_YESNO | MB_ICONEXCLAMATION,
+                                    titleId) == gui::IDYES)
+            break;
+        // Anything but Yes: back to the dialog, the name chosen in its field.
+        request.text = result.view();
     }
-    result = CString(answer.text);
     if (remember) {
-        const CString folder = ExtractFolder(result);
+        // Several files: the first string is the folder they share.
+        const std::vector<CString> files = SplitMultiString(result.view());
+        const std::u16string_view text = result.view();
+        const CString folder = files.size() > 1 ? CString(text.substr(0, text.find(u'\0')))
+                                                : ExtractFolder(files.empty() ? result : files.front());
         if (!folder.IsEmpty()) settings->WriteProfileString(kSettingsSection, folderValueName, folder);
     }
     return true;

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "engine/log/captions.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/system_metrics.h"
+#include "resources/captions.h"
 
 namespace {
 
@@ -81,14 +81,15 @@ bool CWindowDlg::OnInitDialog() {
     if (list_) {
         list_->setItemDelegate(new WindowListDelegate(list_));
         connect(list_, &QListWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
-        connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { Activate(); });
+        connect(list_, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem*) { OnCmdMsg(ID_WINDOWS_ACTIVATE); });
     }
     // 2. The list with the active child selected, and the buttons.
     Refresh();
     // 3. Anchored first, restored last: a stored size lays the controls out as a resize does.
-    for (int id :
-         {kIdActivate, gui::IDOK, kIdSave, kIdClose, kIdCascade, kIdTileHorizontal, kIdTileVertical, kIdMinimize}) {
-        if (QWidget* control = GetDlgItem(id)) AddAnchor(control, {100, 0}, {100, 0});
+    if (QWidget* ok = GetDlgItem(gui::IDOK)) AddAnchor(ok, {100, 0}, {100, 0});
+    for (const Row& row : CommandTable()) {
+        if (QWidget* control = GetDlgItem(row.first)) AddAnchor(control, {100, 0}, {100, 0});
     }
     if (list_) AddAnchor(list_, {0, 0}, {100, 100});
     // 4. The placement.
@@ -123,15 +124,29 @@ void CWindowDlg::SelectActive() {
     }
 }
 
-void CWindowDlg::EnableButtons() {
-    const std::size_t selected = SelectedRows().size();
-    auto enable = [this](int id, bool on) {
-        if (QWidget* button = GetDlgItem(id)) button->setEnabled(on);
+std::span<const CWindowDlg::Row> CWindowDlg::CommandTable() const {
+    using D = CWindowDlg;
+    using UI = gui::CmdUI;
+    static constexpr auto one = [](D& d, UI& ui) { ui.Enable(d.SelectedRows().size() == 1); };
+    static constexpr auto some = [](D& d, UI& ui) { ui.Enable(!d.SelectedRows().empty()); };
+    static constexpr auto several = [](D& d, UI& ui) { ui.Enable(d.SelectedRows().size() >= 2); };
+    static constexpr Row table[] = {
+        {ID_WINDOWS_ACTIVATE, [](D& d, int) { d.Activate(); }, one},
+        {ID_WINDOWS_SAVE, [](D& d, int) { d.SaveSelected(); }, some},
+        {ID_WINDOWS_CLOSE, [](D& d, int) { d.CloseSelected(); }, some},
+        {ID_WINDOWS_MINIMIZE, [](D& d, int) { d.MinimizeSelected(); }, some},
+        {ID_WINDOWS_CASCADE, [](D& d, int id) { d.Arrange(id); }, several},
+        {ID_WINDOWS_TILE_HORZ, [](D& d, int id) { d.Arrange(id); }, several},
+        {ID_WINDOWS_TILE_VERT, [](D& d, int id) { d.Arrange(id); }, several},
     };
-    enable(kIdActivate, selected == 1);
-    enable(gui::IDOK, true);
-    for (int id : {kIdSave, kIdClose, kIdMinimize}) enable(id, selected >= 1);
-    for (int id : {kIdCascade, kIdTileHorizontal, kIdTileVertical}) enable(id, selected >= 2);
+    return table;
+}
+
+void CWindowDlg::EnableButtons() {
+    if (QWidget* ok = GetDlgItem(gui::IDOK)) ok->setEnabled(true);
+    for (const Row& row : CommandTable()) {
+        if (QWidget* button = GetDlgItem(row.first)) button->setEnabled(gui::QueryCommand(*this, row.first).enabled);
+    }
 }
 
 void CWindowDlg::Refresh() {
@@ -164,27 +179,10 @@ std::vector<QMdiSubWindow*> CWindowDlg::SelectedWindows() const {
 }
 
 bool CWindowDlg::OnCommand(int id, int code, gui::HWND from) {
-    switch (id) {
-        case kIdActivate:
-            Activate();
-            return true;
-        case kIdSave:
-            SaveSelected();
-            return true;
-        case kIdClose:
-            CloseSelected();
-            return true;
-        case kIdMinimize:
-            MinimizeSelected();
-            return true;
-        case kIdCascade:
-        case kIdTileHorizontal:
-        case kIdTileVertical:
-            Arrange(id);
-            return true;
-        default:
-            return CResizableDialog::OnCommand(id, code, from);
-    }
+    // A button of the table is the dialog's own, and does nothing while it is disabled.
+    if (!gui::QueryCommand(*this, id).handled) return CResizableDialog::OnCommand(id, code, from);
+    OnCmdMsg(id);
+    return true;
 }
 
 void CWindowDlg::Activate() {
@@ -234,10 +232,10 @@ void CWindowDlg::Arrange(int command) {
         }
     }
     switch (command) {
-        case kIdCascade:
+        case ID_WINDOWS_CASCADE:
             client_.CascadeChildren();
             break;
-        case kIdTileHorizontal:
+        case ID_WINDOWS_TILE_HORZ:
             client_.TileChildren(MdiTile::Horizontal);
             break;
         default:

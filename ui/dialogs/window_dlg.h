@@ -1,13 +1,15 @@
 #pragma once
 // CWindowDlg: the window list (dialog 188 "Windows"), the MDI client's children in a list of
 // several selections with their icons, and the buttons that act on the selected ones:
-// Activate (3; also a double click: exactly one selected), Ok (1, ends the dialog), Save (5),
-// Close Window(s) (6), Cascade (1095), Tile Horizontally (1017), Tile Vertically (32892) and
-// Minimize (1091). Activate ends the dialog; the others refresh the list (Save, Close,
-// Minimize) or arrange the children and leave the dialog open.
+// Activate (also a double click: exactly one selected), Ok (ends the dialog), Save, Close
+// Window(s), Cascade, Tile Horizontally, Tile Vertically and Minimize. Activate ends the
+// dialog; the others refresh the list (Save, Close, Minimize) or arrange the children and
+// leave the dialog open.
 //
-// Buttons are enabled by the number of selected items: Activate with exactly one, Save, Close
-// and Minimize with at least one, the three arrangements with at least two, Ok always.
+// The buttons are the dialog's commands (ID_WINDOWS_..., resources/command_ids.h), in its
+// command table with what enables them, by the number of selected items: Activate with exactly
+// one, Save, Close and Minimize with at least one, the three arrangements with at least two; Ok
+// always.
 //
 // Closing goes from the last selected item to the first and stops at the first child that
 // is still there afterwards (its closing was refused, as when a document asks to save and
@@ -23,23 +25,18 @@
 #include <vector>
 
 #include "controls/resizable_dialog.h"
+#include "platform/gui/command_target.h"
+#include "resources/command_ids.h"
 #include "ui/main/mdi_client.h"
 
 class QListWidget;
 
-class CWindowDlg : public CResizableDialog {
+class CWindowDlg : public CResizableDialog, public gui::CommandRows<CWindowDlg> {
     Q_OBJECT
 
 public:
     static constexpr std::uint32_t kTemplateId = 188;
     static constexpr int kIdList = 1000;
-    static constexpr int kIdActivate = 3;
-    static constexpr int kIdSave = 5;
-    static constexpr int kIdClose = 6;
-    static constexpr int kIdCascade = 1095;
-    static constexpr int kIdTileHorizontal = 1017;
-    static constexpr int kIdTileVertical = 32892;
-    static constexpr int kIdMinimize = 1091;
 
     explicit CWindowDlg(CMDIClient& client, gui::Window* owner = nullptr);
     ~CWindowDlg() override;
@@ -50,6 +47,7 @@ public:
     std::vector<int> SelectedRows() const;
 
 protected:
+    std::span<const Row> CommandTable() const override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code, gui::HWND from) override;
 

@@ -4,59 +4,45 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/application.h"
 #include "app/file_paths.h"
+#include "app/language_library.h"
 #include "app/registry_profile.h"
+#include "app/stream_log_view.h"
+#include "app/unattended_start.h"
 #include "controls/msgbox/answer_memo.h"
 #include "controls/text_progress_ctrl.h"
-#include "engine/log/captions.h"
-#include "engine/log/message_type.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/help_hook.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/locale_numbers.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/termination_notifier.h"
+#include "platform/gui/unattended_prompt_runner.h"
+#include "resources/captions.h"
+#include "resources/command_ids.h"
 #include "resources/menu_resource.h"
+#include "resources/message_type.h"
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/help_file_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/prompt_file_name.h"
 #include "ui/main/mdi_client.h"
 #include "ui/main/tray_icon.h"
+#include "ui/prefs/show_preferences.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
 
 namespace {
 
-namespace cmd {
-constexpr int kQuickstart = 33000;
-constexpr int kRecentProjectFirst = 33011;
-constexpr int kRecentProjectLast = 33026;
-constexpr int kSaveAll = 33030;
-constexpr int kProjectNew = 33100;
-constexpr int kProjectOpen = 33101;
-constexpr int kProjectClose = 33104;
-constexpr int kMaintenanceArm = 33153;
-constexpr int kMaintenanceSettings = 33156;
-constexpr int kPreferences = 33161;
-constexpr int kLevelNormal = 33163;
-constexpr int kLevelExpert = 33165;
-constexpr int kFileNew = 57600;
-constexpr int kFileOpen = 57601;
-constexpr int kRecentFileFirst = 57616;
-constexpr int kRecentFileLast = 57631;
-constexpr int kAbout = 57664;
-constexpr int kHelp = 57667;
-}  // namespace cmd
-
-constexpr std::uint32_t kMaintenanceMenu = 190;
-constexpr std::uint32_t kHelpIdExpertLevel = 1035;
 constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
 
 // Field n (from 0) of a document string ("\nSyncProfile\n\nname (*.kem)\n.kem\n\n").
@@ -77,12 +63,10 @@ bool EndsWithNoCase(const CString& text, const CString& tail) {
     return CString::ToUpper(text.Right(tail.GetLength()).view()) == CString::ToUpper(tail.view());
 }
 
-// A command-line name as the file to open: quotes taken off, made a full path.
+// A name to open as a file: quotes taken off where they wrap the whole name (a quote inside
+// or at one end only belongs to the name), made a full path.
 CString NormalizeCommandPath(const CString& path) {
-    CString name = path;
-    if (name.StartsWith(u"\"")) name = name.Mid(1);
-    const auto quote = name.Find(u'"');
-    if (quote != std::u16string::npos) name.Truncate(quote);
+    const CString name = UnquoteWholeName(path);
     char16_t buffer[4096];
     const std::size_t n = NormalizePathByShell(name, buffer, sizeof buffer / sizeof buffer[0]);
     return n > 0 ? CString(buffer, n) : name;
@@ -90,10 +74,13 @@ CString NormalizeCommandPath(const CString& path) {
 
 }  // namespace
 
-CAppInstance::CAppInstance() : makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
+CAppInstance::CAppInstance()
+    : dataFolder_(GetProgramDataFolder()), makeView_([] { return static_cast<CDocView*>(new CAppView); }) {}
 
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);
+    if (logStreamView_) GetApp().Logger().RemoveView(logStreamView_.get());
+    GetApp().SetEnding(false);
     if (hooksInstalled_) {
         gui::SetHelpHook(nullptr);
         CEcxMsgBox::SetBringToFrontHook(nullptr);
@@ -109,12 +96,12 @@ CAppInstance::~CAppInstance() {
 
 bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     CApp& app = GetApp();
+    if (app.IsHeadless()) BeginHeadless();
     // The settings (below "Software\Quillon\Wendelkast\V8.00"), the preferences and the
-    // recent lists.
+    // recent lists. What opening the store found is told once the log is set up.
     plat::SettingsStore* store = externalStore_;
     if (!store) {
-        plat::SettingsOpenStatus status;
-        store_ = OpenApplicationSettings(&app.Logger(), status);
+        store_ = OpenApplicationSettings(nullptr, storeStatus_);
         store = store_.get();
     }
     if (store) {
@@ -122,6 +109,9 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
         app.SetSettings(settings_.get());
     }
     app.LoadSettings();
+    // The language before the first window: every menu, dialog and text is looked up in it.
+    const std::vector<LanguageWarning> languageWarnings = LoadLanguageLibrary(app.Preferences(), dataFolder_);
+    app.SetHelpPath(app.Preferences().GetText(PREF_HELP_FILE));
 
     gui::InstallDialogTemplateBuilder();
     RegisterTextProgressControlClass();
@@ -149,73 +139,106 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     app.ConfigureFileLogging();
     app.Logger().LogStart(IDS_APP_TITLE);
     app.LogUserLevel();
+    for (const LanguageWarning& warning : languageWarnings) app.Logger().LogWarning(warning.id, warning.text);
 
     commandLine_.ParseCommandLine(args);
     plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
+    // An unattended run needs the user's settings: a store that is busy or cannot be had
+    // would run it on defaults (the normal level among them), and its changes would be lost.
+    if (commandLine_.autoSync && !commandLine_.fileName.IsEmpty() &&
+        (storeStatus_.kind == plat::SettingsOpenStatus::Busy ||
+         storeStatus_.kind == plat::SettingsOpenStatus::NotKept)) {
+        plan_.autoSync = false;
+        plan_.refusal = AutoSyncRefusal::Settings;
+    }
     if (plan_.backgroundIgnored) app.Logger().LogInfo(IDS_BACKGROUND_IGNORED);
 
-    if (plan_.autoSync) {
-        // Nobody may be there to answer: no window shows. The run ends the program unless
-        // it asks to stay (exit is posted as a command to the frame).
-        if (!RunAutoSync(commandLine_.fileName, true)) frame_->RouteCommand(frame_id::kAppExit);
+    // A start nobody can see: only an accepted unattended run goes on.
+    if (app.IsHeadless() && !plan_.autoSync) {
+        RefuseHeadlessStart(AsksForUnattendedRun(args));
+        return false;
+    }
+
+    const auto started = [this] {
+        // Once the event loop runs, the end without questions may complete.
+        QTimer::singleShot(0, this, [this] {
+            started_ = true;
+            if (GetApp().IsEnding()) TryToEnd();
+        });
         return true;
+    };
+    if (plan_.autoSync) {
+        // Nobody may be there to answer an unattended run: what the store found is a line on
+        // standard error (and in the log), never a box.
+        TellSettingsStatus(false);
+        frame_->ShowWithPlacement(plan_.showCommand);
+        if (plan_.showCommand == SW_HIDE) app.HideToTray();
+        // The run ends the program unless it asks to stay: exit as a command to the frame,
+        // or, where nobody can answer what closing might ask, the end without questions.
+        if (!RunAutoSync(commandLine_.fileName, true)) {
+            if (app.IsHeadless() || app.IsEnding())
+                EndWithoutQuestions();
+            else
+                frame_->RouteCommand(ID_APP_EXIT);
+        }
+        return started();
     }
     frame_->ShowWithPlacement(plan_.showCommand);
+    // Told once, over the main window now that it shows.
+    TellSettingsStatus(true);
     if (plan_.refusal == AutoSyncRefusal::Level)
         ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
     else if (plan_.refusal == AutoSyncRefusal::Disabled)
         ShowMessageById(frame_.get(), IDS_AUTOSYNC_DISABLED, MB_ICONEXCLAMATION);
     if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
     app.RestoreFromTray();
-    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(cmd::kQuickstart);
-    return true;
+    if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(ID_QUICKSTART);
+    return started();
 }
 
 int CAppInstance::ExitInstance() {
     CApp& app = GetApp();
-    app.SaveSettings();
+    if (!refusedStart_) SaveSettingsAtEnd();
     if (frame_) frame_->hide();
     app.Logger().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
     app.Logger().Close();
     return app.ExitCode();
 }
 
-bool CAppInstance::OpenDocumentFile(const CString& path) {
-    const CString name = NormalizeCommandPath(path);
+bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenDocument(path) != nullptr; }
+
+CAppDoc* CAppInstance::OpenDocument(const CString& path) { return OpenNamedDocument(NormalizeCommandPath(path)); }
+
+bool CAppInstance::OpenNamedFile(const CString& name) { return OpenNamedDocument(name) != nullptr; }
+
+CAppDoc* CAppInstance::OpenNamedDocument(const CString& name) {
     if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
         // Projects come with their own document.
-        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
-        return false;
+        ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
+        return nullptr;
     }
     if (!profiles_) {
-        ShowMessageById(frame_.get(), IDS_PROJECT_NOT_BUILT, MB_ICONEXCLAMATION);
-        return false;
+        ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
+        return nullptr;
     }
-    CAppDoc* document = documents_->OpenDocumentFile(name);
-    if (!document) return false;
+    CAppDoc* document = documents_->OpenDocumentFile(name, /*unquote=*/false);
+    if (!document) return nullptr;
     GetApp().RecentFiles().Add(name);
-    return true;
+    return document;
 }
 
 std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+
+bool CAppInstance::HasBusyDocuments() const {
+    if (!profiles_) return false;
+    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsBusy(); });
+}
 
 bool CAppInstance::HasModifiedDocuments() const {
     if (!profiles_) return false;
     const std::vector<CAppDoc*> documents = profiles_->Documents();
     return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsModified(); });
-}
-
-// The unattended run is not built yet. Until it is, a run opens nothing and waits for nobody:
-// it says in the log (and in a log file kept for unattended runs only) that it cannot run,
-// which makes the exit code that of an error, and lets a start from the command line end.
-bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
-    CApp& app = GetApp();
-    app.SetAutoSyncRunning(true);
-    app.ConfigureFileLogging();
-    app.Logger().LogError(IDS_AUTOSYNC_NOT_AVAILABLE, path);
-    app.SetAutoSyncRunning(false);
-    app.ConfigureFileLogging();
-    return !closeAfter;
 }
 
 bool CAppInstance::SaveAllModified() {
@@ -254,16 +277,45 @@ bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, 
 }
 
 void CAppInstance::WinHelp(std::uint32_t context) {
-    // One help page for every context until the help files come with topics of their own.
-    static_cast<void>(context);
     CApp& app = GetApp();
     if (app.IsHelpInProgress()) return;
-    app.SetHelpInProgress(true);
-    const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
-    CString page = app.Preferences().GetText(PREF_HELP_FILE);
-    if (page.IsEmpty()) return;
-    if (!page.StartsWith(u"/") && page.Find(u"://") == std::u16string::npos) page = GetProgramFolder() + page;
-    gui::CurrentLauncher().OpenWithDesktop(page);
+    CPreferences& preferences = app.Preferences();
+    if (!FileExists(app.HelpPath()) && FileExists(preferences.GetText(PREF_HELP_FILE)))
+        app.SetHelpPath(preferences.GetText(PREF_HELP_FILE));
+    if (!FileExists(app.HelpPath())) {
+        app.SetHelpInProgress(true);
+        const auto clear = qScopeGuard([&app] { app.SetHelpInProgress(false); });
+        CString candidate = dataFolder_ + GetHelpFileName(preferences.GetText(PREF_LANGUAGE));
+        if (!FileExists(candidate)) {
+            candidate.Empty();
+            const int answer =
+                ShowMessageById(frame_.get(), IDS_NO_HELP_FOR_LANGUAGE, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == gui::IDCANCEL) return;
+            if (answer == gui::IDYES && !ChooseHelpFile(candidate, frame_.get(), dataFolder_)) return;
+        }
+        if (!candidate.IsEmpty()) {
+            app.SetHelpPath(candidate);
+            preferences.SetText(PREF_HELP_FILE, candidate.view());
+        }
+    }
+    if (!FileExists(app.HelpPath())) return;
+    const HelpTopic topic = FindHelpTopic(app.HelpPath(), context);
+    gui::CurrentLauncher().OpenWithDesktop(gui::FileUrl(topic.page, topic.anchor));
+}
+
+int CAppInstance::ShowPreferencesSheet(int mode) {
+    CApp& app = GetApp();
+    PreferenceStores stores;
+    stores.application = &app.Preferences();
+    stores.newProfileDefaults = &app.NewProfileDefaults();
+    stores.dataFolder = dataFolder_;
+    stores.settings = settings_.get();
+    if (profiles_) {
+        for (CAppDoc* document : profiles_->Documents())
+            stores.profiles.push_back(
+                {document->GetTitle(), &document->ProfilePreferences(), [document] { document->RefreshViews(); }});
+    }
+    return ShowPreferences(frame_.get(), mode, stores);
 }
 
 void CAppInstance::OnUserLevelNormal() { GetApp().SetUserLevel(0); }
@@ -273,7 +325,7 @@ void CAppInstance::OnUserLevelExpert() {
     if (app.UserLevel() == 1) return;
     const int answer = ShowMessageBox(
         [](CEcxMsgBox& box, void*) {
-            box.SetHelpID(kHelpIdExpertLevel);
+            box.SetHelpID(IDS_HELP_EXPERT_LEVEL);
             return box.DoModal();
         },
         nullptr, frame_.get(), IDS_ENTER_EXPERT_LEVEL, MB_OKCANCEL | MB_ICONQUESTION);
@@ -282,110 +334,86 @@ void CAppInstance::OnUserLevelExpert() {
 
 void CAppInstance::OnFileOpen() {
     CString name;
-    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)) return;
+    if (!DoPromptFileName(name, true, true, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT)) return;
+    // The chosen files in the dialog's order, each taken as the dialog names it (a quote is
+    // part of a name there), until one fails to open.
     for (const CString& file : SplitMultiString(name.view()))
-        if (!OpenDocumentFile(file)) break;
+        if (!OpenNamedFile(file)) break;
 }
 
-bool CAppInstance::OnCmdMsg(int id) {
+void CAppInstance::RestoreAfterOpening() {
+    // A command that opens something brings the window back from the notification area, unless
+    // an unattended run is going on.
     CApp& app = GetApp();
-    bool handled = true;
-    switch (id) {
-        case cmd::kLevelNormal:
-            OnUserLevelNormal();
-            break;
-        case cmd::kLevelExpert:
-            OnUserLevelExpert();
-            break;
-        case cmd::kMaintenanceArm:
-            app.ArmMaintenanceKeys();
-            break;
-        case cmd::kAbout: {
-            CAboutDlg about(frame_.get());
-            about.DoModal();
-            break;
-        }
-        case cmd::kHelp:
-            WinHelp();
-            break;
-        case cmd::kFileOpen:
-            OnFileOpen();
-            break;
-        case cmd::kSaveAll:
-            // Every document saved in order, stopping at the first that fails.
-            if (profiles_)
-                for (CAppDoc* document : profiles_->Documents())
-                    if (!document->DoFileSave()) break;
-            break;
-        case cmd::kFileNew:
-            if (!profiles_) return false;
-            profiles_->OpenDocumentFile(CString());
-            break;
-        default:
-            if (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) {
-                const std::size_t index = static_cast<std::size_t>(id - cmd::kRecentFileFirst);
-                if (index >= app.RecentFiles().GetCount()) return false;
-                // A file that fails to open leaves the list.
-                if (!OpenDocumentFile(app.RecentFiles()[index])) app.RecentFiles().Remove(index);
-                break;
-            }
-            handled = false;
-    }
-    // A command that opens something brings the window back from the notification area.
-    const bool opens = id == cmd::kFileNew || id == cmd::kFileOpen || id == cmd::kProjectOpen ||
-                       id == cmd::kQuickstart || (id >= cmd::kRecentFileFirst && id <= cmd::kRecentFileLast) ||
-                       (id >= cmd::kRecentProjectFirst && id <= cmd::kRecentProjectLast);
-    if (handled && opens && !app.IsAutoSyncRunning()) app.RestoreFromTray();
-    return handled;
+    if (!app.IsAutoSyncRunning()) app.RestoreFromTray();
 }
 
-void CAppInstance::UpdateCommand(gui::CmdUI& ui) {
-    CApp& app = GetApp();
-    switch (ui.id) {
-        case cmd::kLevelNormal:
-            ui.Enable();
-            ui.SetCheck(app.UserLevel() == 0);
-            return;
-        case cmd::kLevelExpert:
-            ui.Enable();
-            ui.SetCheck(app.UserLevel() == 1);
-            return;
-        case cmd::kMaintenanceArm:
-        case cmd::kAbout:
-        case cmd::kFileOpen:
-            ui.Enable();
-            return;
-        case cmd::kHelp:
-            ui.Enable(!app.Preferences().GetText(PREF_HELP_FILE).IsEmpty());
-            return;
-        case cmd::kSaveAll:
-            ui.Enable(DocumentCount() > 0);
-            return;
-        case cmd::kFileNew:
-            ui.Enable(profiles_ != nullptr);
-            return;
-        // Their windows are not built yet.
-        case cmd::kQuickstart:
-        case cmd::kProjectNew:
-        case cmd::kProjectOpen:
-        case cmd::kProjectClose:
-        case cmd::kPreferences:
-        case cmd::kMaintenanceSettings:
-            ui.Enable(false);
-            return;
-        default:
-            if (ui.id >= cmd::kRecentFileFirst && ui.id <= cmd::kRecentFileLast)
-                ui.Enable(static_cast<std::size_t>(ui.id - cmd::kRecentFileFirst) < app.RecentFiles().GetCount());
-            else if (ui.id >= cmd::kRecentProjectFirst && ui.id <= cmd::kRecentProjectLast)
-                ui.Enable(false);
-            return;
-    }
+std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
+    using A = CAppInstance;
+    using UI = gui::CmdUI;
+    static constexpr Row table[] = {
+        {ID_FILE_NEW,
+         [](A& a, int) {
+             a.profiles_->OpenDocumentFile(CString());
+             a.RestoreAfterOpening();
+         },
+         [](A& a, UI& ui) { ui.Enable(a.profiles_ != nullptr); }},
+        {ID_FILE_OPEN,
+         [](A& a, int) {
+             a.OnFileOpen();
+             a.RestoreAfterOpening();
+         }},
+        // A file that fails to open leaves the list.
+        {ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
+         [](A& a, int id) {
+             RecentFileList& recent = GetApp().RecentFiles();
+             const std::size_t index = static_cast<std::size_t>(id - ID_FILE_MRU_FIRST);
+             if (!a.OpenDocumentFile(recent[index])) recent.Remove(index);
+             a.RestoreAfterOpening();
+         },
+         [](A&, UI& ui) {
+             ui.Enable(static_cast<std::size_t>(ui.id - ID_FILE_MRU_FIRST) < GetApp().RecentFiles().GetCount());
+         }},
+        // Every document saved in order, stopping at the first that fails.
+        {ID_FILE_SAVE_ALL,
+         [](A& a, int) {
+             for (CAppDoc* document : a.profiles_->Documents())
+                 if (!document->DoFileSave()) break;
+         },
+         [](A& a, UI& ui) { ui.Enable(a.DocumentCount() > 0); }},
+        {ID_USER_LEVEL_NORMAL, [](A& a, int) { a.OnUserLevelNormal(); },
+         [](A&, UI& ui) { ui.SetCheck(GetApp().UserLevel() == 0); }},
+        {ID_USER_LEVEL_EXPERT, [](A& a, int) { a.OnUserLevelExpert(); },
+         [](A&, UI& ui) { ui.SetCheck(GetApp().UserLevel() == 1); }},
+        {ID_MAINTENANCE_KEYS, [](A&, int) { GetApp().ArmMaintenanceKeys(); }},
+        {ID_APP_ABOUT,
+         [](A& a, int) {
+             CAboutDlg about(a.frame_.get());
+             about.DoModal();
+         }},
+        {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }},
+        // The help on the command itself, asked through the help hook like F1 anywhere.
+        {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }},
+        {ID_QUICKSTART,
+         [](A& a, int) {
+             a.OnQuickstart();
+             a.RestoreAfterOpening();
+         }},
+        // Their windows are not built yet: no handler, so they show disabled.
+        {ID_PROJECT_NEW, nullptr},
+        {ID_PROJECT_OPEN, nullptr},
+        {ID_PROJECT_CLOSE, nullptr},
+        {ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, nullptr},
+        {ID_PREFERENCES, [](A& a, int) { a.ShowPreferencesSheet(GetApp().UserLevel()); }},
+        {ID_MAINTENANCE_SETTINGS, [](A& a, int) { a.ShowPreferencesSheet(2); }},
+    };
+    return table;
 }
 
 bool CAppInstance::PreTranslateKeyDown(std::uint32_t virtualKey, bool systemKey) {
     if (!GetApp().MaintenanceKeyDown(virtualKey, systemKey, 0)) return false;
     if (!frame_ || !frame_->isVisible()) return true;
-    const auto resource = FindResource<Menu>(kMaintenanceMenu);
+    const auto resource = FindResource<Menu>(IDR_MAINTENANCE_MENU);
     if (!resource || resource->items.empty()) return true;
     auto* menu = new QMenu(frame_.get());
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -13,7 +13,6 @@
 #include "app/preferences.h"
 #include "app/xml_indent.h"
 #include "engine/log/log_format.h"
-#include "engine/log/message_type.h"
 #include "platform/core/replace_file.h"
 #include "platform/core/text_convert.h"
 #include "platform/core/win_error.h"
@@ -22,7 +21,9 @@
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/message_type.h"
 #include "resources/resource_set.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/prompt_file_name.h"
@@ -32,12 +33,6 @@ namespace {
 // The tree's wake-up: lines are queued for it.
 constexpr gui::UINT WM_LOG_LINES_QUEUED = gui::WM_APP + 1;
 
-constexpr std::uint32_t kLogTitleId = 1042;
-constexpr std::uint32_t kUtcNoticeId = 1311;
-constexpr std::uint32_t kLocalNoticeId = 1312;
-constexpr std::uint32_t kLogFileNameId = 147;
-constexpr std::uint32_t kSaveLogTitleId = 1043;
-constexpr std::uint32_t kHideTextId = 61457;
 constexpr std::uint32_t kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
 constexpr gui::COLORREF kBlue = 0xFF0000;
 constexpr gui::COLORREF kRed = 0x0000FF;
@@ -114,7 +109,7 @@ bool CLogCtrlBar::Create(const CString& title, QMainWindow* parent, int id, std:
     // 4. The time setting.
     utc_.store(preferences_.GetBool(PREF_LOG_SHOW_UTC));
     // 5. The window's own lines.
-    AppendLine(LogLineKind::Header, LoadString(kLogTitleId));
+    AppendLine(LogLineKind::Header, LoadString(IDS_LOG));
     AppendLine(LogLineKind::Notice, NoticeText());
     AppendLine(LogLineKind::Notice, CString());
     // 6. A sink from now on.
@@ -124,7 +119,7 @@ bool CLogCtrlBar::Create(const CString& title, QMainWindow* parent, int id, std:
     return true;
 }
 
-CString CLogCtrlBar::NoticeText() const { return LoadString(utc_.load() ? kUtcNoticeId : kLocalNoticeId); }
+CString CLogCtrlBar::NoticeText() const { return LoadString(utc_.load() ? IDS_TIME_IN_UTC : IDS_TIME_IN_LOCAL); }
 
 void CLogCtrlBar::Receive(CLogger* sender, const ErrorInfo& entry) {
     const bool utc = utc_.load();
@@ -135,7 +130,7 @@ void CLogCtrlBar::Receive(CLogger* sender, const ErrorInfo& entry) {
 void CLogCtrlBar::SetUTC(bool utc) {
     // One notice per change, whichever threads change it at once.
     if (utc_.exchange(utc) == utc) return;
-    Queue(LogLineKind::Notice, LoadString(utc ? kUtcNoticeId : kLocalNoticeId));
+    Queue(LogLineKind::Notice, LoadString(utc ? IDS_TIME_IN_UTC : IDS_TIME_IN_LOCAL));
 }
 
 // The line joins the queue; the user-interface thread appends the queue at once, another
@@ -215,43 +210,23 @@ std::vector<CString> CLogCtrlBar::LineTexts() const {
 
 // ---- Commands ----------------------------------------------------------------------------
 
-bool CLogCtrlBar::IsCommandEnabled(int id) const {
-    switch (id) {
-        case ID_LOG_COPY:
-            return tree_ && tree_->GetSelectedCount() > 0;
-        case ID_LOG_DOCKED:
-        case ID_LOG_HIDE:
-        case ID_LOG_SAVE:
-        case ID_LOG_CLEAR:
-            return tree_ != nullptr;
-        default:
-            return false;
-    }
-}
-
-bool CLogCtrlBar::OnCommand(int id) {
-    if (id < ID_LOG_DOCKED || id > ID_LOG_COPY) return false;
-    if (!IsCommandEnabled(id)) return true;
-    switch (id) {
-        case ID_LOG_DOCKED:
-            ToggleDocked();
-            break;
-        case ID_LOG_HIDE:
-            Hide();
-            break;
-        case ID_LOG_SAVE:
-            SaveLines();
-            break;
-        case ID_LOG_CLEAR:
-            tree_->DeleteAllItems();
-            break;
-        case ID_LOG_COPY:
-            CopySelection();
-            break;
-        default:
-            break;
-    }
-    return true;
+std::span<const CLogCtrlBar::Row> CLogCtrlBar::CommandTable() const {
+    using B = CLogCtrlBar;
+    using UI = gui::CmdUI;
+    static constexpr auto made = [](B& b, UI& ui) { ui.Enable(b.tree_ != nullptr); };
+    static constexpr Row table[] = {
+        {ID_LOG_DOCKED, [](B& b, int) { b.ToggleDocked(); },
+         [](B& b, UI& ui) {
+             made(b, ui);
+             ui.SetCheck(!b.IsFloating());
+         }},
+        {ID_LOG_HIDE, [](B& b, int) { b.Hide(); }, made},
+        {ID_LOG_SAVE, [](B& b, int) { b.SaveLines(); }, made},
+        {ID_LOG_CLEAR, [](B& b, int) { b.tree_->DeleteAllItems(); }, made},
+        {ID_LOG_COPY, [](B& b, int) { b.CopySelection(); },
+         [](B& b, UI& ui) { ui.Enable(b.tree_ && b.tree_->GetSelectedCount() > 0); }},
+    };
+    return table;
 }
 
 void CLogCtrlBar::ToggleDocked() {
@@ -272,10 +247,10 @@ void CLogCtrlBar::Hide() {
 void CLogCtrlBar::SaveLines() {
     const SystemTime now = UtcToLocal(GetSystemTimeUtc());
     const CString proposed =
-        CString::Format(LoadString(kLogFileNameId), static_cast<int>(now.year), static_cast<int>(now.month),
+        CString::Format(LoadString(IDS_LOG_FILE_NAME), static_cast<int>(now.year), static_cast<int>(now.month),
                         static_cast<int>(now.day), static_cast<int>(now.hour), static_cast<int>(now.minute));
     CString path;
-    if (!PromptFileName(path, false, kSaveLogTitleId, u"", proposed, kSaveFlags, u"", tree_, GetApp().Settings(),
+    if (!PromptFileName(path, false, IDS_SAVE_LOG, u"", proposed, kSaveFlags, u"", tree_, GetApp().Settings(),
                         u"InitialSaveSyncLog")) {
         return;
     }
@@ -302,7 +277,7 @@ void CLogCtrlBar::SaveLines() {
     if (!plat::WriteFileReplacing(fs_, path, bytes.data(), bytes.size())) {
         ErrorInfo error;
         error.Set(ERROR_CATEGORY_SYSTEM, GetLastError(), 0, path.c_str());
-        ShowErrorMessage(tree_, error, MB_OK | MB_ICONEXCLAMATION, kSaveLogTitleId);
+        ShowErrorMessage(tree_, error, MB_OK | MB_ICONEXCLAMATION, IDS_SAVE_LOG);
     }
 }
 
@@ -318,22 +293,21 @@ void CLogCtrlBar::CopySelection() const {
 // ---- Context menu ------------------------------------------------------------------------
 
 QMenu* CLogCtrlBar::CreateContextMenu() {
-    std::shared_ptr<const Menu> resource = FindResource<Menu>(kContextMenuId);
+    std::shared_ptr<const Menu> resource = FindResource<Menu>(IDR_LOG_MENU);
     if (!resource || resource->items.empty() || resource->items.front().kind != MenuItem::Kind::Popup) return nullptr;
     QMenu* menu = gui::BuildPopupMenu(resource->items.front(), nullptr);
-    if (QAction* docked = gui::FindMenuCommand(*menu, ID_LOG_DOCKED)) {
-        docked->setCheckable(true);
-        docked->setChecked(!IsFloating());
-    }
-    if (QAction* hide = gui::FindMenuCommand(*menu, ID_LOG_HIDE))
-        hide->setText(gui::ToQString(LoadString(kHideTextId)));
+    if (QAction* docked = gui::FindMenuCommand(*menu, ID_LOG_DOCKED)) docked->setCheckable(true);
+    if (QAction* hide = gui::FindMenuCommand(*menu, ID_LOG_HIDE)) hide->setText(gui::ToQString(LoadString(IDS_HIDE)));
     for (QAction* action : menu->actions()) {
-        if (const std::uint32_t command = gui::MenuCommand(action))
-            action->setEnabled(IsCommandEnabled(static_cast<int>(command)));
+        if (const std::uint32_t command = gui::MenuCommand(action)) {
+            const gui::CmdUI ui = gui::QueryCommand(*this, static_cast<int>(command));
+            action->setEnabled(ui.enabled);
+            if (action->isCheckable()) action->setChecked(ui.checked);
+        }
     }
     QPointer<CLogCtrlBar> self(this);
     connect(menu, &QMenu::triggered, this, [self](QAction* action) {
-        if (self) self->OnCommand(static_cast<int>(gui::MenuCommand(action)));
+        if (self) self->OnCmdMsg(static_cast<int>(gui::MenuCommand(action)));
     });
     return menu;
 }

@@ -11,9 +11,10 @@
 // lines (read when the lines are appended; 0 or less: no limit), the window's own lines
 // included, and the newest line is scrolled into view.
 //
-// Commands (OnCommand; the context menu 202 sends them): 33171 docks a floating bar or floats
-// a docked one, 33172 hands 33170 to the main frame (which toggles the bar off), 33173 saves
-// the lines as UTF-8 text, 33174 deletes every line, 33175 puts the selected lines on the
+// Commands (its command table; the context menu IDR_LOG_MENU sends them): ID_LOG_DOCKED docks
+// a floating bar or floats a docked one (checked while docked), ID_LOG_HIDE hands
+// ID_VIEW_LOG_WINDOW to the main frame (which toggles the bar off), ID_LOG_SAVE saves the lines
+// as UTF-8 text, ID_LOG_CLEAR deletes every line, ID_LOG_COPY puts the selected lines on the
 // clipboard (enabled with a selection). F1 anywhere in the window asks help (help_hook.h) for
 // its help context, the tree's id + 0x50000.
 //
@@ -39,6 +40,8 @@
 #include "controls/tree/tree_ctrl_color_ex.h"
 #include "engine/log/logger.h"
 #include "platform/core/file_system.h"
+#include "platform/gui/command_target.h"
+#include "resources/command_ids.h"
 
 class CPreferences;
 
@@ -59,22 +62,12 @@ struct LogLineAppearance {
 LogLineAppearance LineAppearance(LogLineKind kind);
 LogLineKind LineKindOf(const ErrorInfo& entry);
 
-// The log window's commands and its ids.
-inline constexpr int ID_LOG_DOCKED = 33171;
-inline constexpr int ID_LOG_HIDE = 33172;
-inline constexpr int ID_LOG_SAVE = 33173;
-inline constexpr int ID_LOG_CLEAR = 33174;
-inline constexpr int ID_LOG_COPY = 33175;
-// The main frame's command that shows or hides the log window.
-inline constexpr int ID_VIEW_LOG_WINDOW = 33170;
-
-class CLogCtrlBar : public sizing_bar::CSizingControlBarG, public CLogView {
+class CLogCtrlBar : public sizing_bar::CSizingControlBarG, public CLogView, public gui::CommandRows<CLogCtrlBar> {
     Q_OBJECT
 
 public:
     static constexpr int kTreeId = 187;
     static constexpr std::uint32_t kImagesId = 183;
-    static constexpr std::uint32_t kContextMenuId = 202;
     static constexpr std::uint32_t kHelpContext = 187 + 0x50000;
 
     // appPreferences: "LogWindowLimit" and "LogShowUTC"; fs: where saved logs are written.
@@ -95,16 +88,13 @@ public:
     void SetUTC(bool utc) override;
     bool IsUTC() const { return utc_.load(); }
 
-    // 33171-33175; true when the id is one of them. A disabled command does nothing.
-    bool OnCommand(int id);
-    bool IsCommandEnabled(int id) const;
-    // The frame's command handler for 33172 (the frame toggles its log window off); without
-    // one the bar hides itself.
+    // The frame's command handler for ID_LOG_HIDE (the frame toggles its log window off);
+    // without one the bar hides itself.
     void SetFrameCommandHandler(std::function<void(int command)> handler) { frameCommand_ = std::move(handler); }
 
-    // The context menu as it shows now (owned by the caller): the first popup of menu 202
-    // with "&Docked" checked while docked, the hide item named "&Hide", "&Copy" enabled with a
-    // selection; its items send their commands to this bar. Null without the menu resource.
+    // The context menu as it shows now (owned by the caller): the first popup of menu
+    // IDR_LOG_MENU with its items enabled and checked as the command table says, the hide item
+    // named "&Hide"; its items send their commands to this bar. Null without the menu resource.
     QMenu* CreateContextMenu();
 
     tree::CTreeCtrlColorEx& Tree() const;
@@ -116,6 +106,7 @@ public:
     void AppendQueuedLines();
 
 protected:
+    std::span<const Row> CommandTable() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -15,10 +15,11 @@
 
 #include "app/application.h"
 #include "controls/sizing_bar/sizing_control_bar_g.h"
-#include "engine/log/captions.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
+#include "resources/command_ids.h"
 #include "resources/menu_resource.h"
 #include "resources/resource_set.h"
 #include "resources/string_ids.h"
@@ -31,14 +32,7 @@
 
 namespace {
 
-constexpr std::uint32_t kMainMenu = 128;
-constexpr std::uint32_t kProfileMenu = 129;
-constexpr std::uint32_t kAccelerators = 128;
 constexpr std::uint32_t kFrameIcon = 128;
-constexpr std::uint32_t kRecentFileFirst = 57616;
-constexpr std::uint32_t kRecentFileLast = 57631;
-constexpr std::uint32_t kRecentProjectFirst = 33011;
-constexpr std::uint32_t kRecentProjectLast = 33026;
 constexpr int kIdleMilliseconds = 250;
 constexpr std::uintptr_t kIdleTimer = 2;
 
@@ -133,7 +127,7 @@ bool CMainFrame::Create() {
     if (!CreateToolbars()) return false;
     CreateStatusBar();
     CreateDockingBars();
-    BuildMenuBar(kMainMenu);
+    BuildMenuBar(IDR_MAIN_MENU);
     InstallAccelerators();
     LoadBarState();
 
@@ -164,12 +158,12 @@ bool CMainFrame::CreateToolbars() {
         Qt::ToolBarArea side;
         std::uint32_t caption;
     };
-    static constexpr Row rows[5] = {{128, Qt::TopToolBarArea, IDS_TOOLBAR_MAIN},
-                                    {185, Qt::TopToolBarArea, IDS_TOOLBAR_MAIN + 4},
-                                    {147, Qt::LeftToolBarArea, IDS_TOOLBAR_MAIN + 1},
-                                    {149, Qt::RightToolBarArea, IDS_TOOLBAR_MAIN + 2},
-                                    {153, Qt::BottomToolBarArea, IDS_TOOLBAR_MAIN + 3}};
-    const auto tipMenu = FindResource<Menu>(kProfileMenu);
+    static constexpr Row rows[5] = {{IDR_TOOLBAR_GENERAL, Qt::TopToolBarArea, IDS_TOOLBAR_MAIN},
+                                    {IDR_TOOLBAR_PROJECT, Qt::TopToolBarArea, IDS_TOOLBAR_MAIN + 4},
+                                    {IDR_TOOLBAR_SELECT, Qt::LeftToolBarArea, IDS_TOOLBAR_MAIN + 1},
+                                    {IDR_TOOLBAR_EDIT, Qt::RightToolBarArea, IDS_TOOLBAR_MAIN + 2},
+                                    {IDR_TOOLBAR_VIEW, Qt::BottomToolBarArea, IDS_TOOLBAR_MAIN + 3}};
+    const auto tipMenu = FindResource<Menu>(IDR_PROFILE_MENU);
     for (std::size_t row = 0; row < 5; ++row) {
         const auto resource = FindResource<::Toolbar>(rows[row].resource);
         if (!resource) return false;
@@ -225,7 +219,7 @@ void CMainFrame::BuildMenuBar(std::uint32_t menuId) {
     QMenu* windowMenu = nullptr;
     for (QMenu* sub : bar->findChildren<QMenu*>()) {
         ConnectMenu(sub);
-        if (!windowMenu && gui::FindMenuCommand(*sub, frame_id::kNextWindow)) windowMenu = sub;
+        if (!windowMenu && gui::FindMenuCommand(*sub, ID_NEXT_WINDOW)) windowMenu = sub;
     }
     // The MDI area keeps the Window menu's list of windows.
     mdi_->SetWindowMenu(windowMenu);
@@ -238,7 +232,7 @@ void CMainFrame::ConnectMenu(QMenu* menu) {
         // A submenu's action reaches its parents too: only the menu that holds it acts.
         if (!menu->actions().contains(action)) return;
         const int id = ActionCommand(action);
-        if (id >= static_cast<int>(ID_FIRST_MDI_CHILD)) return;  // the MDI area's own entries
+        if (id >= ID_FIRST_MDI_CHILD) return;  // the MDI area's own entries
         if (id != 0) RouteCommand(id);
     });
 }
@@ -273,17 +267,17 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
             menu->insertAction(before, action);
         }
     };
-    refresh(kRecentFileFirst, kRecentFileLast, GetApp().RecentFiles(), tr("Recent File"));
-    refresh(kRecentProjectFirst, kRecentProjectLast, GetApp().RecentProjects(), tr("Recent Project"));
+    refresh(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, GetApp().RecentFiles(), tr("Recent File"));
+    refresh(ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, GetApp().RecentProjects(), tr("Recent Project"));
     for (QAction* action : menu->actions()) {
         const int id = ActionCommand(action);
-        if (id == 0 || action->menu() || id >= static_cast<int>(ID_FIRST_MDI_CHILD)) continue;
+        if (id == 0 || action->menu() || id >= ID_FIRST_MDI_CHILD) continue;
         ApplyCommandState(action, QueryCommand(id));
     }
 }
 
 void CMainFrame::InstallAccelerators() {
-    const auto table = FindResource<AcceleratorTable>(kAccelerators);
+    const auto table = FindResource<AcceleratorTable>(IDR_MAIN_ACCELERATORS);
     if (!table) return;
     for (const Accelerator& entry : table->entries) {
         const QKeySequence keys = AcceleratorSequence(entry);
@@ -292,9 +286,7 @@ void CMainFrame::InstallAccelerators() {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         const int id = static_cast<int>(entry.command);
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (QueryCommand(id).enabled) RouteCommand(id);
-        });
+        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
         addAction(action);
     }
 }
@@ -320,23 +312,12 @@ gui::CommandTarget* CMainFrame::ActiveTarget() const {
     return dynamic_cast<gui::CommandTarget*>(child->widget());
 }
 
-bool CMainFrame::RouteCommand(int id) {
-    if (gui::CommandTarget* active = ActiveTarget(); active && active->OnCmdMsg(id)) return true;
-    if (OnCmdMsg(id)) return true;
-    return appTarget_ && appTarget_->OnCmdMsg(id);
-}
+bool CMainFrame::RouteCommand(int id) { return gui::RouteChain({ActiveTarget(), this, appTarget_}, id); }
 
-gui::CmdUI CMainFrame::QueryCommand(int id) {
-    gui::CmdUI ui;
-    ui.id = id;
-    if (gui::CommandTarget* active = ActiveTarget()) active->UpdateCommand(ui);
-    if (!ui.handled) UpdateCommand(ui);
-    if (!ui.handled && appTarget_) appTarget_->UpdateCommand(ui);
-    return ui;
-}
+gui::CmdUI CMainFrame::QueryCommand(int id) { return gui::QueryChain({ActiveTarget(), this, appTarget_}, id); }
 
 void CMainFrame::UpdateMenuBar() {
-    const std::uint32_t wanted = ActiveChild() ? kProfileMenu : kMainMenu;
+    const std::uint32_t wanted = ActiveChild() ? IDR_PROFILE_MENU : IDR_MAIN_MENU;
     if (wanted != menuId_) BuildMenuBar(wanted);
 }
 
@@ -356,103 +337,50 @@ bool CMainFrame::OnCommand(int id, int code, gui::HWND from) {
     return gui::Window::OnCommand(id, code, from);
 }
 
-void CMainFrame::ToggleToolbar(int row) {
-    QToolBar* bar = toolbars_[static_cast<std::size_t>(row)];
-    bar->setVisible(!bar->isVisible());
+QToolBar* CMainFrame::ToolbarOf(int command) const {
+    static constexpr std::size_t rowOfCommand[5] = {0, 3, 4, 2, 1};
+    return toolbars_[rowOfCommand[command - ID_VIEW_TOOLBAR_GENERAL]];
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) { bar->setVisible(!bar->isVisible()); }
 
-bool CMainFrame::OnCmdMsg(int id) {
-    if (id >= frame_id::kToolbarFirst && id <= frame_id::kToolbarLast) {
-        // The command's number is the toolbar's place in the View menu, not its row.
-        static constexpr int rowOfCommand[5] = {0, 3, 4, 2, 1};
-        ToggleToolbar(rowOfCommand[id - frame_id::kToolbarFirst]);
-        return true;
-    }
-    switch (id) {
-        case frame_id::kProjectWindow:
-            ToggleBar(projectBar_.get());
-            return true;
-        case frame_id::kLogWindow:
-            ToggleBar(logBar_.get());
-            return true;
-        case frame_id::kShowProjectWindow:
-            if (projectBar_->isHidden()) projectBar_->show();
-            projectBar_->RefreshProjectTree(10);
-            return true;
-        case frame_id::kShowLogWindow:
-            if (logBar_->isHidden()) logBar_->show();
-            if (QWidget* inner = logBar_->widget()) inner->setFocus(Qt::ShortcutFocusReason);
-            return true;
-        case frame_id::kStatusBar:
-            statusBar_->setVisible(!statusBar_->isVisible());
-            return true;
-        case frame_id::kNextWindow:
-            if (!ActiveChild()) return false;
-            mdi_->activateNextSubWindow();
-            return true;
-        case frame_id::kPreviousWindow:
-            if (!ActiveChild()) return false;
-            mdi_->activatePreviousSubWindow();
-            return true;
-        case frame_id::kCascade:
-            mdi_->CascadeChildren();
-            return true;
-        case frame_id::kTileHorz:
-            mdi_->TileChildren(MdiTile::Horizontal);
-            return true;
-        case frame_id::kTileVert:
-            mdi_->TileChildren(MdiTile::Vertical);
-            return true;
-        case frame_id::kWindowList:
-            ShowWindowList();
-            return true;
-        case frame_id::kAppExit:
-            QTimer::singleShot(0, this, [this] { CloseFrame(); });
-            return true;
-        default:
-            return false;
-    }
-}
+gui::CommandTarget* CMainFrame::NextCommandTarget() const { return mdi_; }
 
-void CMainFrame::UpdateCommand(gui::CmdUI& ui) {
-    const int id = ui.id;
-    if (id >= frame_id::kToolbarFirst && id <= frame_id::kToolbarLast) {
-        static constexpr int rowOfCommand[5] = {0, 3, 4, 2, 1};
-        ui.Enable();
-        ui.SetCheck(toolbars_[static_cast<std::size_t>(rowOfCommand[id - frame_id::kToolbarFirst])]->isVisible());
-        return;
-    }
-    switch (id) {
-        case frame_id::kProjectWindow:
-            ui.Enable();
-            ui.SetCheck(projectBar_->isVisible());
-            return;
-        case frame_id::kLogWindow:
-            ui.Enable();
-            ui.SetCheck(logBar_->isVisible());
-            return;
-        case frame_id::kStatusBar:
-            ui.Enable();
-            ui.SetCheck(statusBar_->isVisible());
-            return;
-        case frame_id::kShowProjectWindow:
-        case frame_id::kShowLogWindow:
-        case frame_id::kAppExit:
-            ui.Enable();
-            return;
-        case frame_id::kNextWindow:
-        case frame_id::kPreviousWindow:
-        case frame_id::kWindowList:
-        case frame_id::kCascade:
-        case frame_id::kTileHorz:
-        case frame_id::kTileVert:
-            ui.Enable(ActiveChild() != nullptr);
-            return;
-        default:
-            return;
-    }
+std::span<const CMainFrame::Row> CMainFrame::CommandTable() const {
+    using F = CMainFrame;
+    using UI = gui::CmdUI;
+    static constexpr auto withChild = [](F& f, UI& ui) { ui.Enable(f.ActiveChild() != nullptr); };
+    static constexpr Row table[] = {
+        // The bars.
+        {ID_VIEW_TOOLBAR_GENERAL, ID_VIEW_TOOLBAR_PROJECT, [](F& f, int id) { f.ToggleBar(f.ToolbarOf(id)); },
+         [](F& f, UI& ui) { ui.SetCheck(f.ToolbarOf(ui.id)->isVisible()); }},
+        {ID_VIEW_PROJECT_WINDOW, [](F& f, int) { f.ToggleBar(f.projectBar_.get()); },
+         [](F& f, UI& ui) { ui.SetCheck(f.projectBar_->isVisible()); }},
+        {ID_VIEW_LOG_WINDOW, [](F& f, int) { f.ToggleBar(f.logBar_.get()); },
+         [](F& f, UI& ui) { ui.SetCheck(f.logBar_->isVisible()); }},
+        {ID_VIEW_STATUS_BAR, [](F& f, int) { f.ToggleBar(f.statusBar_); },
+         [](F& f, UI& ui) { ui.SetCheck(f.statusBar_->isVisible()); }},
+        {ID_SHOW_PROJECT_WINDOW,
+         [](F& f, int) {
+             if (f.projectBar_->isHidden()) f.projectBar_->show();
+             f.projectBar_->RefreshProjectTree(10);
+         }},
+        {ID_SHOW_LOG_WINDOW,
+         [](F& f, int) {
+             if (f.logBar_->isHidden()) f.logBar_->show();
+             if (QWidget* inner = f.logBar_->widget()) inner->setFocus(Qt::ShortcutFocusReason);
+         }},
+        // The profile windows.
+        {ID_NEXT_WINDOW, [](F& f, int) { f.mdi_->activateNextSubWindow(); }, withChild},
+        {ID_PREVIOUS_WINDOW, [](F& f, int) { f.mdi_->activatePreviousSubWindow(); }, withChild},
+        {ID_WINDOW_CASCADE, [](F& f, int) { f.mdi_->CascadeChildren(); }, withChild},
+        {ID_WINDOW_TILE_HORZ, [](F& f, int) { f.mdi_->TileChildren(MdiTile::Horizontal); }, withChild},
+        {ID_WINDOW_TILE_VERT, [](F& f, int) { f.mdi_->TileChildren(MdiTile::Vertical); }, withChild},
+        {ID_WINDOW_LIST, [](F& f, int) { f.ShowWindowList(); }, withChild},
+        // Closing runs once the command's own handling has returned.
+        {ID_APP_EXIT, [](F& f, int) { QTimer::singleShot(0, &f, [frame = &f] { frame->CloseFrame(); }); }},
+    };
+    return table;
 }
 
 void CMainFrame::ShowWindowList() {

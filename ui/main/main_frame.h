@@ -5,15 +5,18 @@
 // and the log window at the bottom (both sizing bars), and the icon in the notification area.
 //
 // Menus and commands: the menu bar is menu 128, or 129 while a profile window is active;
-// accelerator table 128. A command goes to the active profile window (a CommandTarget), then
-// to the frame's own handlers, then to the application's target; a command no target takes
-// shows disabled (states are asked before a menu opens and, for the toolbars, on a 250 ms
-// idle timer).
+// accelerator table 128. The command chain is the active profile window (a CommandTarget),
+// then the frame's own command table, then the application's target: the first that knows a
+// command decides what it shows and carries it out (gui::RouteChain); a command no target
+// knows shows disabled (states are asked before a menu opens and, for the toolbars, on a
+// 250 ms idle timer). An accelerator carries its command out only while it is enabled, as a
+// menu item does.
 //
 // Notification area (a TrayIcon: the system's, or a test's stand-in): HideToTray hides the
 // frame and shows the icon; RestoreFromTray shows the frame and takes the icon away. Where
-// the desktop has no notification area, HideToTray minimises the frame (the in-tray flag is
-// kept) and un-minimising it is RestoreFromTray; on the offscreen platform it only hides.
+// the desktop has no notification area, HideToTray minimises a shown frame (the in-tray flag
+// is kept) and un-minimising it is RestoreFromTray; a frame not shown yet (a start in the
+// background) and any frame on the offscreen platform only hide.
 // Balloons only where the area shows messages; timer 1 ends one.
 //
 // Settings: "BarState" holds the bars' names ("Bars"), the main window's state bytes
@@ -21,11 +24,17 @@
 // only when the stored names are exactly the bars there are. "Appearance\MainWnd"
 // "WindowPos" holds the placement, fitted onto a screen there is now.
 //
-// Closing: bar state and placement are saved first, then the owner is asked to save every
-// document; only when it agrees are the documents closed and the window goes. The end of a
-// desktop session is refused while a dialog of the program is open, the layer's or a Qt
-// dialog (file, folder, print) alike, with message 1231 over the one that takes input; then
-// the documents are asked to save. When the session manager gives no leave to interact,
+// Closing (the close button, Alt+F4, a window manager's close request, File > Exit): refused
+// while a dialog of the program runs, the layer's or a Qt dialog alike (that dialog is
+// brought to the front instead, also out of the notification area), while the close itself
+// asks its questions (a second request only brings the question to the front), and while a
+// document's operation is on the stack. Otherwise bar state and placement are saved first,
+// then the owner is asked to save every document; only when it agrees are the documents
+// closed and the window goes. A close event only posts the close, which runs once the event
+// has been handled. The end of a desktop session is refused while a dialog of the program is
+// open, the layer's or a Qt dialog (file, folder, print) alike, with message 1231 over the
+// one that takes input, and while a document's operation is on the stack; then the documents
+// are asked to save. When the session manager gives no leave to interact,
 // nothing is shown or asked: the end is refused while a dialog is open or a document holds
 // unsaved changes, so no change is saved or dropped unasked.
 //
@@ -73,29 +82,18 @@ public:
     virtual void CloseAllDocuments() = 0;
     // Whether a document holds changes not saved yet (asks nothing).
     virtual bool HasModifiedDocuments() const = 0;
+    // Whether an operation of a document is on the stack (a scan, a save, a question): such a
+    // document must not be closed now.
+    virtual bool HasBusyDocuments() const = 0;
 };
 
 namespace frame_id {
-inline constexpr int kToolbarFirst = 32912;  // 32912-32916: show or hide a toolbar
-inline constexpr int kToolbarLast = 32916;
-inline constexpr int kProjectWindow = 33148;  // toggle the project window
-inline constexpr int kLogWindow = 33170;      // toggle the log window
-inline constexpr int kShowProjectWindow = 59397;
-inline constexpr int kShowLogWindow = 59398;
-inline constexpr int kStatusBar = 59393;
-inline constexpr int kNextWindow = 61188;
-inline constexpr int kPreviousWindow = 61189;
-inline constexpr int kWindowList = 33040;
-inline constexpr int kCascade = 57650;
-inline constexpr int kTileHorz = 57651;
-inline constexpr int kTileVert = 57652;
-inline constexpr int kAppExit = 57665;
 // The sizing bars' ids.
 inline constexpr int kProjectBar = 59420;
 inline constexpr int kLogBar = 59421;
 }  // namespace frame_id
 
-class CMainFrame : public gui::Window, public gui::CommandTarget, public CTrayHost {
+class CMainFrame : public gui::Window, public gui::CommandRows<CMainFrame>, public CTrayHost {
     Q_OBJECT
 
 public:
@@ -128,12 +126,11 @@ public:
     // The menu bar's resource: 128, or 129 while a profile window is active.
     std::uint32_t CurrentMenuId() const { return menuId_; }
 
-    // Commands: the whole chain (active window, frame, application).
+    // Commands: the whole chain (active window, frame, application). The frame's own are its
+    // command table's (OnCmdMsg, UpdateCommand): the toolbars, bars and status bar shown or
+    // hidden, the MDI children arranged, stepped through and listed, Exit.
     bool RouteCommand(int id);
     gui::CmdUI QueryCommand(int id);
-    // The frame's own.
-    bool OnCmdMsg(int id) override;
-    void UpdateCommand(gui::CmdUI& ui) override;
     // The state of every toolbar button and menu item again.
     void UpdateCommandStates();
     // The menu bar again from the active window (128 or 129).
@@ -150,8 +147,9 @@ public:
     bool SetTrayTipText(std::uintptr_t key, const CString& text) override;
     bool RemoveTrayTipText(std::uintptr_t key) override;
     void ShowTrayBalloon(std::uint32_t seconds, const CString& text);
-    // Without the tray, nothing; with wait, an event loop runs until more whole seconds than
-    // the balloon's time have passed, the frame leaves the tray or the application quits.
+    // Without the tray, nothing; with wait, where the area shows balloons, an event loop runs
+    // until more whole seconds than the balloon's time have passed, the frame leaves the
+    // tray, the application quits or EndTrayWait is called.
     void NotifyFromTray(const CString& text, bool wait) override;
     // The tooltip as built last, and the balloon text shown (empty: none).
     CString TrayToolTip() const { return toolTip_; }
@@ -159,11 +157,21 @@ public:
     // The area shows messages (balloons, tooltip lines on lines of their own).
     bool TrayShowsMessages() const { return shellVersion_ >= 5; }
 
-    // Closing as the close button does it: true when the window went.
+    // Closing as the close button does it (see the header): true when the window went.
     bool CloseFrame();
-    // Saves the bar state and the placement (the first steps of closing).
-    void SaveBarState();
-    void SavePlacement();
+    // Closing without a question (main_frame_end.cpp): the layout saved, every document
+    // closed as it stands (one with unsaved changes logs a warning as it goes), the window
+    // gone. For the end of a program nobody can answer. True when the window went.
+    bool CloseWithoutQuestions();
+    // Saves the bar state and the placement (the first steps of closing), each in one
+    // transaction of the settings store; false (its Win32 code kept for LayoutSaveError)
+    // when they could not be written.
+    bool SaveBarState();
+    bool SavePlacement();
+    // The Win32 code of the last layout save that failed; 0 when the last one succeeded.
+    std::uint32_t LayoutSaveError() const { return layoutSaveError_; }
+    // Ends a NotifyFromTray wait now (the program is ending).
+    void EndTrayWait();
     // Applies "WindowPos" with the show command (a SW_ number) and shows the window.
     void ShowWithPlacement(int showCommand);
     // The end of a desktop session: false when it must not end now. interactive false: the
@@ -175,6 +183,9 @@ signals:
     void FrameClosed();
 
 protected:
+    std::span<const Row> CommandTable() const override;
+    // The MDI area's Window menu entries.
+    gui::CommandTarget* NextCommandTarget() const override;
     gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;
     bool OnCommand(int id, int code, gui::HWND from) override;
     void OnTimer(std::uintptr_t id) override;
@@ -192,7 +203,9 @@ private:
     void ConnectMenu(QMenu* menu);
     void ShowWindowList();
     void UpdateMenuStates(QMenu* menu);
-    void ToggleToolbar(int row);
+    // The toolbar a View > Toolbars command shows or hides (the command's place in that menu
+    // is not the toolbar's row).
+    QToolBar* ToolbarOf(int command) const;
     void ToggleBar(QWidget* bar);
     void SetPane(Pane pane, const CString& text);
     void ClearPane(Pane pane);
@@ -205,6 +218,9 @@ private:
     void OnCommitData(QSessionManager& manager);
     // The first open dialog that takes input (null when none does); busy: any dialog is open.
     QWidget* FindOpenDialog(bool& busy) const;
+    // When a dialog of the program is open: the window back from the notification area, the
+    // dialog that takes input raised and activated, and true.
+    bool BringOpenDialogToFront();
 
     RegistryProfile* settings_;
     MainFrameOwner* owner_ = nullptr;
@@ -221,6 +237,7 @@ private:
     std::uint32_t menuId_ = 0;
     bool created_ = false;
     bool closing_ = false;
+    bool inClose_ = false;  // CloseFrame is on the stack (asking its questions)
 
     std::unique_ptr<TrayIcon> tray_;
     bool inTray_ = false;
@@ -230,4 +247,5 @@ private:
     CString toolTip_;
     CString balloon_;
     std::function<void()> endWait_;  // ends a NotifyFromTray wait
+    std::uint32_t layoutSaveError_ = 0;
 };

@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSessionManager>
+#include <QTimer>
 
-#include "engine/log/message_type.h"
 #include "platform/gui/dialog.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/main/main_frame.h"
@@ -25,6 +27,15 @@ bool IsOpenDialog(QWidget* widget) {
 
 bool CMainFrame::CloseFrame() {
     if (closing_) return true;
+    // Nothing closes while a dialog of the program runs (a scan's progress, a message box, the
+    // save question of this very close): the dialog's caller is still on the stack and would
+    // find its document deleted when the dialog returns. The request only brings the dialog
+    // to the front, so the user sees what keeps the program open.
+    if (BringOpenDialogToFront() || inClose_) return false;
+    // A document whose own operation is on the stack without a dialog open stays too.
+    if (owner_ && owner_->HasBusyDocuments()) return false;
+    inClose_ = true;
+    const auto done = qScopeGuard([this] { inClose_ = false; });
     // The layout and the placement are kept even when the documents then refuse.
     SaveBarState();
     SavePlacement();
@@ -39,9 +50,12 @@ bool CMainFrame::CloseFrame() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The window stays (the application owns it); closing only hides it once agreed.
+    // The window stays (the application owns it); closing only hides it once agreed. The
+    // questions of closing run after the close event has been handled: while Qt delivers a
+    // close event it takes a second request for the same window as agreed and destroys the
+    // window, which would drop the open question and every window with it.
     event->ignore();
-    CloseFrame();
+    QTimer::singleShot(0, this, [this] { CloseFrame(); });
 }
 
 QWidget* CMainFrame::FindOpenDialog(bool& busy) const {
@@ -55,6 +69,19 @@ QWidget* CMainFrame::FindOpenDialog(bool& busy) const {
         if (widget->isEnabled() && (!modal || modal == widget)) return widget;
     }
     return nullptr;
+}
+
+bool CMainFrame::BringOpenDialogToFront() {
+    bool busy = false;
+    FindOpenDialog(busy);
+    if (!busy) return false;
+    // A dialog running in the background comes back with the window.
+    RestoreFromTray();
+    if (QWidget* dialog = FindOpenDialog(busy)) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    return true;
 }
 
 bool CMainFrame::QueryEndSession(bool interactive) {
@@ -75,6 +102,7 @@ bool CMainFrame::QueryEndSession(bool interactive) {
         return false;
     }
     if (!owner_) return true;
+    if (owner_->HasBusyDocuments()) return false;
     // Without leave to ask, unsaved changes keep the session from ending: nothing is saved
     // or dropped unasked.
     return interactive ? owner_->SaveAllModified() : !owner_->HasModifiedDocuments();

@@ -7,11 +7,11 @@
 
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 namespace {
 
-constexpr std::uint32_t kWindowsItemTextId = 135;
 // Marks the actions a refresh adds, so the next refresh finds them.
 constexpr char kAddedProperty[] = "wkWindowMenuEntry";
 
@@ -59,7 +59,8 @@ void CMDIClient::SetWindowMenu(QMenu* menu) {
 void CMDIClient::RefreshWindowMenu() {
     if (!menu_) return;
     for (QAction* action : menu_->actions()) {
-        if (action->property(kAddedProperty).toBool() || gui::MenuCommand(action) == ID_WINDOW_LIST) {
+        if (action->property(kAddedProperty).toBool() ||
+            gui::MenuCommand(action) == static_cast<std::uint32_t>(ID_WINDOW_LIST)) {
             menu_->removeAction(action);
             action->deleteLater();
         }
@@ -68,24 +69,40 @@ void CMDIClient::RefreshWindowMenu() {
         action->setProperty(kAddedProperty, true);
         return action;
     };
-    QMdiSubWindow* active = activeSubWindow();
-    int number = 0;
+    for (int command = ID_FIRST_MDI_CHILD; command <= ID_LAST_MDI_CHILD; ++command) {
+        QMdiSubWindow* child = MenuChild(command);
+        if (!child) break;
+        if (command == ID_FIRST_MDI_CHILD) mark(menu_->addSeparator());
+        const int number = command - ID_FIRST_MDI_CHILD + 1;
+        QAction* entry = mark(menu_->addAction(MenuText(number, child->windowTitle())));
+        gui::SetMenuCommand(entry, static_cast<std::uint32_t>(command));
+        entry->setCheckable(true);
+        entry->setChecked(gui::QueryCommand(*this, command).checked);
+        connect(entry, &QAction::triggered, this, [this, command] { OnCmdMsg(command); });
+    }
+    QAction* windows = menu_->addAction(gui::ToQString(LoadString(IDS_WINDOW_LIST_ITEM)));
+    gui::SetMenuCommand(windows, ID_WINDOW_LIST);
+}
+
+QMdiSubWindow* CMDIClient::MenuChild(int command) const {
+    int place = command - ID_FIRST_MDI_CHILD;
     for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
         if (child->isHidden()) continue;
-        if (number == kMaxMenuChildren) break;
-        if (number == 0) mark(menu_->addSeparator());
-        ++number;
-        QAction* entry = mark(menu_->addAction(MenuText(number, child->windowTitle())));
-        gui::SetMenuCommand(entry, ID_FIRST_MDI_CHILD + static_cast<std::uint32_t>(number - 1));
-        entry->setCheckable(true);
-        entry->setChecked(child == active);
-        QPointer<QMdiSubWindow> target(child);
-        connect(entry, &QAction::triggered, this, [this, target] {
-            if (target) ActivateChild(target);
-        });
+        if (place-- == 0) return child;
     }
-    QAction* windows = menu_->addAction(gui::ToQString(LoadString(kWindowsItemTextId)));
-    gui::SetMenuCommand(windows, ID_WINDOW_LIST);
+    return nullptr;
+}
+
+std::span<const CMDIClient::Row> CMDIClient::CommandTable() const {
+    static constexpr Row table[] = {
+        {ID_FIRST_MDI_CHILD, ID_LAST_MDI_CHILD, [](CMDIClient& c, int id) { c.ActivateChild(c.MenuChild(id)); },
+         [](CMDIClient& c, gui::CmdUI& ui) {
+             QMdiSubWindow* child = c.MenuChild(ui.id);
+             ui.Enable(child != nullptr);
+             ui.SetCheck(child && child == c.activeSubWindow());
+         }},
+    };
+    return table;
 }
 
 QList<QMdiSubWindow*> CMDIClient::ChildrenInZOrder() const {

@@ -6,10 +6,10 @@
 // bar changes); the client keeps it and refreshes it before it shows, when a child is
 // activated and on RefreshWindowMenu. A refresh puts, after the menu's own items, a separator
 // and one entry per child in creation order, at most nine ("&1 title" ... "&9 title", the
-// active child checked, command 65280 + n; choosing one activates that child), and ends the
-// menu with "&Windows..." (command 33040, string 135), which the frame carries out (the
-// window list, window_dlg.h). There is no "More Windows" entry: the window list serves
-// every child.
+// active child checked, command ID_FIRST_MDI_CHILD + n - 1; choosing one activates that child:
+// the client's command table, which the frame's command chain reaches too), and ends the menu
+// with "&Windows..." (ID_WINDOW_LIST), which the frame carries out (the window list,
+// window_dlg.h). There is no "More Windows" entry: the window list serves every child.
 //
 // Arranging: cascading is the area's own; tiling is ours, over the children that are neither
 // minimised nor hidden, in z-order from the top, within the area above the row of minimised
@@ -24,7 +24,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gui/command_target.h"
 #include "platform/gui/geometry.h"
+#include "resources/command_ids.h"
 
 class QMdiSubWindow;
 
@@ -38,10 +40,8 @@ public:
     virtual bool SaveModifiedDocument() = 0;
 };
 
-inline constexpr std::uint32_t ID_WINDOW_LIST = 33040;
-// The Window menu's child entries: the first child's command; nine at most.
-inline constexpr std::uint32_t ID_FIRST_MDI_CHILD = 65280;
-inline constexpr int kMaxMenuChildren = 9;
+// The Window menu's child entries: nine at most (ID_FIRST_MDI_CHILD to ID_LAST_MDI_CHILD).
+inline constexpr int kMaxMenuChildren = ID_LAST_MDI_CHILD - ID_FIRST_MDI_CHILD + 1;
 
 enum class MdiTile { Horizontal, Vertical };
 
@@ -49,7 +49,7 @@ enum class MdiTile { Horizontal, Vertical };
 // of the windows; the last window takes what the division leaves. Empty for a count below 1.
 std::vector<gui::Rect> TileRects(const gui::Rect& area, int count, MdiTile how);
 
-class CMDIClient : public QMdiArea {
+class CMDIClient : public QMdiArea, public gui::CommandRows<CMDIClient> {
     Q_OBJECT
 
 public:
@@ -60,7 +60,7 @@ public:
     void SetWindowMenu(QMenu* menu);
     QMenu* WindowMenu() const { return menu_; }
     // The child entries and "&Windows..." as described above; what an earlier refresh added
-    // (and any 33040 item) is replaced, the menu's own items are kept.
+    // (and any ID_WINDOW_LIST item) is replaced, the menu's own items are kept.
     void RefreshWindowMenu();
 
     // Every child that is not hidden, in z-order, the top-most (the active one) first.
@@ -73,6 +73,13 @@ public:
     // Where tiled children go: the viewport without the row of minimised children.
     gui::Rect TileArea() const;
 
+protected:
+    std::span<const Row> CommandTable() const override;
+
 private:
+    // The child of a Window menu entry: the entry's place among the children that are not
+    // hidden, in creation order; null when there is none there.
+    QMdiSubWindow* MenuChild(int command) const;
+
     QPointer<QMenu> menu_;
 };

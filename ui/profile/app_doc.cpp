@@ -6,9 +6,11 @@
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "engine/log/logger.h"
-#include "engine/log/message_type.h"
+#include "platform/core/in_use_lock.h"
 #include "platform/gui/window.h"
 #include "resources/checked_format.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_mdi_child.h"
@@ -16,9 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCloseProfile = 1049;    // "Close synchronization profile"
-constexpr std::uint32_t kClosingUnsaved = 1318;  // "Closing unsaved document"
-constexpr std::uint32_t kPathsLine = 1300;
 // Abort/Retry/Ignore with "I&gnore all", remembered for the batch.
 constexpr std::uint32_t kErrorBoxType = 0x5800002;
 
@@ -40,7 +39,8 @@ CAppDoc::CAppDoc()
     : database_(&GetApp().Logger()),
       enginePreferences_(&GetApp().Preferences(), &profilePreferences_),
       logger_(&GetApp().Logger()) {
-    static constexpr PhaseTitle kTitles[] = {{0, 1000}, {1, 1001}, {2, 1044}};
+    static constexpr PhaseTitle kTitles[] = {
+        {0, IDS_SCAN_DIRECTORIES}, {1, IDS_SYNCHRONIZE}, {2, IDS_BINARY_FILE_COMPARISON}};
     database_.SetPhaseTitles(kTitles, std::size(kTitles));
     database_.SetPreferences(&enginePreferences_);
 }
@@ -64,6 +64,7 @@ void CAppDoc::SetPathName(const CString& path, bool /*addToMru*/) {
     }
     pathName_ = chosen;
     SetTitle(FileTitle(chosen));
+    KeepInUseLockFor(chosen);
 }
 
 bool CAppDoc::IsModified() const { return modified_ || profilePreferences_.IsModified(); }
@@ -79,8 +80,11 @@ void CAppDoc::DeleteContents() {
 }
 
 void CAppDoc::OnCloseDocument() {
-    logger_->LogInfo(kCloseProfile, pathName_);
-    if (IsModified()) logger_->LogWarning(kClosingUnsaved, pathName_);
+    // An operation of this document is still on the stack, waiting in a dialog's loop: it
+    // would find the document gone when the dialog returns.
+    if (IsBusy()) return;
+    logger_->LogInfo(IDS_CLOSE_PROFILE, pathName_);
+    if (IsModified()) logger_->LogWarning(IDS_CLOSING_UNSAVED, pathName_);
     // The frames go with their views; the views forget the document first, since it goes now.
     std::vector<CDocView*> views;
     views.swap(views_);
@@ -152,14 +156,14 @@ bool CAppDoc::ActivateView(bool restore) {
 }
 
 int CAppDoc::AskOnError(const ErrorInfo& record, std::uint32_t captionId) {
+    const OperationScope busy(*this);
     logger_->LogRecord(record);
-    CApp& app = GetApp();
-    if (app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1) return gui::IDIGNORE;
+    if (GetApp().AnswersErrorsUnattended()) return gui::IDIGNORE;
     return ShowErrorMessage(DialogParent(), record, kErrorBoxType, captionId);
 }
 
 void CAppDoc::LogPaths() {
-    logger_->LogText(FormatStringId(kPathsLine, pathName_, database_.leftRoot, database_.rightRoot));
+    logger_->LogText(FormatStringId(IDS_PATHS_LINE, pathName_, database_.leftRoot, database_.rightRoot));
 }
 
 gui::Window* CAppDoc::DialogParent() const { return GetFirstView(); }

@@ -4,12 +4,13 @@
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "app/version_texts.h"
-#include "engine/format/binary_stream.h"
-#include "engine/format/signed_stream.h"
+#include "engine/format/profile_file.h"
 #include "engine/log/logger.h"
-#include "engine/log/message_type.h"
+#include "platform/core/in_use_lock.h"
 #include "platform/core/text_convert.h"
 #include "platform/core/win_error.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
@@ -18,17 +19,9 @@
 
 namespace {
 
-constexpr std::uint32_t kNewProfile = 1002;
-constexpr std::uint32_t kSaveProfile = 1019;  // "Save synchronization profile"
-constexpr std::uint32_t kLoadProfile = 1020;  // "Load synchronization profile"
-constexpr std::uint32_t kSaveChanges = 1104;  // "Save profile changes to %s?"
-constexpr std::uint32_t kUntitled = 61443;
-constexpr std::uint32_t kSaveAsTitle = 61441;
-constexpr std::uint32_t kSaveCopyTitle = 61444;
 // Yes/No/Cancel with "&Save all" and "&Discard all", remembered under the question's own id,
 // so that one answer saves (or drops) every document of the batch and no other box's.
 constexpr std::uint32_t kSaveChangesType = 0x4C00323;
-constexpr std::uint32_t kFormatVersion = 3;
 constexpr char16_t kProfileExtension[] = u"kem";
 constexpr char16_t kProfileFilter[] = u"Wendelkast Profile (*.kem)|*.kem|All Files (*.*)|*.*||";
 
@@ -50,29 +43,29 @@ std::u16string BlobText(const BlobStore& blobs, std::int32_t id, bool wide) {
     return text;
 }
 
-// The three version words of the program's version block: major; minor x 65536 + build;
-// revision. All 0 when the block cannot be read.
-void ProgramVersionWords(std::uint32_t& major, std::uint32_t& minorBuild, std::uint32_t& revision) {
-    major = minorBuild = revision = 0;
+// The version words of the program's version block: major; minor x 65536 + build; revision.
+// All 0 when the block cannot be read.
+WriterVersion ProgramVersion() {
+    WriterVersion words;
     CFileVersionInfo info;
     if (const FixedFileInfo* fixed = info.OpenModule(nullptr)) {
-        major = fixed->fileVersionMS >> 16;
-        minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
-        revision = fixed->fileVersionLS & 0xFFFF;
+        words.major = fixed->fileVersionMS >> 16;
+        words.minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
+        words.revision = fixed->fileVersionLS & 0xFFFF;
     }
+    return words;
 }
-
-std::uint32_t LastErrorOr(std::uint32_t code) { return code ? code : GetLastError(); }
 
 }  // namespace
 
 bool CAppDoc::OnNewDocument() {
+    const OperationScope busy(*this);
     // The framework's part: an empty, unnamed, unmodified document.
     DeleteContents();
     pathName_.Empty();
     SetModifiedFlag(false);
 
-    logger_->LogInfo(kNewProfile);
+    logger_->LogInfo(IDS_NEW_PROFILE);
     binary_ = 0;
     lastScanResult_ = 0;
     CApp& app = GetApp();
@@ -87,10 +80,10 @@ bool CAppDoc::OnNewDocument() {
     dialog.SetExpertLevel(app.IsExpertLevel());
     dialog.SetFileSystem(database_.GetFileSystem());
     if (dialog.DoModal() != gui::IDOK) {
-        logger_->Log(kNewProfile, RUN_CANCELLED);
+        logger_->Log(IDS_NEW_PROFILE, RUN_CANCELLED);
         return false;
     }
-    logger_->LogInfo(kNewProfile);
+    logger_->LogInfo(IDS_NEW_PROFILE);
     m_newLeft = dialog.m_leftDirectory;
     m_newRight = dialog.m_rightDirectory;
     binary_ = dialog.m_binaryComparison ? 1 : 0;
@@ -100,43 +93,32 @@ bool CAppDoc::OnNewDocument() {
         return true;
     }
     logger_->LogRecord(error);
-    logger_->Log(kNewProfile, RUN_FINISHED_WITH_ERRORS);
-    ShowErrorMessage(DialogParent(), error, MB_OK, kNewProfile);
+    logger_->Log(IDS_NEW_PROFILE, RUN_FINISHED_WITH_ERRORS);
+    ShowErrorMessage(DialogParent(), error, MB_OK, IDS_NEW_PROFILE);
     return false;
 }
 
 bool CAppDoc::OnOpenDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
-    logger_->LogInfo(kLoadProfile, path);
-    plat::FileSystem& fs = database_.GetFileSystem();
+    logger_->LogInfo(IDS_LOAD_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;
         DeleteContents();
         SetModifiedFlag(true);
-        {
-            FileReader stream(fs, path);
-            if (!stream.good()) {
-                error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            } else if (CheckSignature(stream, &error)) {
-                std::uint32_t version = 0;
-                if (database_.Load(stream, &version, nullptr, nullptr, nullptr, error))
-                    ReadDocumentBlobs(version);
-                else
-                    error.Set(error.category, error.code, std::uint32_t(stream.Tell()), path);
-            }
-        }  // the stream is closed
-        if (!error.IsSet()) break;
-        error.SetText(path);
+        // A profile another running program has open is not read: its plan and database
+        // are that program's.
+        if (HoldInUseLock(path, error) &&
+            LoadProfileFile(path, database_, error, [this](std::uint32_t version) { ReadDocumentBlobs(version); }))
+            break;
         // Retry reads again from the start; every other answer ends the load empty.
-        if (AskOnError(error, kLoadProfile) == gui::IDRETRY) continue;
+        if (AskOnError(error, IDS_LOAD_PROFILE_TITLE) == gui::IDRETRY) continue;
         DeleteContents();
         break;
     }
     SetModifiedFlag(false);
-    if (!database_.rootsValid) return false;
-    // Temporary files of earlier saves of this profile that were cut short.
-    RemoveSaveLeftovers(fs, path, logger_);
-    return true;
+    if (database_.rootsValid == 0 && inUse_ && inUse_->IsFor(path)) inUse_.reset();
+    return database_.rootsValid != 0;
 }
 
 void CAppDoc::ReadDocumentBlobs(std::uint32_t version) {
@@ -165,49 +147,42 @@ bool CAppDoc::WriteDocumentBlobs() {
 }
 
 bool CAppDoc::OnSaveDocument(const CString& path) {
+    const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
-    std::uint32_t major, minorBuild, revision;
-    ProgramVersionWords(major, minorBuild, revision);
-    logger_->LogInfo(kSaveProfile, path);
-    plat::FileSystem& fs = database_.GetFileSystem();
+    const WriterVersion writer = ProgramVersion();
+    logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;
-        {
-            // Until close has renamed it into place the new file is a temporary one: a failure
-            // before (and the stream's destructor) leaves the old file as it was.
-            SignedOFStream stream(fs);
-            stream.SetLogger(logger_);
-            if (!stream.open(path)) {
-                error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            } else if (!WriteDocumentBlobs()) {
-                error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_READ_WRITE, 0, path);
-            } else if (database_.Save(stream, kFormatVersion, major, minorBuild, revision, error)) {
-                if (!stream.close()) error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
-            }
-        }
-        if (!error.IsSet()) {
+        // A profile another running program has open is not replaced.
+        if (HoldInUseLock(path, error, true) &&
+            SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
+            // Only now are the preferences' changes on the disk; a failed save keeps them.
+            profilePreferences_.ClearModified();
             SetModifiedFlag(false);
+            unsavedExecution_ = false;
             return true;
         }
-        error.SetText(path);
         // Retry writes again from the start. Every other answer ends the save unsaved: the
         // document stays modified, so nothing behind a failed save is dropped unasked.
-        if (AskOnError(error, kSaveProfile) == gui::IDRETRY) continue;
+        if (AskOnError(error, IDS_SAVE_PROFILE_TITLE) == gui::IDRETRY) continue;
+        savedUnder_.reset();
         return false;
     }
 }
 
 bool CAppDoc::SaveModified() {
+    const OperationScope busy(*this);
     if (!IsModified()) return true;
     CString name;
     if (pathName_.IsEmpty()) {
-        name = title_.IsEmpty() ? LoadString(kUntitled) : title_;
+        name = title_.IsEmpty() ? LoadString(IDS_UNTITLED) : title_;
     } else {
         const auto slash = pathName_.ReverseFind(u'/');
         name = (slash == CString::npos ? pathName_ : pathName_.Mid(slash + 1)).Left(260);
     }
     if (GetApp().IsAutoSyncRunning()) return DoSave(pathName_, true);
-    switch (ShowMessageWithArgument(DialogParent(), kSaveChanges, name, kSaveChangesType, kSaveProfile)) {
+    switch (ShowMessageWithArgument(DialogParent(), IDS_SAVE_PROFILE_CHANGES, name, kSaveChangesType,
+                                    IDS_SAVE_PROFILE_TITLE)) {
         case gui::IDYES:
             return DoFileSave();
         case gui::IDNO:
@@ -218,17 +193,21 @@ bool CAppDoc::SaveModified() {
 }
 
 bool CAppDoc::DoSave(const CString& path, bool replace) {
+    const OperationScope busy(*this);
     CString name = path;
     if (name.IsEmpty()) {
         CString proposed = pathName_;
-        if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(kUntitled));
-        if (!PromptFileName(name, false, replace ? kSaveAsTitle : kSaveCopyTitle, kProfileExtension, proposed.view(),
-                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kProfileFilter, DialogParent(), GetApp().Settings(),
-                            u"InitialSaveDir"))
+        if (proposed.IsEmpty()) proposed = ProposedSaveName(title_, kProfileExtension, LoadString(IDS_UNTITLED));
+        if (!PromptFileName(name, false, replace ? IDS_SAVE_AS_TITLE : IDS_SAVE_COPY_TITLE, kProfileExtension,
+                            proposed.view(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kProfileFilter,
+                            DialogParent(), GetApp().Settings(), u"InitialSaveDir"))
             return false;
     }
     if (!OnSaveDocument(name)) return false;
-    if (replace) SetPathName(name);
+    if (replace)
+        SetPathName(name);
+    else
+        savedUnder_.reset();  // a copy: the document keeps its own name and lock
     return true;
 }
 

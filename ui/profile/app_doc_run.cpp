@@ -1,19 +1,15 @@
 // The profile document's runs: the after-open step, the scan, the daylight-saving
-// compensation, the synchronisation, the profile's part of an unattended run, the commands
-// those need, and the statistics lines.
-#include <vector>
-
+// compensation, the synchronisation, the profile's part of an unattended run, and the
+// statistics lines.
+#include "app/ambiguous_settling.h"
 #include "app/application.h"
+#include "app/statistics_lines.h"
+#include "engine/execute/sync_executor.h"
 #include "engine/execute/sync_statistics.h"
-#include "engine/log/captions.h"
 #include "engine/log/logger.h"
-#include "engine/log/message_type.h"
-#include "engine/tree/fs_tree.h"
-#include "resources/checked_format.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
-#include "ui/dialogs/file_new_dlg.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/dialogs/run_result.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/wait_cursor.h"
 #include "ui/progress/scan_tree_dlg.h"
@@ -21,46 +17,13 @@
 
 namespace {
 
-constexpr std::uint32_t kScanDirectories = 1000;
-constexpr std::uint32_t kSynchronize = 1001;
-constexpr std::uint32_t kBinaryScan = 1046;
-constexpr std::uint32_t kGlobalBestChoice = 1053;
-constexpr std::uint32_t kDstCompensation = 1057;
-constexpr std::uint32_t kChangeRootsQuestion = 1111;
-constexpr std::uint32_t kResolveAmbiguous = 1114;
-constexpr std::uint32_t kScanCountsLine = 1301;
-constexpr std::uint32_t kScanActionsLine = 1302;
-constexpr std::uint32_t kSyncLine = 1305;
-constexpr std::uint32_t kAmbiguousLine = 1306;
-constexpr std::uint32_t kNeedSyncLine = 1307;
-constexpr std::uint32_t kNeedDatabaseLine = 1308;
-constexpr std::uint32_t kNoNeedLine = 1309;
-constexpr std::uint32_t kAmbiguousSkipped = 1314;
-constexpr std::uint32_t kNothingToProcess = 1315;
-constexpr std::uint32_t kScanNotValid = 1413;
 // Yes/No with "Yes to &all" and "N&o to all", remembered under the question's id.
 constexpr std::uint32_t kDstQuestionType = 0x3C00004;
-
-int Count(const SyncStatistics::ActionBlock& block, ActionCode code) { return int(block.byCode[code]); }
-
-bool IsHarmful(ActionCode code, bool ambiguousIsNotHarmless) {
-    switch (code) {
-        case DEL_D:
-        case DEL_M:
-        case DEL_S:
-        case CP_M:
-        case CP_S:
-            return true;
-        case AMBIGUOUS:
-            return ambiguousIsNotHarmless;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
 bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
+    const OperationScope busy(*this);
     LogPaths();
     if (!path.IsEmpty()) {
         SendColumnWidths();
@@ -76,7 +39,8 @@ bool CAppDoc::Rescan(const CString& path, bool /*visible*/) {
 }
 
 RunResult CAppDoc::RunScan(bool binary) {
-    logger_->LogInfo(binary ? kBinaryScan : kScanDirectories, pathName_);
+    const OperationScope busy(*this);
+    logger_->LogInfo(binary ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES, pathName_);
     UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     CScanTreeDlg dialog(DialogParent(), database_, &selection_, binary, title_, nullptr);
     dialog.DoModal();
@@ -98,13 +62,12 @@ RunResult CAppDoc::RunScan(bool binary) {
 }
 
 void CAppDoc::CompensateDst() {
+    const OperationScope busy(*this);
     if (!database_.IsDstShiftDetected()) return;
-    CApp& app = GetApp();
-    const bool unattended = app.IsAutoSyncRunning() && app.AutoSyncOnError() == 1;
-    if (!unattended && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType, kScanDirectories,
-                                       title_.c_str()) != gui::IDYES)
+    if (!GetApp().AnswersErrorsUnattended() && ShowMessageById(DialogParent(), IDS_DST_SHIFT_DETECTED, kDstQuestionType,
+                                                               IDS_SCAN_DIRECTORIES, title_.c_str()) != gui::IDYES)
         return;
-    logger_->LogInfo(kDstCompensation, pathName_);
+    logger_->LogInfo(IDS_DST_COMPENSATION, pathName_);
     if (database_.CompensateDstShift()) {
         SetModifiedFlag(true);
         UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
@@ -112,7 +75,8 @@ void CAppDoc::CompensateDst() {
 }
 
 RunResult CAppDoc::RunSynchronization() {
-    logger_->LogInfo(kSynchronize, pathName_);
+    const OperationScope busy(*this);
+    logger_->LogInfo(IDS_SYNCHRONIZE, pathName_);
     SyncStatistics statistics;
     statistics.Compute(database_);
     RunResult result = RUN_FINISHED;
@@ -127,16 +91,18 @@ RunResult CAppDoc::RunSynchronization() {
         if (view) view->window()->update();
         selection_.SetSelectionMark(false);
         SetModifiedFlag(true);
+        unsavedExecution_ = true;
         result = dialog.GetRunResult();
     } else {
-        logger_->LogInfo(kNothingToProcess, pathName_);
+        logger_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
     }
     LogSyncStatistics();
-    if (result != RUN_FINISHED) logger_->Log(kSynchronize, result, pathName_);
+    if (result != RUN_FINISHED) logger_->Log(IDS_SYNCHRONIZE, result, pathName_);
     return result;
 }
 
 RunResult CAppDoc::RunAutoSyncProfile() {
+    const OperationScope busy(*this);
     // A profile that stayed open since an earlier scan holds an old plan: scan it first.
     if (lastScanResult_ == kNoScanResult) {
         lastScanResult_ = RunScan(false);
@@ -151,8 +117,8 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         bool resolve = false;
         switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
             case 0:
-                switch (ShowMessageById(DialogParent(), kResolveAmbiguous, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                        kSynchronize, title_.c_str())) {
+                switch (ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                        IDS_SYNCHRONIZE, title_.c_str())) {
                     case gui::IDYES:
                         resolve = true;
                         break;
@@ -168,128 +134,38 @@ RunResult CAppDoc::RunAutoSyncProfile() {
             default:
                 break;
         }
-        if (resolve) OnGlobalBestChoice(true);
+        if (resolve) {
+            const std::vector<std::uint32_t> ambiguous = AmbiguousEntries(selection_);
+            OnGlobalBestChoice(true);
+            // Every version the choice gives up is named, so that a run nobody watched still
+            // tells which change it replaced or deleted.
+            for (const SettledEntry& settled : EntriesSettledByCopyOrDelete(selection_, ambiguous)) {
+                const FSTreeNode& node = *selection_[settled.index].node;
+                const bool left = settled.code == CP_M || settled.code == DEL_M;
+                const CString& root = left ? database_.leftRoot : database_.rightRoot;
+                const CString path =
+                    SyncExecutor::SidePath(root, node, left ? SyncExecutor::LEFT : SyncExecutor::RIGHT);
+                const std::uint32_t id = settled.code == CP_M   ? IDS_AMBIGUOUS_KEPT_LEFT
+                                         : settled.code == CP_S ? IDS_AMBIGUOUS_KEPT_RIGHT
+                                         : left                 ? IDS_AMBIGUOUS_DELETED_LEFT
+                                                                : IDS_AMBIGUOUS_DELETED_RIGHT;
+                logger_->LogWarning(id, path);
+            }
+        }
     }
     return RunSynchronization();
 }
 
-bool CAppDoc::OnCmdMsg(int id) {
-    switch (id) {
-        case kChangeDirectoriesCommand:
-            OnChangeDirectories();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CAppDoc::UpdateCommand(gui::CmdUI& ui) {
-    switch (ui.id) {
-        case kChangeDirectoriesCommand:
-            // It ends with a scan, which needs the roots of a loaded profile.
-            ui.Enable(database_.rootsValid != 0);
-            return;
-        default:
-            return;
-    }
-}
-
-void CAppDoc::OnScan(bool binary) {
-    const RunResult result = RunScan(binary);
-    if (result == RUN_FINISHED) {
-        GetApp().RestoreFromTray();
-        return;
-    }
-    const CString caption = JoinCaptionIdText(binary ? kBinaryScan : kScanDirectories, title_);
-    ShowRunResult(DialogParent(), result, 0, caption.c_str());
-}
-
-void CAppDoc::OnHideHarmless() {
-    const bool ambiguousIsNotHarmless = GetApp().Preferences().GetBool(PREF_AMBIGUOUS_IS_NOT_HARMLESS);
-    auto& entries = selection_.Entries();
-    // Walking backwards every entry's descendants come before it; a flag per level says that an
-    // entry below the level above was kept.
-    std::vector<char> keptBelow(std::size_t(selection_.GetDeepest()) + 2, 0);
-    std::uint32_t previous = selection_.GetDeepest();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!it->node) continue;
-        const std::uint32_t depth = it->node->depth;
-        if (depth >= keptBelow.size()) continue;
-        if (depth < previous && keptBelow[previous]) {
-            SetEntrySelectionMark(*it, true);
-            keptBelow[previous] = 0;
-            keptBelow[depth] = 1;
-        } else if (IsHarmful(it->node->record.AC, ambiguousIsNotHarmless)) {
-            SetEntrySelectionMark(*it, true);
-            keptBelow[depth] = 1;
-        }
-        previous = depth;
-    }
-    UpdateAllViews(nullptr, HINT_SHOW_MARKED, &selection_);
-}
-
-void CAppDoc::OnGlobalBestChoice(bool keepUnrecorded) {
-    CWaitCursor wait;
-    selection_.MarkAll(true);
-    const std::uint32_t hint = database_.BestChoice(selection_, keepUnrecorded);
-    logger_->LogInfo(kGlobalBestChoice, pathName_);
-    if (hint) UpdateAllViews(nullptr, std::int32_t(hint), &selection_);
-}
-
-void CAppDoc::OnChangeDirectories() {
-    FileNewDlg dialog(DialogParent(), title_.c_str(), database_.leftRoot.c_str(), database_.rightRoot.c_str());
-    dialog.SetExpertLevel(GetApp().IsExpertLevel());
-    dialog.SetFileSystem(database_.GetFileSystem());
-    if (dialog.DoModal() != gui::IDOK) return;
-    if (dialog.m_leftDirectory == database_.leftRoot && dialog.m_rightDirectory == database_.rightRoot) return;
-    if (ShowMessageById(DialogParent(), kChangeRootsQuestion, MB_OKCANCEL | MB_ICONQUESTION, IDS_CHANGE_DIRECTORIES,
-                        title_.c_str()) != gui::IDOK)
-        return;
-    ErrorInfo error;
-    if (database_.ChangeRoots(selection_, dialog.m_leftDirectory, dialog.m_rightDirectory, error) != 0) {
-        // Roots, plan, file and modified flag stay as they were: there is nothing to scan anew.
-        logger_->LogRecord(error);
-        ShowErrorMessage(DialogParent(), error, MB_OKCANCEL, IDS_CHANGE_DIRECTORIES);
-        return;
-    }
-    LogPaths();
-    SetModifiedFlag(true);
-    OnScan(dialog.m_binaryComparison);
-}
-
 void CAppDoc::LogScanStatistics(const SyncStatistics* counted) {
-    if (!database_.scanValid) {
-        logger_->LogWarning(kScanNotValid, pathName_);
-        return;
-    }
     SyncStatistics own;
-    if (!counted) own.Compute(database_);
-    const SyncStatistics& s = counted ? *counted : own;
-    const SyncStatistics::ActionBlock& all = s.all;
-    logger_->LogText(FormatStringId(kScanCountsLine, pathName_, int(s.leftDirectories), int(s.rightDirectories),
-                                    int(s.leftFiles), int(s.rightFiles), int(selection_.GetActiveCount()),
-                                    int(s.leftDirectories + s.leftFiles), int(s.rightDirectories + s.rightFiles)));
-    logger_->LogText(FormatStringId(kScanActionsLine, pathName_, Count(all, EQUAL), Count(all, AMBIGUOUS),
-                                    Count(all, SKIP), Count(all, DEL_M), Count(all, DEL_S), Count(all, CP_M),
-                                    Count(all, CP_S), Count(all, DEL_D), Count(all, UPDATE_D)));
-    const int toSync = Count(all, DEL_M) + Count(all, DEL_S) + Count(all, CP_M) + Count(all, CP_S);
-    if (Count(all, AMBIGUOUS) > 0)
-        logger_->LogWarningText(FormatStringId(kAmbiguousLine, pathName_, Count(all, AMBIGUOUS)));
-    else if (toSync > 0)
-        logger_->LogWarningText(FormatStringId(kNeedSyncLine, pathName_, toSync));
-    else if (Count(all, DEL_D) + Count(all, UPDATE_D) > 0)
-        logger_->LogWarningText(FormatStringId(kNeedDatabaseLine, pathName_));
-    else
-        logger_->LogText(FormatStringId(kNoNeedLine, pathName_));
+    if (database_.scanValid && !counted) own.Compute(database_);
+    const SyncStatistics& statistics = counted && database_.scanValid ? *counted : own;
+    LogStatisticsLines(
+        *logger_, ScanStatisticsLines(pathName_, database_.scanValid != 0, statistics, selection_.GetActiveCount()));
 }
 
 void CAppDoc::LogSyncStatistics() {
-    SyncStatistics s;
-    s.Compute(database_);
-    const auto pair = [&](ActionCode code) { return Count(s.finished, code); };
-    const auto all = [&](ActionCode code) { return Count(s.all, code); };
-    logger_->LogText(FormatStringId(kSyncLine, pathName_, all(EQUAL), pair(AMBIGUOUS), all(AMBIGUOUS), pair(SKIP),
-                                    all(SKIP), pair(DEL_M), all(DEL_M), pair(DEL_S), all(DEL_S), pair(CP_M), all(CP_M),
-                                    pair(CP_S), all(CP_S), pair(DEL_D), all(DEL_D), pair(UPDATE_D), all(UPDATE_D)));
-    if (all(AMBIGUOUS) > 0) logger_->LogWarning(kAmbiguousSkipped, pathName_);
+    SyncStatistics statistics;
+    statistics.Compute(database_);
+    LogStatisticsLines(*logger_, SyncStatisticsLines(pathName_, statistics));
 }

@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "app/file_paths.h"
-#include "engine/log/message_type.h"
 #include "platform/core/file_system.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"
 
 namespace {
 
-constexpr std::uint32_t kFailedToOpen = 61697;  // "Failed to open document."
 constexpr char16_t kDocumentName[] = u"Profile";
 constexpr char16_t kProfileSuffix[] = u".kem";
 
@@ -151,14 +151,8 @@ void CAppDocManager::RemoveDocTemplate(CAppDocTemplate* docTemplate) {
     templates_.erase(std::remove(templates_.begin(), templates_.end(), docTemplate), templates_.end());
 }
 
-CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name) {
-    // A quoted name ends at its closing quote.
-    std::u16string_view text = name.view();
-    if (!text.empty() && text.front() == u'"') {
-        text.remove_prefix(1);
-        text = text.substr(0, text.find(u'"'));
-    }
-    CString path(text);
+CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name, bool unquote) {
+    CString path = unquote ? UnquoteWholeName(name) : name;
     CString full;
     if (plat::PosixFs().GetFullPathName(path, full)) path = full;
 
@@ -185,7 +179,7 @@ CAppDoc* CAppDocManager::OpenDocumentFile(const CString& name) {
         return open;
     }
     if (!best) {
-        ShowMessageById(nullptr, kFailedToOpen, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageById(nullptr, IDS_FAILED_TO_OPEN_DOCUMENT, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     return best->OpenDocumentFile(path);

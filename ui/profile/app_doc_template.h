@@ -8,8 +8,9 @@
 // "Profile2", ...) whichever template makes them. The application keeps one template; a
 // project keeps a second one for its member profiles.
 //
-// CAppDocManager opens files by name: the name's quotes taken off, made a full path, a
-// document that is already open activated (the same file: device and inode, whatever link or
+// CAppDocManager opens files by name: quotes that wrap the whole name taken off (a quote
+// inside a name is one of its characters), made a full path, a document that is already open
+// activated (the same file: device and inode, whatever link or
 // spelling names it), else the best matching template opens it.
 //
 // Using it (the application or a test):
@@ -101,8 +102,9 @@ public:
     const std::vector<CAppDocTemplate*>& Templates() const { return templates_; }
 
     // Opens the file the name says (see above); null when it was not opened (a message says
-    // so when no template takes the file).
-    CAppDoc* OpenDocumentFile(const CString& name);
+    // so when no template takes the file). unquote false: the name is taken as it stands (a
+    // path chosen in a dialog, or one its caller has taken the quotes off already).
+    CAppDoc* OpenDocumentFile(const CString& name, bool unquote = true);
     // SaveModified of every document of every template; false as soon as one must stay open.
     bool SaveAllModified();
     void CloseAllDocuments();

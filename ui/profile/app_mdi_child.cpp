@@ -40,6 +40,11 @@ void CAppMDIChild::OnUpdateFrameTitle(bool addToTitle) {
 
 void CAppMDIChild::closeEvent(QCloseEvent* event) {
     CAppDoc* doc = GetActiveDocument();
+    // Its document's operation (a scan, a question) is still on the stack: nothing goes now.
+    if (doc && doc->IsBusy()) {
+        event->ignore();
+        return;
+    }
     if (doc && doc->Views().size() == 1) {
         // The document's last window: the document closes with it, unless it must stay.
         if (!doc->SaveModified()) {

@@ -6,7 +6,8 @@
 //
 // Closing the frame: when it is its document's last frame the document is asked to save
 // (SaveModified; a refusal keeps the window open) and then closed (OnCloseDocument); otherwise
-// only this window goes. User-interface thread only.
+// only this window goes. Nothing closes while the document is busy (CAppDoc::IsBusy).
+// User-interface thread only.
 #include <QMdiSubWindow>
 #include <cstdint>
 

@@ -3,12 +3,12 @@
 // placed one edge outside the view on every side, so that the grid's own border lies outside
 // it; turns the document's update hints into grid changes; gives the document and the main
 // window what the grid shows (the selection, the counts, the column widths; doc_view.h) and
-// sets the widths the document keeps; takes the progress a synchronisation hands on; owns the
-// view's commands (column pairs, selection, expanding, previous and next selected entry,
-// opening, viewing, comparing an entry's files and their properties, printing) and their
-// enabling with that of some of the document's commands, and hands the commands it does not
-// know to its document (the next target of the command chain); and shows the context menu of
-// an entry.
+// sets the widths the document keeps; takes the progress a synchronisation hands on; holds the
+// profile window's commands in its command table (column pairs, selection, expanding, previous
+// and next selected entry, opening, viewing, comparing an entry's files and their properties,
+// printing, and the document's plan commands, whose enabling depends on the grid) and hands
+// the commands the table does not hold to its document (the next target of the command
+// chain); and shows the context menu of an entry.
 //
 // An entry's path on a side is the side's root followed by the record's path in the real
 // names of that side (SyncExecutor::SidePath), never the upper-cased tree path. Programs and
@@ -28,21 +28,16 @@
 
 class QPrinter;
 
-// A command's state for the menus and toolbars.
-struct CommandState {
-    bool enabled = false;
-    bool checked = false;
-};
-
 // One item of the context menu as it is built (a separator has id 0 and no text; a popup has
-// items).
+// items); a command item is enabled as the view's command chain says.
 struct ContextMenuItem {
     std::uint32_t id = 0;
     CString text;
     std::vector<ContextMenuItem> items;
+    bool enabled = true;
 };
 
-class CAppView : public CDocView, public gui::CommandTarget {
+class CAppView : public CDocView, public gui::CommandRows<CAppView> {
 public:
     static constexpr int kGridId = 1;
 
@@ -77,15 +72,14 @@ public:
     void NextSelection();
     void PreviousSelection();
 
-    // The view's commands and the document's commands it enables: true when the view knows
-    // the id (state filled).
-    bool GetCommandState(std::uint32_t id, CommandState& state) const;
-    // Runs one of the view's commands; false for an id that is not the view's.
-    bool RunCommand(std::uint32_t id);
-    // The same as the main frame's command chain asks them (the active profile window first):
-    // the view's own, then its document's (CAppDoc::OnCmdMsg, UpdateCommand).
-    bool OnCmdMsg(int id) override;
-    void UpdateCommand(gui::CmdUI& ui) override;
+    // Commands (OnCmdMsg, UpdateCommand of gui::CommandRows), as the main frame's command chain
+    // asks them (the active profile window first): the view's table, then its document's. The
+    // view enables the document's plan commands by what its grid shows (the selection
+    // commands, Best Choice and Global Best Choice, Change Action Code, Dominate, the
+    // protection states, Hide Harmless and Hide Unselected) and hands them to its document,
+    // which reads the selection when the command runs. The filter settings, whose dialogs are
+    // not built yet, have rows without a handler and show disabled; so does print preview,
+    // which is not offered (printing to a PDF file serves instead).
 
     // The context menu for the focus row (see the class comment), as ShowContextMenu shows it.
     std::vector<ContextMenuItem> BuildContextMenu();
@@ -105,6 +99,8 @@ public:
     int Print(QPrinter& printer, bool withDialog);
 
 protected:
+    std::span<const Row> CommandTable() const override;
+    gui::CommandTarget* NextCommandTarget() const override;
     gui::LRESULT OnMessage(gui::UINT msg, gui::WPARAM w, gui::LPARAM l) override;
     bool OnNotify(int id, gui::NMHDR& header, gui::LRESULT& result) override;
     bool OnCommand(int id, int code, gui::HWND from) override;
@@ -118,6 +114,9 @@ private:
     bool IsRowSelected(int row) const;
     int DataRowCount() const { return grid_.GetRowCount(); }
     bool HasSelection() const;
+    bool HasRows() const { return grid_.GetRowCount() >= 2; }
+    // A pair of columns (the left and right side's) shows when either of them does.
+    bool ColumnPairShown(int first, int second) const;
     bool FocusRowVisible() const;
     const FSTreeNode* FocusNode() const;
     void RevealSelectedRows();

@@ -10,16 +10,19 @@
 #include "app/application.h"
 #include "app/command_args.h"
 #include "app/file_paths.h"
+#include "app/plan_walks.h"
 #include "app/text_helpers.h"
+#include "engine/commands/cmd_prot_filters.h"
 #include "engine/error_info.h"
 #include "engine/execute/sync_executor.h"
-#include "engine/log/message_type.h"
 #include "engine/tree/file_stamp.h"
 #include "engine/tree/fs_tree.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/system_metrics.h"
+#include "resources/command_ids.h"
 #include "resources/menu_resource.h"
+#include "resources/message_type.h"
 #include "resources/resource_set.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/profile/app_doc.h"
@@ -28,55 +31,74 @@
 
 namespace {
 
-enum ViewCommand : std::uint32_t {
-    ID_VIEW_ATTRIBUTES = 32773,
-    ID_VIEW_TIME = 32774,
-    ID_VIEW_DATE = 32775,
-    ID_VIEW_RESTORE_ALL = 32776,
-    ID_PREVIOUS_SELECTION = 32777,
-    ID_NEXT_SELECTION = 32778,
-    ID_ADDITIVE_SELECTION = 32820,
-    ID_SELECT_ALL = 32821,
-    ID_SELECT_SUBTREE = 32822,
-    ID_TOGGLE_SELECTION = 32823,
-    ID_SELECT_LAST = 32835,
-    ID_PROTECTION_FILTERS = 32843,
-    ID_GLOBAL_BEST_CHOICE = 32844,
-    ID_BEST_CHOICE = 32845,
-    ID_SELECTION_FILTERS = 32856,
-    ID_COLLAPSE_ALL = 32910,
-    ID_EXPAND_ALL = 32911,
-    ID_HIDE_HARMLESS = 32917,
-    ID_VIEW_SIZE = 32928,
-    ID_VIEW_LEFT = 32935,
-    ID_OPEN_LEFT = 32936,
-    ID_VIEW_RIGHT = 32937,
-    ID_OPEN_RIGHT = 32938,
-    ID_COMPARE = 32939,
-    ID_PROPERTIES_RIGHT = 32940,
-    ID_PROPERTIES_LEFT = 32941,
-    ID_REPORT = 33152,
-    ID_HIDE_UNSELECTED = 33160,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_DIRECT = 57608,
-    ID_FILE_PRINT_PREVIEW = 57609,
-};
-
-constexpr std::uint32_t kEntryMenu = 171;
-constexpr std::uint32_t kProfileMenu = 129;
 // The items the context menu repeats from the profile window's menu; 0 a separator.
-constexpr std::uint32_t kCopiedItems[] = {32845, 0,     32846, 32847, 32848, 32849, 32850, 32851,
-                                          0,     32841, 32842, 0,     32852, 32853, 32855};
+constexpr std::uint32_t kCopiedItems[] = {ID_BEST_CHOICE,
+                                          0,
+                                          ID_SKIP,
+                                          ID_INVERSE_SKIP,
+                                          ID_DELETE_LEFT,
+                                          ID_DELETE_RIGHT,
+                                          ID_COPY_LEFT_TO_RIGHT,
+                                          ID_COPY_RIGHT_TO_LEFT,
+                                          0,
+                                          ID_DOMINATE_LEFT,
+                                          ID_DOMINATE_RIGHT,
+                                          0,
+                                          ID_ACTIVATE_PROTECTION,
+                                          ID_EXCLUDE_PROTECTION,
+                                          ID_REMOVE_PROTECTION};
 
 bool IsSeparator(const ContextMenuItem& item) { return item.id == 0 && item.items.empty(); }
 
+// The code of a Change Action Code command other than Inverse Skip.
+ActionCode CodeOf(int command) {
+    switch (command) {
+        case ID_SKIP:
+            return SKIP;
+        case ID_DELETE_LEFT:
+            return DEL_M;
+        case ID_DELETE_RIGHT:
+            return DEL_S;
+        case ID_COPY_LEFT_TO_RIGHT:
+            return CP_M;
+        default:
+            return CP_S;
+    }
+}
+
+// A row's handler that hands the command to the view's document (nothing once it is gone).
+template <class Run>
+constexpr gui::CommandRow<CAppView>::Run onDocument(Run) {
+    return [](CAppView& view, int id) {
+        if (CAppDoc* doc = view.GetDocument()) Run{}(*doc, id);
+    };
+}
+
 bool IsFolder(const FileStamp* stamp) { return stamp && stamp->IsDirectory(); }
+
+// The pair of columns a column command shows or hides.
+struct ColumnPair {
+    int first;
+    int second;
+};
+ColumnPair PairOf(int command) {
+    switch (command) {
+        case ID_VIEW_DATE:
+            return {PGC_LEFT_DATE, PGC_RIGHT_DATE};
+        case ID_VIEW_TIME:
+            return {PGC_LEFT_TIME, PGC_RIGHT_TIME};
+        case ID_VIEW_SIZE:
+            return {PGC_LEFT_SIZE, PGC_RIGHT_SIZE};
+        default:
+            return {PGC_LEFT_ATTR, PGC_RIGHT_ATTR};
+    }
+}
 
 // One side's popup of the entry menu, its items with their texts.
 ContextMenuItem EntryPopup(bool left, const CString& path) {
     ContextMenuItem popup;
     popup.text = path;
-    const auto menu = FindResource<Menu>(kEntryMenu);
+    const auto menu = FindResource<Menu>(IDR_ENTRY_MENU);
     if (!menu) return popup;
     const std::size_t index = left ? 0 : 1;
     if (index >= menu->items.size()) return popup;
@@ -110,175 +132,103 @@ CString CAppView::EntryPath(bool left) const {
     return SyncExecutor::SidePath(*root, *node, left ? SyncExecutor::LEFT : SyncExecutor::RIGHT);
 }
 
-bool CAppView::GetCommandState(std::uint32_t id, CommandState& state) const {
-    const bool rows = grid_.GetRowCount() >= 2;
-    const bool selected = HasSelection();
-    CAppDoc* doc = GetDocument();
-    const bool planEditable = !executionShown_;
-    state = CommandState{};
-    auto pairShown = [&](int a, int b) { return grid_.GetColumnWidth(a) > 0 || grid_.GetColumnWidth(b) > 0; };
-    switch (id) {
-        case ID_VIEW_DATE:
-            state = {true, pairShown(PGC_LEFT_DATE, PGC_RIGHT_DATE)};
-            return true;
-        case ID_VIEW_TIME:
-            state = {true, pairShown(PGC_LEFT_TIME, PGC_RIGHT_TIME)};
-            return true;
-        case ID_VIEW_SIZE:
-            state = {true, pairShown(PGC_LEFT_SIZE, PGC_RIGHT_SIZE)};
-            return true;
-        case ID_VIEW_ATTRIBUTES:
-            state = {true, pairShown(PGC_LEFT_ATTR, PGC_RIGHT_ATTR)};
-            return true;
-        case ID_VIEW_RESTORE_ALL:
-        case ID_OPEN_LEFT:
-        case ID_OPEN_RIGHT:
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_DIRECT:
-            state.enabled = true;
-            return true;
-        case ID_FILE_PRINT_PREVIEW:
-            // No preview: Qt's preview window would start its own print dialog outside the
-            // prompt runner; printing to a PDF file serves instead.
-            return true;
-        case ID_ADDITIVE_SELECTION:
-            state = {true, additiveSelection_};
-            return true;
-        case ID_SELECT_ALL:
-        case ID_TOGGLE_SELECTION:
-        case ID_EXPAND_ALL:
-        case ID_COLLAPSE_ALL:
-        case ID_HIDE_HARMLESS:
-            state.enabled = rows;
-            return true;
-        case ID_PREVIOUS_SELECTION:
-        case ID_NEXT_SELECTION:
-        case ID_SELECT_SUBTREE:
-            state.enabled = selected;
-            return true;
-        case ID_VIEW_LEFT:
-        case ID_VIEW_RIGHT:
-            state.enabled = !GetApp().Preferences().GetText(PREF_VIEWER).IsEmpty();
-            return true;
-        case ID_COMPARE:
-            state.enabled = !GetApp().Preferences().GetText(PREF_DIFF_VIEWER).IsEmpty();
-            return true;
-        case ID_PROPERTIES_LEFT:
-        case ID_PROPERTIES_RIGHT:
-            // Only where a file manager answers.
-            state.enabled = gui::CurrentLauncher().CanShowProperties();
-            return true;
-        case ID_HIDE_UNSELECTED:
-            state.enabled = rows && selected;
-            return true;
-        case ID_GLOBAL_BEST_CHOICE:
-            state.enabled = planEditable && rows;
-            return true;
-        case ID_PROTECTION_FILTERS:
-        case ID_SELECTION_FILTERS:
-            state.enabled = planEditable && doc && doc->Database().rootsValid;
-            return true;
-        default:
-            break;
-    }
-    if (id >= ID_SELECT_ALL && id <= ID_SELECT_LAST) {  // the document's selection commands
-        state.enabled = rows;
-        return true;
-    }
-    const bool planCommand = id == ID_BEST_CHOICE || (id >= 32841 && id <= 32842) || (id >= 32846 && id <= 32851) ||
-                             (id >= 32852 && id <= 32855);
-    if (planCommand) {
-        state.enabled = planEditable && selected;
-        return true;
-    }
-    return false;
+bool CAppView::ColumnPairShown(int first, int second) const {
+    return grid_.GetColumnWidth(first) > 0 || grid_.GetColumnWidth(second) > 0;
 }
 
-void CAppView::UpdateCommand(gui::CmdUI& ui) {
-    CommandState state;
-    if (!GetCommandState(std::uint32_t(ui.id), state)) {
-        if (CAppDoc* doc = GetDocument()) doc->UpdateCommand(ui);
-        return;
-    }
-    ui.Enable(state.enabled);
-    ui.SetCheck(state.checked);
-}
+gui::CommandTarget* CAppView::NextCommandTarget() const { return GetDocument(); }
 
-bool CAppView::OnCmdMsg(int id) {
-    if (RunCommand(std::uint32_t(id))) return true;
-    CAppDoc* doc = GetDocument();
-    return doc && doc->OnCmdMsg(id);
-}
-
-bool CAppView::RunCommand(std::uint32_t id) {
-    auto underWaitCursor = [&](auto&& action) {
-        CWaitCursor wait;
-        action();
-        grid_.update();
+std::span<const CAppView::Row> CAppView::CommandTable() const {
+    using V = CAppView;
+    using UI = gui::CmdUI;
+    // What enables the commands: data rows, a selection, plan edits (no synchronisation shows
+    // in the Execution column), the document's database loaded.
+    static constexpr auto rows = [](V& v, UI& ui) { ui.Enable(v.HasRows()); };
+    static constexpr auto selected = [](V& v, UI& ui) { ui.Enable(v.HasSelection()); };
+    static constexpr auto planRows = [](V& v, UI& ui) {
+        ui.Enable(v.GetDocument() && !v.executionShown_ && v.HasRows());
     };
-    switch (id) {
-        case ID_VIEW_DATE:
-            ToggleColumnPair(PGC_LEFT_DATE, PGC_RIGHT_DATE);
-            return true;
-        case ID_VIEW_TIME:
-            ToggleColumnPair(PGC_LEFT_TIME, PGC_RIGHT_TIME);
-            return true;
-        case ID_VIEW_SIZE:
-            ToggleColumnPair(PGC_LEFT_SIZE, PGC_RIGHT_SIZE);
-            return true;
-        case ID_VIEW_ATTRIBUTES:
-            ToggleColumnPair(PGC_LEFT_ATTR, PGC_RIGHT_ATTR);
-            return true;
-        case ID_VIEW_RESTORE_ALL:
-            RestoreAllColumns();
-            return true;
-        case ID_ADDITIVE_SELECTION:
-            additiveSelection_ = !additiveSelection_;
-            return true;
-        case ID_SELECT_ALL:
-            if (grid_.GetRowCount() >= 2) underWaitCursor([&] { grid_.SelectAll(); });
-            return true;
-        case ID_TOGGLE_SELECTION:
-            if (grid_.GetRowCount() >= 2) underWaitCursor([&] { grid_.ToggleAllSelection(); });
-            return true;
-        case ID_EXPAND_ALL:
-            if (grid_.GetRowCount() >= 2) underWaitCursor([&] { grid_.ExpandAll(); });
-            return true;
-        case ID_COLLAPSE_ALL:
-            if (grid_.GetRowCount() >= 2) underWaitCursor([&] { grid_.CollapseAll(); });
-            return true;
-        case ID_PREVIOUS_SELECTION:
-            PreviousSelection();
-            return true;
-        case ID_NEXT_SELECTION:
-            NextSelection();
-            return true;
-        case ID_OPEN_LEFT:
-        case ID_OPEN_RIGHT:
-            OpenEntry(id == ID_OPEN_LEFT);
-            return true;
-        case ID_VIEW_LEFT:
-        case ID_VIEW_RIGHT:
-            ViewEntry(id == ID_VIEW_LEFT);
-            return true;
-        case ID_PROPERTIES_LEFT:
-        case ID_PROPERTIES_RIGHT:
-            EntryProperties(id == ID_PROPERTIES_LEFT);
-            return true;
-        case ID_COMPARE:
-            CompareEntry();
-            return true;
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_DIRECT: {
-            QPrinter printer(QPrinter::HighResolution);
-            Print(printer, id == ID_FILE_PRINT);
-            return true;
-        }
-        case ID_FILE_PRINT_PREVIEW:
-            return true;
-        default:
-            return false;
-    }
+    static constexpr auto planSelection = [](V& v, UI& ui) { ui.Enable(!v.executionShown_ && v.HasSelection()); };
+    static constexpr auto planLoaded = [](V& v, UI& ui) {
+        CAppDoc* doc = v.GetDocument();
+        ui.Enable(!v.executionShown_ && doc && doc->Database().rootsValid);
+    };
+    static constexpr auto viewer = [](V&, UI& ui) {
+        ui.Enable(!GetApp().Preferences().GetText(PREF_VIEWER).IsEmpty());
+    };
+    // Only where a file manager answers.
+    static constexpr auto fileManager = [](V&, UI& ui) { ui.Enable(gui::CurrentLauncher().CanShowProperties()); };
+    static constexpr auto togglePair = [](V& v, int id) { v.ToggleColumnPair(PairOf(id).first, PairOf(id).second); };
+    static constexpr auto pairShown = [](V& v, UI& ui) {
+        ui.SetCheck(v.ColumnPairShown(PairOf(ui.id).first, PairOf(ui.id).second));
+    };
+    // Under a wait cursor, the grid drawn again afterwards.
+    static constexpr auto onGrid = [](V& v, auto action) {
+        CWaitCursor wait;
+        action(v.grid_);
+        v.grid_.update();
+    };
+    static constexpr Row table[] = {
+        // The columns.
+        {ID_VIEW_ATTRIBUTES, ID_VIEW_DATE, togglePair, pairShown},
+        {ID_VIEW_SIZE, togglePair, pairShown},
+        {ID_VIEW_RESTORE_ALL, [](V& v, int) { v.RestoreAllColumns(); }},
+        // The selection and the rows.
+        {ID_ADDITIVE_SELECTION, [](V& v, int) { v.additiveSelection_ = !v.additiveSelection_; },
+         [](V& v, UI& ui) { ui.SetCheck(v.additiveSelection_); }},
+        {ID_SELECT_ALL, [](V& v, int) { onGrid(v, [](CProfileGrid& g) { g.SelectAll(); }); }, rows},
+        {ID_TOGGLE_SELECTION, [](V& v, int) { onGrid(v, [](CProfileGrid& g) { g.ToggleAllSelection(); }); }, rows},
+        {ID_EXPAND_ALL, [](V& v, int) { onGrid(v, [](CProfileGrid& g) { g.ExpandAll(); }); }, rows},
+        {ID_COLLAPSE_ALL, [](V& v, int) { onGrid(v, [](CProfileGrid& g) { g.CollapseAll(); }); }, rows},
+        {ID_PREVIOUS_SELECTION, [](V& v, int) { v.PreviousSelection(); }, selected},
+        {ID_NEXT_SELECTION, [](V& v, int) { v.NextSelection(); }, selected},
+        // An entry's files.
+        {ID_OPEN_LEFT, [](V& v, int) { v.OpenEntry(true); }},
+        {ID_OPEN_RIGHT, [](V& v, int) { v.OpenEntry(false); }},
+        {ID_VIEW_LEFT, [](V& v, int) { v.ViewEntry(true); }, viewer},
+        {ID_VIEW_RIGHT, [](V& v, int) { v.ViewEntry(false); }, viewer},
+        {ID_COMPARE, [](V& v, int) { v.CompareEntry(); },
+         [](V&, UI& ui) { ui.Enable(!GetApp().Preferences().GetText(PREF_DIFF_VIEWER).IsEmpty()); }},
+        {ID_PROPERTIES_LEFT, [](V& v, int) { v.EntryProperties(true); }, fileManager},
+        {ID_PROPERTIES_RIGHT, [](V& v, int) { v.EntryProperties(false); }, fileManager},
+        // Printing on the default printer, after the print dialog or straight away. No
+        // preview: Qt's preview window would start its own print dialog outside the prompt
+        // runner; printing to a PDF file serves instead.
+        {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
+         [](V& v, int id) {
+             QPrinter printer(QPrinter::HighResolution);
+             v.Print(printer, id == ID_FILE_PRINT);
+         }},
+        {ID_FILE_PRINT_PREVIEW, nullptr},
+        // The document's plan commands, enabled by what the grid shows and carried out by the
+        // document (its view's selection read when the command runs).
+        {ID_HIDE_HARMLESS, onDocument([](CAppDoc& d, int) { d.OnHideHarmless(); }),
+         [](V& v, UI& ui) { ui.Enable(v.GetDocument() && v.HasRows()); }},
+        {ID_HIDE_UNSELECTED, onDocument([](CAppDoc& d, int) { d.OnHideUnselected(); }),
+         [](V& v, UI& ui) { ui.Enable(v.HasRows() && v.HasSelection()); }},
+        {ID_GLOBAL_BEST_CHOICE, onDocument([](CAppDoc& d, int) { d.OnGlobalBestChoice(); }), planRows},
+        {ID_SELECT_SUBTREE, onDocument([](CAppDoc& d, int) { d.OnSelectSubtree(); }), selected},
+        // Select Action Code, Affected, Protection: the criteria in the order of the ids.
+        {ID_SELECT_AMBIGUOUS, ID_SELECT_PROTECTED,
+         onDocument([](CAppDoc& d, int id) { d.OnSelectEntries(EntrySelection(id - ID_SELECT_AMBIGUOUS)); }), rows},
+        {ID_SELECT_BY_FILTER, onDocument([](CAppDoc& d, int) { d.OnSelectByFilter(); }), rows},
+        {ID_BEST_CHOICE, onDocument([](CAppDoc& d, int) { d.OnBestChoice(); }), planSelection},
+        {ID_DOMINATE_LEFT, ID_DOMINATE_RIGHT,
+         onDocument([](CAppDoc& d, int id) { d.OnDominate(id == ID_DOMINATE_LEFT ? CP_M : CP_S); }), planSelection},
+        // Inverse Skip before the range it lies in: the first row that holds an id decides.
+        {ID_INVERSE_SKIP, onDocument([](CAppDoc& d, int) { d.OnSkipInverse(); }), planSelection},
+        {ID_SKIP, ID_COPY_RIGHT_TO_LEFT, onDocument([](CAppDoc& d, int id) { d.OnChangeActionCode(CodeOf(id)); }),
+         planSelection},
+        // Activate 1, Exclude 2, Alter 3, Remove 4: the operations in the order of the ids.
+        {ID_ACTIVATE_PROTECTION, ID_REMOVE_PROTECTION, onDocument([](CAppDoc& d, int id) {
+             d.OnChangeProtection(ProtectionOperation(id - ID_ACTIVATE_PROTECTION + PROTECTION_ACTIVATE));
+         }),
+         planSelection},
+        // The filter rules' dialogs.
+        {ID_PROTECTION_SETTINGS, onDocument([](CAppDoc& d, int) { d.OnProtectionFilterSettings(); }), planLoaded},
+        {ID_SELECTION_SETTINGS, onDocument([](CAppDoc& d, int) { d.OnSelectionFilterSettings(); }), planLoaded},
+    };
+    return table;
 }
 
 bool CAppView::OnCommand(int id, int code, gui::HWND from) {
@@ -414,7 +364,7 @@ std::vector<ContextMenuItem> CAppView::BuildContextMenu() {
                 items.push_back({ID_COMPARE, u"Compare", {}});
         }
     }
-    const auto profileMenu = FindResource<Menu>(kProfileMenu);
+    const auto profileMenu = FindResource<Menu>(IDR_PROFILE_MENU);
     auto copy = [&](std::uint32_t id) {
         if (id == 0) {
             if (!items.empty() && !IsSeparator(items.back())) items.push_back({});
@@ -431,6 +381,17 @@ std::vector<ContextMenuItem> CAppView::BuildContextMenu() {
     copy(0);
     copy(ID_REPORT);
     while (!items.empty() && IsSeparator(items.back())) items.pop_back();
+    // Every item is a command of the profile window (the view's or its document's): enabled as
+    // their tables say, so an item nothing carries out shows disabled.
+    auto enable = [this](std::vector<ContextMenuItem>& list, auto& self) -> void {
+        for (ContextMenuItem& item : list) {
+            if (!item.items.empty())
+                self(item.items, self);
+            else if (!IsSeparator(item))
+                item.enabled = gui::QueryCommand(*this, int(item.id)).enabled;
+        }
+    };
+    enable(items, enable);
     return items;
 }
 
@@ -447,14 +408,10 @@ QMenu* CAppView::ShowContextMenu(int x, int y, bool bottomAlign) {
         } else if (IsSeparator(item)) {
             into->addSeparator();
         } else {
-            const std::uint32_t id = item.id;
+            const int id = int(item.id);
             QAction* action = into->addAction(gui::ToQString(item.text.view()));
-            connect(action, &QAction::triggered, this, [this, id] {
-                if (OnCmdMsg(int(id))) return;
-                // The others go the way every menu command goes: to the main window.
-                if (auto* main = dynamic_cast<gui::Window*>(window()); main && main != this)
-                    main->SendMessage(gui::WM_COMMAND, id);
-            });
+            action->setEnabled(item.enabled);
+            connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
         }
     };
     for (const ContextMenuItem& item : items) add(menu_, item, add);

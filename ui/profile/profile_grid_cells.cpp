@@ -2,20 +2,42 @@
 // texts, images and colours of an entry, and the choice of the reused cell.
 #include <algorithm>
 
-#include "app/text_helpers.h"
 #include "engine/filters/protection_filters.h"
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
+#include "platform/core/digit_groups.h"
 #include "platform/core/win_time.h"
+#include "ui/profile/plan_images.h"
 #include "ui/profile/profile_grid.h"
 
 namespace {
 
-// Image of the protection state (all bits & 15) in the state images.
-constexpr int kProtectionImage[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 6, 7, 8, 8};
 // Image of a SyncStatus, and of an ActionCode, in the row images.
-constexpr int kStatusImage[6] = {13, 17, 10, 11, 3, 4};
-constexpr int kActionImage[10] = {3, 9, 5, 10, 6, 6, 6, 9, 7, 8};
+constexpr int kStatusImage[SYNC_STATUS_COUNT] = {PRI_PREPARED,  PRI_RUNNING, PRI_SKIP,
+                                                 PRI_CANCELLED, PRI_FAILED,  PRI_DONE};
+constexpr int kActionImage[ACTION_CODE_COUNT] = {
+    PRI_FAILED,              // INVALID: not decided
+    PRI_EQUAL,               // EQUAL
+    PRI_AMBIGUOUS,           // AMBIGUOUS
+    PRI_SKIP,                // SKIP
+    PRI_DELETE,              // DEL_D: gone on both sides, the database entry goes
+    PRI_DELETE,              // DEL_M
+    PRI_DELETE,              // DEL_S
+    PRI_EQUAL,               // UPDATE_D: only the database changes
+    PRI_COPY_LEFT_TO_RIGHT,  // CP_M
+    PRI_COPY_RIGHT_TO_LEFT,  // CP_S
+};
+
+// Image of a protection state in the state images: of each kind of rule, an active one
+// shows over an inactive one.
+int ProtectionImage(std::uint32_t state) {
+    const auto shown = [state](std::uint32_t active, std::uint32_t inactive) {
+        return (state & active) ? RuleImage::Active : (state & inactive) ? RuleImage::Inactive : RuleImage::None;
+    };
+    return PlanStateImage(shown(PROTECTION_ACTIVE_RULE, PROTECTION_INACTIVE_RULE),
+                          shown(PROTECTION_ACTIVE_EXCLUSION, PROTECTION_INACTIVE_EXCLUSION));
+}
+
 // Background of a data row by SyncStatus.
 constexpr gui::COLORREF kStatusColour[6] = {gui::CLR_DEFAULT, gui::CLR_DEFAULT, 0xFBFCD8, 0x9EC4FC, 0x9EC4FC, 0x9DFDA7};
 constexpr gui::COLORREF kGreyText = 0x7F7F7F;
@@ -77,8 +99,7 @@ void CProfileGrid::FillDataCell(GridItemInfo& item, int entry) const {
     const FileStamp* right = record.right.get();
     switch (col) {
         case PGC_PROTECTION:
-            item.image =
-                record.filterState ? kProtectionImage[record.filterState->GetProtectionState(0xFFFFFFFFu) & 15] : 0;
+            item.image = record.filterState ? ProtectionImage(record.filterState->GetProtectionState()) : 0;
             break;
         case PGC_EXECUTION: {
             const auto status = static_cast<std::size_t>(record.ST);

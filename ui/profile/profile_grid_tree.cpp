@@ -12,6 +12,7 @@
 
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
+#include "ui/profile/plan_images.h"
 #include "ui/profile/profile_grid.h"
 
 namespace {
@@ -89,14 +90,16 @@ int CProfileGrid::BuildGlyphRecord(int row, int col, std::vector<std::uint8_t>& 
     const std::uint8_t expander = ExpanderGlyph(row, col);
     bytes[level + 1] = expander;
     if (expander == kGlyphExpanded) {
-        image = 0;
+        image = PRI_FOLDER_EXPANDED;
     } else if (expander == kGlyphCollapsed) {
-        image = 1;
+        image = PRI_FOLDER_COLLAPSED;
     } else if (expander == kGlyphNoBox) {
         const CSyncRecord& record = NodeOf(row)->record;
         const FileStamp& stamp = left ? *record.left : *record.right;
         const std::uint8_t inaccessible = left ? FG_LEFT_INACCESSIBLE : FG_RIGHT_INACCESSIBLE;
-        image = !stamp.IsDirectory() ? 2 : (record.FG & inaccessible) ? 28 : 1;
+        image = !stamp.IsDirectory()         ? PRI_FILE
+                : (record.FG & inaccessible) ? PRI_FOLDER_UNLISTED
+                                             : PRI_FOLDER_COLLAPSED;
     }
 
     // Level k: a later shown sibling with a stamp of the row's ancestor at depth k, found

@@ -7,6 +7,7 @@
 #include "engine/log/logger.h"
 #include "platform/core/win_error.h"
 #include "resources/checked_format.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int BarPosition(std::uint64_t done, std::uint64_t total) {
 
 CString BatchLineText(const BatchPosition* batch) {
     if (!batch || batch->count == 0) return CString();
-    return FormatStringId(146, static_cast<int>(batch->index + 1), static_cast<int>(batch->count));
+    return FormatStringId(IDS_BATCH_LINE, static_cast<int>(batch->index + 1), static_cast<int>(batch->count));
 }
 
 CString FitPathToWidth(const CString& path, int room, const std::function<int(std::u16string_view)>& width) {
@@ -117,6 +118,25 @@ void LogStartFailure(CLogger* logger, std::uint32_t win32Code) {
     logger->LogRecord(error);
 }
 
+namespace {
+// The watchers of the runs going on now; user-interface thread only.
+std::vector<Watcher*>& RunningWatchers() {
+    static std::vector<Watcher*> watchers;
+    return watchers;
+}
+}  // namespace
+
+void AddRunningWatcher(Watcher* watcher) {
+    RunningWatchers().push_back(watcher);
+    // A run that begins while the program ends stops at its first poll.
+    if (GetApp().IsEnding()) watcher->RequestCancel();
+}
+
+void RemoveRunningWatcher(Watcher* watcher) {
+    auto& watchers = RunningWatchers();
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
+
 void RunWorkerEndHook() {
     std::function<void()> hook;
     {
@@ -127,3 +147,7 @@ void RunWorkerEndHook() {
 }
 
 }  // namespace progress_detail
+
+void CancelEveryProgressRun() {
+    for (Watcher* watcher : progress_detail::RunningWatchers()) watcher->RequestCancel();
+}

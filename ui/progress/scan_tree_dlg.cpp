@@ -6,14 +6,15 @@
 #include "app/network_share.h"
 #include "controls/msgbox/answer_memo.h"
 #include "controls/text_progress_ctrl.h"
-#include "engine/log/captions.h"
 #include "engine/log/logger.h"
-#include "engine/log/message_type.h"
 #include "engine/path_helpers.h"
 #include "engine/sync_database.h"
 #include "platform/gui/animation_control.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/message_box.h"
 
@@ -38,7 +39,7 @@ CScanTreeDlg::CScanTreeDlg(gui::Window* parent, CSyncDataBase& database, Proxy* 
       documentTitle_(documentTitle),
       batch_(batch),
       binary_(binaryComparison),
-      titleId_(binaryComparison ? 1046 : 1000) {}
+      titleId_(binaryComparison ? IDS_BINARY_SCAN : IDS_SCAN_DIRECTORIES) {}
 
 CLogger* CScanTreeDlg::Logger() const { return database_.GetLogger(); }
 
@@ -55,7 +56,7 @@ bool CScanTreeDlg::OnInitDialog() {
     RegisterTrayTip(caption);
 
     if (bar_) bar_->SetRange32(0, 65535);
-    if (text_) text_->setText(gui::ToQString(LoadString(1202)));
+    if (text_) text_->setText(gui::ToQString(LoadString(IDS_SCANNING)));
     if (animation_ && animation_->Open(kScanAnimation)) animation_->Play(0, -1, -1);
     if (batchLine_) batchLine_->setText(gui::ToQString(BatchLineText(batch_)));
 
@@ -99,7 +100,7 @@ void CScanTreeDlg::OnProgress(std::uint32_t event, std::uintptr_t) {
         case WATCHER_EVENT_BEGIN:
             if (++begins_ == 3) {
                 comparing_ = true;
-                if (text_) text_->setText(gui::ToQString(LoadString(1221)));
+                if (text_) text_->setText(gui::ToQString(LoadString(IDS_COMPARING_CONTENTS)));
                 if (bar_) bar_->SetPos(0);
                 ShowAnimation(false);
             }
@@ -123,7 +124,7 @@ void CScanTreeDlg::OnProgress(std::uint32_t event, std::uintptr_t) {
 }
 
 void CScanTreeDlg::ShowCleaning() {
-    if (text_) text_->setText(gui::ToQString(LoadString(1203)));
+    if (text_) text_->setText(gui::ToQString(LoadString(IDS_CLEANING_DATABASE)));
     if (cancel_) cancel_->setVisible(false);
     if (bar_) bar_->setVisible(false);
     comparing_ = false;
@@ -140,15 +141,16 @@ int CScanTreeDlg::OnQuestion(const ErrorInfo& question) {
     int answer = WATCHER_ANSWER_NONE;
     bool cleaning = false;
     if (question.category == ERROR_CATEGORY_CANCELLED) {
-        const int id = ShowMessageById(this, 1100, MB_YESNO | MB_ICONEXCLAMATION, titleId_, documentTitle_.c_str());
+        const int id = ShowMessageById(this, IDS_SCAN_STILL_RUNNING, MB_YESNO | MB_ICONEXCLAMATION, titleId_,
+                                       documentTitle_.c_str());
         if (id == gui::IDYES) {
             answer = WATCHER_ANSWER_YES;
             cleaning = true;
         }
-    } else if (GetApp().IsAutoSyncRunning() && GetApp().AutoSyncOnError() == 1) {
+    } else if (GetApp().AnswersErrorsUnattended()) {
         answer = WATCHER_ANSWER_IGNORE;
     } else {
-        switch (ShowErrorMessage(this, question, kErrorBoxType, 1044, documentTitle_.c_str())) {
+        switch (ShowErrorMessage(this, question, kErrorBoxType, IDS_BINARY_FILE_COMPARISON, documentTitle_.c_str())) {
             case gui::IDABORT:
                 answer = WATCHER_ANSWER_ABORT;
                 cleaning = true;

@@ -6,22 +6,21 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/text_helpers.h"
 #include "controls/grid/grid_ctrl.h"
-#include "engine/log/captions.h"
+#include "controls/window_pos_settings.h"
+#include "platform/core/digit_groups.h"
 #include "platform/gui/draw_flags.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "platform/gui/system_metrics.h"
-#include "platform/gui/window_pos.h"
+#include "resources/captions.h"
 #include "resources/checked_format.h"
+#include "resources/string_ids.h"
 
 namespace {
 
 constexpr std::uint32_t kProgramIcon = 178;
 constexpr std::uint32_t kImageStrip = 139;
-constexpr std::uint32_t kTexts = 156;
-constexpr std::uint32_t kCaption = 1001;
 constexpr std::u16string_view kPlacementSection = u"Appearance\\SyncConfirmDlg";
 constexpr int kColumns = 7;
 constexpr int kLastTextColumn = 5;  // the texts of a profile's row span columns 1 to 5
@@ -67,7 +66,7 @@ int SummaryImage(const SyncSummary& summary) {
 }
 
 CSyncConfirmDlg::CSyncConfirmDlg(gui::Window* parent)
-    : CResizableDialog(parent, IDD), texts_(LoadTemplateLines(kTexts)) {
+    : CResizableDialog(parent, IDD), texts_(LoadTemplateLines(IDS_SYNC_CONFIRM_TEXTS)) {
     texts_.resize(T_TEXT_COUNT);  // a string table without the texts shows empty ones
 }
 
@@ -92,7 +91,7 @@ bool CSyncConfirmDlg::OnInitDialog() {
     CResizableDialog::OnInitDialog();
     SetMinTrackSize(kLeastSize);
     setWindowIcon(gui::LoadResourceIcon(kProgramIcon));
-    setWindowTitle(gui::ToQString(CaptionFromId(kCaption)));
+    setWindowTitle(gui::ToQString(CaptionFromId(IDS_SYNCHRONIZE)));
 
     // The grid lies between the heading and the buttons, 10 pixels from each and from the
     // sides, and grows with the dialog; the buttons keep their corner.
@@ -121,7 +120,7 @@ bool CSyncConfirmDlg::OnInitDialog() {
 
     FillGrid();
     ChooseDefaultButton();
-    if (RegistryProfile* settings = GetApp().Settings()) gui::RestoreWindowPos(*this, *settings, kPlacementSection);
+    if (RegistryProfile* settings = GetApp().Settings()) RestoreWindowPos(*this, *settings, kPlacementSection);
     return true;
 }
 
@@ -276,5 +275,5 @@ void CSyncConfirmDlg::hideEvent(QHideEvent* event) {
 }
 
 void CSyncConfirmDlg::SavePlacement() {
-    if (RegistryProfile* settings = GetApp().Settings()) gui::SaveWindowPos(*this, *settings, kPlacementSection);
+    if (RegistryProfile* settings = GetApp().Settings()) SaveWindowPos(*this, *settings, kPlacementSection);
 }

@@ -7,12 +7,13 @@
 #include "app/preferences.h"
 #include "controls/msgbox/answer_memo.h"
 #include "controls/text_progress_ctrl.h"
-#include "engine/log/captions.h"
-#include "engine/log/message_type.h"
 #include "engine/sync_database.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
+#include "resources/captions.h"
 #include "resources/checked_format.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "ui/dialogs/message_box.h"
 
@@ -39,13 +40,13 @@ SyncExecuteDlg::SyncExecuteDlg(gui::Window* parent, CSyncDataBase& database, Pro
       documentTitle_(documentTitle),
       batch_(batch),
       preferences_(preferences),
-      rateFormat_(LoadTemplate(139)),
-      copyText_(LoadString(140)),
-      deleteText_(LoadString(141)),
-      updateText_(LoadString(142)),
-      skipText_(LoadString(145)),
-      fromPrefix_(LoadString(143)),
-      toPrefix_(LoadString(144)) {}
+      rateFormat_(LoadTemplate(IDS_SYNC_RATE)),
+      copyText_(LoadString(IDS_SYNC_COPY)),
+      deleteText_(LoadString(IDS_SYNC_DELETE)),
+      updateText_(LoadString(IDS_SYNC_UPDATE_DATABASE)),
+      skipText_(LoadString(IDS_SYNC_SKIP)),
+      fromPrefix_(LoadString(IDS_SYNC_FROM)),
+      toPrefix_(LoadString(IDS_SYNC_TO)) {}
 
 CLogger* SyncExecuteDlg::Logger() const { return database_.GetLogger(); }
 
@@ -60,7 +61,7 @@ bool SyncExecuteDlg::OnInitDialog() {
     runBar_ = dynamic_cast<CTextProgressCtrl*>(GetDlgItem(kIdRunBar));
 
     setWindowIcon(gui::LoadResourceIcon(178));
-    const CString caption = JoinCaptionIdText(1001, documentTitle_);
+    const CString caption = JoinCaptionIdText(IDS_SYNCHRONIZE, documentTitle_);
     setWindowTitle(gui::ToQString(caption));
     RegisterTrayTip(caption);
 
@@ -183,13 +184,14 @@ void SyncExecuteDlg::OnProgress(std::uint32_t event, std::uintptr_t value) {
 
 int SyncExecuteDlg::OnQuestion(const ErrorInfo& question) {
     if (question.category == ERROR_CATEGORY_CANCELLED) {
-        const int id = ShowMessageById(this, 1101, MB_YESNO | MB_ICONQUESTION, 1001, documentTitle_.c_str());
+        const int id = ShowMessageById(this, IDS_SYNC_STILL_RUNNING, MB_YESNO | MB_ICONQUESTION, IDS_SYNCHRONIZE,
+                                       documentTitle_.c_str());
         return id == gui::IDYES ? WATCHER_ANSWER_YES : WATCHER_ANSWER_NONE;
     }
-    const bool unattended = GetApp().IsAutoSyncRunning();
-    if (unattended && GetApp().AutoSyncOnError() == 1) return WATCHER_ANSWER_IGNORE;
-    if (!unattended && preferences_.GetBool(PREF_SYNC_IGNORE_ERRORS)) return WATCHER_ANSWER_IGNORE;
-    switch (ShowErrorMessage(this, question, kErrorBoxType, 1001, documentTitle_.c_str())) {
+    const CApp& app = GetApp();
+    if (app.AnswersErrorsUnattended()) return WATCHER_ANSWER_IGNORE;
+    if (!app.IsAutoSyncRunning() && preferences_.GetBool(PREF_SYNC_IGNORE_ERRORS)) return WATCHER_ANSWER_IGNORE;
+    switch (ShowErrorMessage(this, question, kErrorBoxType, IDS_SYNCHRONIZE, documentTitle_.c_str())) {
         case gui::IDABORT:
             return WATCHER_ANSWER_ABORT;
         case gui::IDRETRY:

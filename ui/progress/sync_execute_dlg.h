@@ -7,8 +7,9 @@
 // Proxy index, so that it can follow the current entry.
 //
 // Errors are asked with abort/retry/ignore and its "for all" buttons (remembered for the
-// run), or answered ignore without a box: in an unattended run with "AutoSyncOnError" 1, and
-// outside one with the profile's "SyncIgnoreErrors".
+// run), or answered ignore without a box: where the application answers unattended
+// (CApp::AnswersErrorsUnattended), and outside an unattended run with the profile's
+// "SyncIgnoreErrors".
 //
 // The placement is kept in "Appearance\SyncExecuteDlg" of the application's settings.
 // Ownership: the database, the selection, the preferences and the batch position are not

@@ -219,6 +219,10 @@ std::uint32_t FaultFileSystem::GetFileAttributes(const CString& path) {
     return Admit(FsOp::GetFileAttributes, path) ? inner_.GetFileAttributes(path) : INVALID_FILE_ATTRIBUTES;
 }
 
+bool FaultFileSystem::MayWriteFile(const CString& path) {
+    return Admit(FsOp::GetFileAttributes, path) && inner_.MayWriteFile(path);
+}
+
 bool FaultFileSystem::SetFileAttributes(const CString& path, std::uint32_t attributes) {
     return Admit(FsOp::SetFileAttributes, path) && inner_.SetFileAttributes(path, attributes);
 }

@@ -111,6 +111,8 @@ public:
     std::unique_ptr<DirectoryLister> ListDirectory(const CString& path) override;
     bool GetFindData(const CString& path, FindData& out) override;
     std::uint32_t GetFileAttributes(const CString& path) override;
+    // Admitted as GetFileAttributes.
+    bool MayWriteFile(const CString& path) override;
     bool SetFileAttributes(const CString& path, std::uint32_t attributes) override;
     bool SetFileTimes(const CString& path, const FileTime* creation, const FileTime* lastAccess,
                       const FileTime* lastWrite) override;

@@ -87,8 +87,9 @@ private:
 
 class MemoryFileSystem::MemFile final : public File {
 public:
-    MemFile(MemoryFileSystem& fs, std::shared_ptr<Node> node, bool readable, bool writable)
-        : fs_(fs), node_(std::move(node)), readable_(readable), writable_(writable) {}
+    // step: the time step of the file system the file was opened on.
+    MemFile(MemoryFileSystem& fs, std::shared_ptr<Node> node, bool readable, bool writable, FileTime step)
+        : fs_(fs), node_(std::move(node)), readable_(readable), writable_(writable), step_(step) {}
 
     bool Read(void* buffer, std::size_t n, std::size_t& got) override {
         std::lock_guard lock(fs_.mutex_);
@@ -128,7 +129,7 @@ public:
     bool GetFindData(FindData& out) override {
         std::lock_guard lock(fs_.mutex_);
         if (closed_) return Fail(EBADF);
-        fs_.FillFindData(*node_, u"", out);
+        fs_.FillFindData(*node_, u"", step_, out);
         return true;
     }
     // Times are kept as FILETIME values (saturated, in 100 ns units).
@@ -160,6 +161,7 @@ private:
     std::shared_ptr<Node> node_;
     bool readable_;
     bool writable_;
+    FileTime step_;
     bool closed_ = false;
     std::uint64_t position_ = 0;
 };
@@ -182,6 +184,37 @@ void MemoryFileSystem::SetTime(FileTime now) {
 void MemoryFileSystem::SetFileSystemName(const CString& name) {
     std::lock_guard lock(mutex_);
     fileSystemName_ = name;
+}
+
+void MemoryFileSystem::SetFileSystemName(const CString& mountPath, const CString& name) {
+    std::lock_guard lock(mutex_);
+    std::u16string mount(NormalizePath(mountPath).view());
+    if (!mount.ends_with(u'/')) mount.push_back(u'/');
+    for (auto& [path, fsName] : mounts_) {
+        if (path != mount) continue;
+        fsName = name;
+        return;
+    }
+    mounts_.emplace_back(std::move(mount), name);
+}
+
+const CString& MemoryFileSystem::FileSystemNameLocked(std::u16string_view resolvedPath) const {
+    const CString* found = &fileSystemName_;
+    std::size_t longest = 0;
+    for (const auto& [mount, name] : mounts_) {
+        // "/mnt/fat/" holds "/mnt/fat" itself and everything below it.
+        const bool holds =
+            resolvedPath.starts_with(mount) || resolvedPath == std::u16string_view(mount).substr(0, mount.size() - 1);
+        if (holds && mount.size() > longest) {
+            longest = mount.size();
+            found = &name;
+        }
+    }
+    return *found;
+}
+
+FileTime MemoryFileSystem::TimeStepLocked(std::u16string_view resolvedPath) const {
+    return FileTimeStep(FileSystemNameLocked(resolvedPath).view());
 }
 
 void MemoryFileSystem::SetEnforcePermissions(bool enforce) {
@@ -238,9 +271,12 @@ int MemoryFileSystem::Resolve(std::u16string_view path, bool followLast, Walk& w
     std::vector<std::shared_ptr<Node>> chain{root_};
     std::vector<std::u16string> todo;
     bool below = false;
+    std::u16string_view resolvedBase;  // the held root's path, which the walk below it starts from
     if (heldRoots) {
         const HeldRoots<HeldRoot>::Found found = roots_.Below(path);
         if (found.state) {
+            resolvedBase = path.substr(0, found.length);
+            while (resolvedBase.ends_with(u'/')) resolvedBase.remove_suffix(1);
             todo = Components(path.substr(found.length));
             if (std::find(todo.begin(), todo.end(), u"..") != todo.end()) return ELOOP;
             todo.erase(std::remove(todo.begin(), todo.end(), u"."), todo.end());
@@ -315,22 +351,23 @@ int MemoryFileSystem::Resolve(std::u16string_view path, bool followLast, Walk& w
         }
     }
     w.chain = std::move(chain);
-    w.resolved.clear();
+    w.resolved = below ? std::u16string(resolvedBase) : std::u16string();
     for (const auto& n : names) w.resolved.append(1, u'/').append(n);
     if (!w.name.empty()) w.resolved.append(1, u'/').append(w.name);
     if (w.resolved.empty()) w.resolved.push_back(u'/');
     return 0;
 }
 
-void MemoryFileSystem::FillFindData(const Node& n, std::u16string_view name, FindData& out) const {
+void MemoryFileSystem::FillFindData(const Node& n, std::u16string_view name, FileTime step, FindData& out) const {
+    auto shown = [step](FileTime t) { return step > 1 ? t - t % step : t; };
     out.kind = n.kind;
     out.mode = n.mode;
     out.attributes = StampAttributes(n.kind, n.mode, name);
-    out.creationTime = n.creation;
-    out.lastAccessTime = n.access;
-    out.lastWriteTime = n.write;
-    out.lastAccessUnix = FileTimeToUnix(n.access);
-    out.lastWriteUnix = FileTimeToUnix(n.write);
+    out.creationTime = shown(n.creation);
+    out.lastAccessTime = shown(n.access);
+    out.lastWriteTime = shown(n.write);
+    out.lastAccessUnix = FileTimeToUnix(out.lastAccessTime);
+    out.lastWriteUnix = FileTimeToUnix(out.lastWriteTime);
     out.SetSize(n.kind == EntryKind::File ? n.data.size() : 0);
     out.reserved0 = out.reserved1 = 0;
     out.name = CString(name);
@@ -349,10 +386,15 @@ std::unique_ptr<DirectoryLister> MemoryFileSystem::ListDirectory(const CString& 
     if (w.node->kind != EntryKind::Directory) return Fail(ENOTDIR), nullptr;
     if (!Allowed(*w.node, kRead | kSearch)) return Fail(EACCES), nullptr;
     std::vector<FindData> entries(2 + w.node->children.size());
-    FillFindData(*w.node, u".", entries[0]);
-    FillFindData(w.parent ? *w.parent : *w.node, u"..", entries[1]);
+    const FileTime step = TimeStepLocked(w.resolved);
+    FillFindData(*w.node, u".", step, entries[0]);
+    FillFindData(w.parent ? *w.parent : *w.node, u"..", step, entries[1]);
+    std::u16string childPath = w.resolved;
+    if (!childPath.ends_with(u'/')) childPath.push_back(u'/');
     std::size_t i = 2;
-    for (const auto& [name, child] : w.node->children) FillFindData(*child, name, entries[i++]);
+    // A child is on the directory's file system unless something is mounted on it.
+    for (const auto& [name, child] : w.node->children)
+        FillFindData(*child, name, mounts_.empty() ? step : TimeStepLocked(childPath + name), entries[i++]);
     return std::make_unique<MemLister>(std::move(entries));
 }
 
@@ -361,7 +403,7 @@ bool MemoryFileSystem::GetFindData(const CString& path, FindData& out) {
     Walk w;
     if (const int err = Resolve(path, false, w)) return Fail(err, ErrnoContext::Other, w.parentExists);
     if (!w.node) return Fail(ENOENT);
-    FillFindData(*w.node, LastComponent(path).view(), out);
+    FillFindData(*w.node, LastComponent(path).view(), TimeStepLocked(w.resolved), out);
     return true;
 }
 
@@ -486,7 +528,7 @@ std::unique_ptr<File> MemoryFileSystem::OpenRead(const CString& path) {
     if (w.node->kind == EntryKind::Symlink) return Fail(ELOOP), nullptr;
     if (!Allowed(*w.node, kRead)) return Fail(EACCES), nullptr;
     if (w.node->kind != EntryKind::File) return Fail(EACCES), nullptr;  // only a regular file is read
-    return std::make_unique<MemFile>(*this, w.node, true, false);
+    return std::make_unique<MemFile>(*this, w.node, true, false, TimeStepLocked(w.resolved));
 }
 
 std::unique_ptr<File> MemoryFileSystem::CreateLocked(const CString& path, bool exclusive, std::uint32_t permissions) {
@@ -500,12 +542,12 @@ std::unique_ptr<File> MemoryFileSystem::CreateLocked(const CString& path, bool e
         if (!Allowed(*w.node, kWrite)) return Fail(EACCES), nullptr;
         w.node->data.clear();
         w.node->write = NowLocked();
-        return std::make_unique<MemFile>(*this, w.node, false, true);
+        return std::make_unique<MemFile>(*this, w.node, false, true, TimeStepLocked(w.resolved));
     }
     if (!Allowed(*w.parent, kWrite | kSearch)) return Fail(EACCES), nullptr;
     auto node = NewNode(int(EntryKind::File), permissions & ~kUmask, 0);
     w.parent->children.emplace(w.name, node);
-    return std::make_unique<MemFile>(*this, std::move(node), false, true);
+    return std::make_unique<MemFile>(*this, std::move(node), false, true, TimeStepLocked(w.resolved));
 }
 
 std::unique_ptr<File> MemoryFileSystem::CreateFile(const CString& path, CreateMode mode, std::uint32_t permissions) {
@@ -561,7 +603,7 @@ bool MemoryFileSystem::GetVolumeInformation(const CString& path, CString& fileSy
     Walk w;
     if (const int err = Resolve(path, true, w, true, false)) return Fail(err, ErrnoContext::Other, w.parentExists);
     if (!w.node) return Fail(ENOENT);
-    fileSystemName = fileSystemName_;
+    fileSystemName = FileSystemNameLocked(w.resolved);
     return true;
 }
 

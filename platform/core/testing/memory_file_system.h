@@ -17,7 +17,9 @@
 //     in ascending code-unit order of their names;
 //   - an open file keeps its contents after the entry is deleted, as an inode does;
 //     writing to a special file discards the bytes;
-//   - times come from the clock (SetTime), the system clock by default.
+//   - times come from the clock (SetTime), the system clock by default; a file system
+//     named as one that rounds times (FileTimeStep: "FAT", "exFAT") shows every time of
+//     its entries rounded down to its step, as the kernel keeps them on such a volume.
 //
 // Threads: every call, File objects included, takes the one mutex of the file system,
 // so any number of threads may use it. File and DirectoryLister objects must not
@@ -29,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/file_system.h"
@@ -102,9 +105,12 @@ public:
     // "l /a/link -> target", "s 0644 /a/fifo"; for messages of failing tests.
     std::string Dump(const CString& path = u"/") const;
 
-    // The name GetVolumeInformation gives for every path (e.g. "FAT" to make a side look
-    // like a FAT volume).
+    // The name GetVolumeInformation gives for every path below no mount (e.g. "FAT" to
+    // make a side look like a FAT volume, with its times in 2-second steps).
     void SetFileSystemName(const CString& name);
+    // A file system of this name mounted at the directory path: the path and everything
+    // below it get its name and its time step (the longest mount holding a path counts).
+    void SetFileSystemName(const CString& mountPath, const CString& name);
     // Fixes the clock that stamps new entries and writes; 0 returns to the system clock.
     void SetTime(FileTime now);
     FileTime Now() const;
@@ -132,12 +138,17 @@ private:
     bool Allowed(const Node& n, std::uint32_t bits) const;
     std::shared_ptr<Node> NewNode(int kind, std::uint32_t mode, FileTime t);
     bool AddEntry(const CString& path, std::shared_ptr<Node> node);
-    void FillFindData(const Node& n, std::u16string_view name, FindData& out) const;
+    // The times are shown in step (FileTimeStep of the entry's file system).
+    void FillFindData(const Node& n, std::u16string_view name, FileTime step, FindData& out) const;
+    // The name of the file system holding a resolved path, and its time step.
+    const CString& FileSystemNameLocked(std::u16string_view resolvedPath) const;
+    FileTime TimeStepLocked(std::u16string_view resolvedPath) const;
     std::unique_ptr<File> CreateLocked(const CString& path, bool exclusive, std::uint32_t permissions);
 
     mutable std::mutex mutex_;
     std::shared_ptr<Node> root_;
     CString fileSystemName_ = u"ext4";
+    std::vector<std::pair<std::u16string, CString>> mounts_;  // mount path ending in '/', name
     FileTime clock_ = 0;
     bool enforce_ = true;
     std::uint64_t nextInode_ = 1;

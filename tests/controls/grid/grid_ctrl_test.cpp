@@ -172,6 +172,26 @@ TEST_F(GridFixture, NewCellTypeKeepsEveryProperty) {
     EXPECT_EQ(cell.GetMargin(), 9u);
 }
 
+TEST_F(GridFixture, ANewCellTypeWhereTheCellWasDestroyedIsANewCell) {
+    // A data cell and a fixed one, both destroyed first.
+    for (const GridCellId at : {GridCellId(2, 2), GridCellId(0, 1)}) {
+        SCOPED_TRACE(std::to_string(at.row) + "," + std::to_string(at.col));
+        grid->DestroyCell(at.row, at.col);
+        ASSERT_EQ(grid->GetCell(at.row, at.col), nullptr);
+        ASSERT_TRUE(grid->SetCellType(at.row, at.col, CGridCell::kClass));
+        const CGridCellBase* cell = grid->GetCell(at.row, at.col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(&cell->GetRuntimeClass(), &CGridCell::kClass);
+        EXPECT_EQ(cell->GetGrid(), grid);
+        EXPECT_EQ(CString(cell->GetText()), u"");
+        EXPECT_EQ((cell->GetState() & GVIS_FIXED_ROW_BITS) != 0, at.row == 0);
+        EXPECT_EQ(cell->GetFormat(), cell->GetDefaultCell()->GetFormat());
+        grid->SetItemText(at.row, at.col, u"again");
+        EXPECT_EQ(grid->GetItemText(at.row, at.col), CString(u"again"));
+    }
+    ExpectInvariants(*grid);
+}
+
 TEST_F(GridFixture, ModificationMarks) {
     grid->SetSortColumn(3);
     ASSERT_TRUE(grid->SetItemText(0, 2, u"header"));  // row 0: only the grid's flag

@@ -54,6 +54,41 @@ TEST_F(KeyFixture, KeysMoveTheFocusOverShownCells) {
     }
 }
 
+// With Ctrl an arrow or page key only scrolls where the grid has a scroll bar that way (the
+// fixture's grid has a vertical one only; cut to five rows, none) and never moves the focus.
+TEST_F(KeyFixture, CtrlWithAnArrowOrPageKeyOnlyScrolls) {
+    struct Case {
+        const char* what;
+        int rows;
+        std::uint32_t vk;
+        bool scrolls;  // the first row in view moves down or up
+    } const cases[] = {
+        {"Ctrl+Right without a horizontal bar", 30, VK_RIGHT, false},
+        {"Ctrl+Left without a horizontal bar", 30, VK_LEFT, false},
+        {"Ctrl+Down with a vertical bar", 30, VK_DOWN, true},
+        {"Ctrl+Up with a vertical bar", 30, VK_UP, true},
+        {"Ctrl+Page Down with a vertical bar", 30, VK_NEXT, true},
+        {"Ctrl+Page Up with a vertical bar", 30, VK_PRIOR, true},
+        {"Ctrl+Down without a vertical bar", 5, VK_DOWN, false},
+        {"Ctrl+Up without a vertical bar", 5, VK_UP, false},
+        {"Ctrl+Page Down without a vertical bar", 5, VK_NEXT, false},
+        {"Ctrl+Page Up without a vertical bar", 5, VK_PRIOR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetRowCount(c.rows);
+        const bool up = c.vk == VK_UP || c.vk == VK_PRIOR;
+        const int top = c.rows > 5 && up ? 10 : 1;
+        grid->OnVScroll(SB_THUMBPOSITION, ClampToInt(grid->GetRowHeights().Position(top) - grid->GetFixedRowHeight()));
+        ASSERT_EQ(grid->GetTopleftNonFixedCell().row, top);
+        const GridCellId focus(c.rows > 5 && up ? 12 : 2, 2);
+        grid->SetFocusCell(focus);
+        grid->GetController().OnKeyDown(c.vk, true, false);
+        EXPECT_EQ(grid->GetFocusCell(), focus) << grid->GetFocusCell().row << "," << grid->GetFocusCell().col;
+        EXPECT_EQ(grid->GetTopleftNonFixedCell().row != top, c.scrolls) << grid->GetTopleftNonFixedCell().row;
+    }
+}
+
 TEST_F(KeyFixture, MergedBlockIsCrossedInOneStep) {
     ASSERT_TRUE(grid->MergeCells(GridCellRange(2, 1, 3, 2)));
     grid->SetFocusCell(2, 1);

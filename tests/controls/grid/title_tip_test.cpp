@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
+#include "controls/grid/grid_controller.h"
 #include "controls/grid/grid_ctrl.h"
 #include "tests/controls/grid/grid_test_support.h"
 #include "tests/support/gui/screenshot.h"
@@ -142,6 +145,80 @@ TEST_F(TipFixture, ClickAndDoubleClickOnTheTipReachTheCell) {
     EXPECT_EQ(recorder.presses[1].type, QEvent::MouseButtonDblClick);
     const QPoint again = recorder.presses[1].at;
     EXPECT_EQ(grid->GetCellFromPt(gui::Point(again.x(), again.y())), GridCellId(2, 2));
+}
+
+// Where the grid stands after a click on the tip: free of the mouse, with no auto-scroll
+// that a move below it (no button held) would turn into a walk of the focus.
+void ExpectGridLetGo(CGridCtrl* grid, GridCellId focus) {
+    EXPECT_NE(QWidget::mouseGrabber(), grid->viewport());
+    QWidget* port = grid->viewport();
+    const QPoint below(port->width() / 2, port->height() + 60);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below), QPointF(port->mapToGlobal(below)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::qWait(kGridAutoScrollInterval * 6);
+    EXPECT_EQ(grid->GetFocusCell(), focus);
+}
+
+TEST_F(TipFixture, TheReleaseOfAClickOnTheTipReachesTheGrid) {
+    // Through the tip's window as the platform delivers them: a quick click, whose release
+    // comes before the grid has seen the press the tip passed on, and a slow one, the press
+    // handled in between; and the events given to the tip itself.
+    struct Case {
+        const char* what;
+        bool quick;
+        bool throughTheWindow;
+    } const cases[] = {
+        {"quick click", true, true},
+        {"slow click", false, true},
+        {"quick click given to the tip", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetFocusCell(1, 1);
+        ShowTip(2, 2);
+        ASSERT_TRUE(Tip().isVisible());
+        QWindow* window = Tip().windowHandle();
+        ASSERT_TRUE(window);
+        const QPoint at(10, 5);
+        const QPoint global = Tip().mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        if (c.throughTheWindow)
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        else
+            QApplication::sendEvent(&Tip(), &press);
+        if (!c.quick) {
+            QApplication::processEvents();
+            EXPECT_EQ(QWidget::mouseGrabber(), grid->viewport());  // the grid holds the mouse while the button is down
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        if (c.throughTheWindow)
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        else
+            QApplication::sendEvent(&Tip(), &release);
+        QApplication::processEvents();
+        EXPECT_FALSE(Tip().isVisible());
+        EXPECT_EQ(grid->GetFocusCell(), GridCellId(2, 2));
+        ExpectGridLetGo(grid, GridCellId(2, 2));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // the next press is no double click
+    }
+}
+
+TEST_F(TipFixture, AWheelTurnOnTheTipScrollsTheGrid) {
+    grid->SetRowCount(60);
+    for (int r = 5; r < 60; ++r) grid->SetItemText(r, 1, u"row");
+    ShowTip(2, 2);
+    ASSERT_TRUE(Tip().isVisible());
+    const GridCellId top = grid->GetTopleftNonFixedCell();
+    const QPoint at(10, 5);
+    QWheelEvent wheel(at, Tip().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Tip(), &wheel);
+    QApplication::processEvents();
+    EXPECT_FALSE(Tip().isVisible());
+    EXPECT_GT(grid->GetTopleftNonFixedCell().row, top.row);
+    EXPECT_NE(QWidget::mouseGrabber(), &Tip());
+    ExpectGridLetGo(grid, grid->GetFocusCell());
 }
 
 TEST_F(TipFixture, KeysGoOnToTheGrid) {

@@ -161,6 +161,20 @@ TEST_F(HyperLinkTest, ButtonUpOpensUnlessStyleOpensOnButtonDown) {
     EXPECT_EQ(launcher.Opened().size(), 3u);
 }
 
+TEST_F(HyperLinkTest, AReleaseAwayFromTheLinkOpensNothing) {
+    CHyperLink* link = Make(u"https://wendelkast.example.org/");
+    const QPoint inside(3, 3);
+    for (const QPoint away : {QPoint(link->width() + 20, 3), QPoint(3, -10), QPoint(link->width(), 3)}) {
+        QTest::mousePress(link, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(link, Qt::LeftButton, {}, away);
+        EXPECT_TRUE(launcher.Opened().empty()) << away.x() << "," << away.y();
+    }
+    EXPECT_FALSE(link->IsVisited());
+    QTest::mousePress(link, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() - 1, link->height() - 1));
+    EXPECT_EQ(launcher.Opened().size(), 1u);
+}
+
 TEST_F(HyperLinkTest, ColoursFollowHoverFocusAndVisited) {
     CHyperLink* link = Make(u"https://wendelkast.example.org/", kDefaultStyle | kUseHover);
     EXPECT_EQ(link->CurrentColor(), kLinkColor);

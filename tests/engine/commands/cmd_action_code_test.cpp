@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -53,6 +54,15 @@ protected:
         for (const ProxyEntry& e : p.proxy.Entries())
             if (e.marked) return true;
         return false;
+    }
+
+    // The paths of the records marked for the views (FG_MARKED), as "PATH PATH".
+    std::string MarkedRecords() const {
+        std::string out;
+        for (const ProxyEntry& e : p.proxy.Entries())
+            if (e.node && (e.node->record.FG & FG_MARKED))
+                out += (out.empty() ? "" : " ") + e.node->record.GetPath().ToUtf8();
+        return out;
     }
 
     CommandFixture p;
@@ -116,10 +126,21 @@ TEST_F(ActionCodeCommandTest, DoChangesThePlanAndUndoRestoresEveryCode) {
         EXPECT_FALSE(AnyMarked());
         const std::string after = p.Codes('A');
 
+        // The records whose code comes back are marked for the views to redraw them.
+        std::string changedPaths;
+        for (std::size_t at = 0; at < c.changed.size();) {
+            const std::size_t end = std::min(c.changed.find(' ', at), c.changed.size());
+            const std::string token = c.changed.substr(at, end - at);
+            changedPaths += (changedPaths.empty() ? "" : " ") + token.substr(0, token.find('='));
+            at = end + 1;
+        }
+        p.proxy.SetSelectionMark(false);
         EXPECT_EQ(2u, p.db.commandHistory.Undo());
         EXPECT_EQ(codes, p.Codes('A'));
         EXPECT_EQ(untouched, p.Untouched());
-        EXPECT_FALSE(AnyMarked());  // codes come back, marks do not
+        EXPECT_FALSE(AnyMarked());  // codes come back, the collected selection does not
+        EXPECT_EQ(MarkedRecords(), changedPaths);
+        p.proxy.SetSelectionMark(false);
 
         EXPECT_EQ(2u, p.db.commandHistory.Redo());
         EXPECT_EQ(after, p.Codes('A'));

@@ -367,6 +367,16 @@ TEST(ModifyProtFiltersTest, RowsOfTheFilterDialogAndTheirUndo) {
     EXPECT_EQ(after.pointers, RulePointers(p));
 }
 
+TEST(ModifyProtFiltersTest, AnAddedRuleKeepsTheRowsMatchFileBit) {
+    CommandFixture p;
+    BuildPlan(p, {});
+    constexpr std::uint32_t F = ProtectionRule::MATCH_FILE;
+    const std::list<FilterEntry> edit = {{FILTER_ENTRY_ADDED, u"*.LOG", A | F, nullptr},
+                                         {FILTER_ENTRY_ADDED, u"*.TXT", A, nullptr}};
+    EXPECT_EQ(4u, p.db.ModifyProtFilters(p.proxy, edit));
+    EXPECT_EQ("*.LOG[0e] | *.TXT[0c]", p.Rules());
+}
+
 TEST(FilterEntryTest, InitAndActive) {
     ProtectionRule rule(u"*.TMP", A | X);
     FilterEntry entry = InitFilterEntry(rule);

@@ -124,8 +124,15 @@ bool ProtectedByRules(const FSTreeNode& n, const std::vector<ProtectionRule>& ru
 
 bool IsDirectory(const std::unique_ptr<FileStamp>& s) { return s && s->IsDirectory(); }
 
+// How each side is compared with its own record: a side whose file system rounds times
+// under the configured tolerance, one that keeps fine times exactly.
+struct SideOptions {
+    ComparerOptions left;
+    ComparerOptions right;
+};
+
 // Empty when every rule holds, else what broke.
-std::string Violations(Generated& g, const ComparerOptions& options) {
+std::string Violations(Generated& g, const SideOptions& sides) {
     std::string out;
     auto fail = [&](const FSTreeNode& n, const std::string& what) {
         out += "  " + FSTree::GetNodePath(&n).ToUtf8() + ": " + what + "\n";
@@ -133,10 +140,15 @@ std::string Violations(Generated& g, const ComparerOptions& options) {
     for (FSTreeNode* n : FSTree::Subtree(&g.tree.Root())) {
         const CSyncRecord& r = n->record;
         const ActionCode ac = r.AC;
-        if (ac == DEL_M && !(r.db && r.left && IsSameEntry(options, *r.left, r.db->left)))
+        if (ac == DEL_M && !(r.db && r.left && IsSameEntry(sides.left, *r.left, r.db->left)))
             fail(*n, "DEL_M of a left side not in the database unchanged");
-        if (ac == DEL_S && !(r.db && r.right && IsSameEntry(options, *r.right, r.db->right)))
+        if (ac == DEL_S && !(r.db && r.right && IsSameEntry(sides.right, *r.right, r.db->right)))
             fail(*n, "DEL_S of a right side not in the database unchanged");
+        // A change is never hidden by a tolerance the side's file system does not need.
+        if (ac == EQUAL && r.db && r.left && !IsSameEntry(sides.left, *r.left, r.db->left))
+            fail(*n, "a change on the left left as it is");
+        if (ac == EQUAL && r.db && r.right && !IsSameEntry(sides.right, *r.right, r.db->right))
+            fail(*n, "a change on the right left as it is");
         const bool deletesDirectory = (ac == DEL_M && IsDirectory(r.left)) || (ac == DEL_S && IsDirectory(r.right));
         if (deletesDirectory) {
             for (FSTreeNode* d : FSTree::Subtree(n))
@@ -171,30 +183,37 @@ TEST(DecisionPropertyTest, ScanPassesKeepTheRulesThatProtectData) {
     for (unsigned seed = 1; seed <= 4000; ++seed) {
         Generated g;
         Generator(seed).Fill(g);
-        // Exact comparison, or the tolerance and archive setting a profile may have.
+        // Exact comparison, or the tolerance and archive setting a profile may have, on
+        // sides that round times or keep fine ones.
         ComparerOptions options;
         if (seed % 3 == 0) {
             options.SetToleranceMs(2000);
             options.SetIgnoreArchive(true);
         }
+        const bool leftRounds = (seed / 3) % 2 == 1;
+        const bool rightRounds = (seed / 6) % 2 == 1;
+        ComparerOptions exact = options;
+        exact.tolerance = 0;
+        const SideOptions sides{leftRounds ? options : exact, rightRounds ? options : exact};
         ProtectionFilters filters;
         for (const ProtectionRule& rule : g.rules) filters.AddRule(rule.GetPattern(), rule.GetFlags());
 
-        DecideTree(g.tree.Root(), options);
+        DecideTree(g.tree.Root(), EntryComparers::ForSides(options, leftRounds, rightRounds));
         DeriveActionCodes(g.tree.Root(), nullptr);
         ComputeBestChoice(g.tree.Root(), options, nullptr);
         if (g.firstScan) ApplyFirstScanBestChoice(g.tree.Root(), nullptr);
         filters.Apply(g.tree.Root());
         SkipProtectedEntries(g.tree.Root());
 
-        const std::string broken = Violations(g, options);
+        const std::string broken = Violations(g, sides);
         filters.ClearMatches();
         if (broken.empty()) continue;
         ++failures;
         if (g.size < smallestSize) {
             smallestSize = g.size;
-            smallest = "seed " + std::to_string(seed) + (g.firstScan ? " (first scan)" : "") + "\n" + g.rulesText +
-                       g.tree.Dump() + broken;
+            smallest = "seed " + std::to_string(seed) + (g.firstScan ? " (first scan)" : "") +
+                       (leftRounds ? " (left rounds times)" : "") + (rightRounds ? " (right rounds times)" : "") +
+                       "\n" + g.rulesText + g.tree.Dump() + broken;
         }
     }
     EXPECT_EQ(failures, 0) << "smallest failing tree:\n" << smallest;

@@ -28,8 +28,13 @@ struct DecideCase {
     Bias br = NO_BIAS;
     int content = CONTENT_NOT_COMPARED;
     std::uint8_t fg = 0;
-    ComparerOptions options = ComparerOptions();
+    EntryComparers options = ComparerOptions();
 };
+
+// The configured comparer as a scan gives it to sides that round times or keep fine ones.
+EntryComparers Sides(const ComparerOptions& configured, bool leftRounds, bool rightRounds) {
+    return EntryComparers::ForSides(configured, leftRounds, rightRounds);
+}
 
 TEST(DecideTest, DecisionTable) {
     const FileStamp f = File(kT0, 100);
@@ -76,6 +81,17 @@ TEST(DecideTest, DecisionTable) {
         {"2.0 s outside 2000 ms", File(kT0 + 2 * kSecond, 100), f, InDb(f), CP_M, NO_BIAS, NUL_BIAS, 0, 0,
          Options(2000)},
         {"1 unit off without tolerance", File(kT0 + 1, 100), f, InDb(f), CP_M, NO_BIAS, NUL_BIAS},
+        // The tolerance holds only for a side whose file system rounds times.
+        {"1.9 s on a side that keeps fine times", File(kT0 + 19 * kSecond / 10, 100), f, InDb(f), CP_M, NO_BIAS,
+         NUL_BIAS, 0, 0, Sides(Options(2000), false, false)},
+        {"1.9 s on a side that rounds times", File(kT0 + 19 * kSecond / 10, 100), f, InDb(f), EQUAL, NO_BIAS, NUL_BIAS,
+         0, 0, Sides(Options(2000), true, false)},
+        {"1.9 s on both sides, the left rounds", File(kT0 + 19 * kSecond / 10, 100), File(kT0 + 19 * kSecond / 10, 100),
+         InDb(f), CP_S, NO_BIAS, NO_BIAS, 0, 0, Sides(Options(2000), true, false)},
+        {"1.9 s on both sides, the right rounds", File(kT0 + 19 * kSecond / 10, 100),
+         File(kT0 + 19 * kSecond / 10, 100), InDb(f), CP_M, NO_BIAS, NO_BIAS, 0, 0, Sides(Options(2000), false, true)},
+        {"archive bit ignored on a side that keeps fine times", File(kT0, 100, 0x00), f, InDb(f), EQUAL, NUL_BIAS,
+         NUL_BIAS, 0, 0, Sides(Options(2000, true), false, false)},
         {"archive bit alone, ignored", File(kT0, 100, 0x00), f, InDb(f), EQUAL, NUL_BIAS, NUL_BIAS, 0, 0,
          Options(0, true)},
         {"archive bit alone, compared", File(kT0, 100, 0x00), f, InDb(f), CP_M, NO_BIAS, NUL_BIAS},

@@ -12,6 +12,7 @@
 #include "platform/core/cstring_stream.h"
 #include "platform/core/testing/fault_file_system.h"
 #include "platform/core/testing/memory_file_system.h"
+#include "platform/core/win_error.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/byte_builder.h"
 #include "tests/engine/support/kit.h"
@@ -333,31 +334,59 @@ TEST_F(ProfileFileTest, EveryCutBeforeTheTrailerGivesReadError) {
     EXPECT_EQ(Load(db, valid), 0u);
 }
 
-TEST_F(ProfileFileTest, FailedStreamsGiveReadWriteError) {
+// A stream that the system failed gives the system's reason (category 1 with the code the
+// errno table gives); any other failed stream the read/write error.
+TEST_F(ProfileFileTest, FailedStreamsGiveTheSystemsReasonOrTheReadWriteError) {
     CSyncDataBase db(&logger);
     FillSample(db);
-    MemoryWriter w;
-    w.SetFail(5);
-    ErrorInfo err;
-    EXPECT_FALSE(db.Save(w, 3, 0, 0, 0, err));
-    EXPECT_EQ(err.code, std::uint32_t(ERRCODE_READ_WRITE));
-    // A write that fails on the way (a full disk) is reported by Save itself.
-    plat::FaultFileSystem faulty(fs);
-    faulty.FailWriteAfter(u"/p/full.kem", 10, 112);
-    SignedOFStream out(faulty, u"/p/full.kem");
-    ErrorInfo err2;
-    EXPECT_FALSE(db.Save(out, 3, 0, 0, 0, err2));
-    EXPECT_EQ(err2.code, std::uint32_t(ERRCODE_READ_WRITE));
-    EXPECT_FALSE(out.close());
-    EXPECT_FALSE(fs.Exists(u"/p/full.kem"));
+    struct SaveCase {
+        const char* what;
+        std::uint32_t injected;  // on a write after 10 bytes; 0: the caller fails the stream
+        std::uint32_t category, code;
+    } const saves[] = {
+        {"a full disk or a quota (ENOSPC, EDQUOT)", win32::ERROR_DISK_FULL, 1, win32::ERROR_DISK_FULL},
+        {"a read-only file system (EROFS)", win32::ERROR_WRITE_PROTECT, 1, win32::ERROR_WRITE_PROTECT},
+        {"an input/output error (EIO)", win32::ERROR_IO_DEVICE, 1, win32::ERROR_IO_DEVICE},
+        {"failed by the caller", 0, 2, ERRCODE_READ_WRITE},
+    };
+    for (const SaveCase& c : saves) {
+        SCOPED_TRACE(c.what);
+        plat::FaultFileSystem faulty(fs);
+        if (c.injected) faulty.FailWriteAfter(u"/p/full.kem", 10, c.injected);
+        SignedOFStream out(faulty, u"/p/full.kem");
+        if (!c.injected) out.SetFail(win32::ERROR_INVALID_DATA);
+        ErrorInfo err;
+        EXPECT_FALSE(db.Save(out, 3, 0, 0, 0, err));
+        EXPECT_EQ(err.category, c.category);
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_FALSE(out.close());
+        EXPECT_EQ(out.systemError(), c.injected);
+        EXPECT_FALSE(fs.Exists(u"/p/full.kem"));
+    }
 
     const std::string valid = SampleBytes().str();
-    MemoryReader r(valid);
-    r.SetFail(5);
-    ErrorInfo err3;
-    EXPECT_FALSE(db.Load(r, nullptr, nullptr, nullptr, nullptr, err3));
-    EXPECT_EQ(err3.code, std::uint32_t(ERRCODE_READ_WRITE));
-    EXPECT_TRUE(kit::IsProfileCleared(db));
+    ASSERT_TRUE(fs.AddFile(u"/p/valid.kem", valid));
+    struct LoadCase {
+        const char* what;
+        std::uint32_t injected;  // on the first read; 0: the caller fails the stream
+        std::uint32_t category, code;
+    } const loads[] = {
+        {"an input/output error (EIO)", win32::ERROR_IO_DEVICE, 1, win32::ERROR_IO_DEVICE},
+        {"failed by the caller", 0, 2, ERRCODE_READ_WRITE},
+    };
+    for (const LoadCase& c : loads) {
+        SCOPED_TRACE(c.what);
+        plat::FaultFileSystem faulty(fs);
+        if (c.injected) faulty.FailOn(plat::FsOp::FileRead, u"/p/valid.kem", c.injected);
+        FileReader r(faulty, u"/p/valid.kem");
+        if (!c.injected) r.SetFail(5);
+        ErrorInfo err;
+        EXPECT_FALSE(db.Load(r, nullptr, nullptr, nullptr, nullptr, err));
+        EXPECT_EQ(err.category, c.category);
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_TRUE(kit::IsProfileCleared(db));
+        FillSample(db);
+    }
 }
 
 TEST_F(ProfileFileTest, TheLongestPathsAProfileCanHoldLoadAndScan) {

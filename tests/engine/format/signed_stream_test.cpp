@@ -131,6 +131,46 @@ TEST_F(SignedStreamTest, OpenFailureFailsTheStream) {
     EXPECT_FALSE(out.close());
 }
 
+// A read-only file, reached by its name or through a link, is never replaced: the open fails
+// with "access denied", nothing is made beside it, the file keeps its bytes and its mode. A
+// file that is only not readable by the others is replaced as any other.
+TEST_F(SignedStreamTest, AReadOnlyFileIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        std::uint32_t mode;
+        bool link;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"read-only for everybody", 0444, false, false},
+        {"read-only for its owner", 0466, false, false},
+        {"read-only behind a link", 0400, true, false},
+        {"writable by its owner only", 0600, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::MemoryFileSystem mem;
+        ASSERT_TRUE(mem.AddDirectory(u"/p"));
+        const CString file = c.link ? CString(u"/p/real.kem") : kTarget;
+        ASSERT_TRUE(mem.AddFile(file, "old", c.mode));
+        if (c.link) {
+            ASSERT_TRUE(mem.AddSymlink(kTarget, file));
+        }
+        const std::string before = mem.Dump(u"/p");
+        SignedOFStream out(mem, kTarget);
+        out.Write("new", 3);
+        EXPECT_EQ(out.close(), c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(mem.ReadAll(file), ByteBuilder().Raw("new").Sign().str());
+            continue;
+        }
+        EXPECT_FALSE(out.is_open());
+        EXPECT_EQ(out.error(), win32::ERROR_ACCESS_DENIED);
+        EXPECT_EQ(mem.ReadAll(file), "old");
+        EXPECT_EQ(mem.Dump(u"/p"), before);
+    }
+}
+
 TEST_F(SignedStreamTest, SavingThroughALinkReplacesTheFileItPointsTo) {
     ASSERT_TRUE(fs.AddFile(u"/p/real.kem", "old", 0640));
     ASSERT_TRUE(fs.AddSymlink(kTarget, u"/p/real.kem"));

@@ -41,6 +41,14 @@ std::vector<std::string> LogCollector::ArgumentTexts() const {
     return texts;
 }
 
+bool LogCollector::Names(std::u16string_view part) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const ErrorInfo& e : entries) {
+        if (e.GetText() && std::u16string_view(e.GetText()).find(part) != std::u16string_view::npos) return true;
+    }
+    return false;
+}
+
 int LogCollector::CountMessages(std::uint32_t id, std::int32_t kind) const {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/error_info.h"
@@ -57,6 +58,8 @@ public:
     std::vector<std::uint32_t> Codes() const;
     // Each entry's argument text as UTF-8 (empty where it has none).
     std::vector<std::string> ArgumentTexts() const;
+    // Whether an entry's argument text contains part (the path of a failure).
+    bool Names(std::u16string_view part) const;
     // Entries of category 0 with the given string id (and kind, when not 0).
     int CountMessages(std::uint32_t id, std::int32_t kind = 0) const;
     // Entries of the given category (and code).

@@ -18,6 +18,7 @@
 #include "platform/gui/animation_control.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/spin_button.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "resources/resource_set.h"
 #include "tests/support/gui/screenshot.h"
@@ -194,6 +195,39 @@ TEST(DialogBuilder, CustomClassesAreMadeByTheirRegisteredFactory) {
     EXPECT_FALSE(BuildDialogControls(dialog, &parent, MapUnits, controls, error));
     EXPECT_EQ(error, "dialog 5: the factory of control class 'grid' made no control 1000");
     RegisterControlClass("grid", nullptr);
+}
+
+// A spin steps the number of the edit written just before it, within its range; a text that
+// is not a number counts as the range's bottom.
+TEST(DialogBuilder, ASpinStepsTheNumberOfTheEditBeforeItWithinItsRange) {
+    const DialogTemplate dialog = ReadDialog(R"txt(dialog 301 "" 100 40
+    edit 1002 "19" 7 7 40 12
+    spin 1052 "" 47 7 10 12
+    static -1 "x" 60 7 10 12
+    spin 1053 "" 70 7 10 12
+end
+)txt");
+    QWidget parent;
+    std::vector<BuiltControl> controls;
+    std::string error;
+    ASSERT_TRUE(BuildDialogControls(dialog, &parent, MapUnits, controls, error)) << error;
+    auto* edit = qobject_cast<QLineEdit*>(Control(controls, 1002));
+    auto* spin = qobject_cast<SpinButton*>(Control(controls, 1052));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->Buddy(), edit);
+    EXPECT_EQ(qobject_cast<SpinButton*>(Control(controls, 1053))->Buddy(), nullptr);  // a static is no buddy
+    spin->SetRange(0, 20);
+    const struct {
+        const char* text;
+        int delta;
+        const char* after;
+    } steps[] = {{"19", 1, "20"}, {"20", 1, "20"},           {"0", -1, "0"}, {"abc", 1, "1"},
+                 {"", -1, "0"},   {"99999999999", -1, "19"}, {" 7 ", 1, "8"}};
+    for (const auto& step : steps) {
+        edit->setText(step.text);
+        spin->Step(step.delta);
+        EXPECT_EQ(edit->text().toStdString(), step.after) << step.text << " " << step.delta;
+    }
 }
 
 TEST(DialogBuilder, AMissingStringGivesAnEmptyText) {

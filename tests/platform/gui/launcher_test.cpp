@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -20,6 +21,32 @@ TEST(DesktopLauncher, TargetsThatNameNothingAreNotFound) {
                                  u"file:///no/such/folder/wk-launcher-test", u"://missing-scheme"};
     for (const char16_t* target : targets)
         EXPECT_EQ(desktop.OpenWithDesktop(target), kLaunchNotFound) << CString(target).ToUtf8();
+}
+
+// A page opened at an anchor: the anchor is the URL's fragment, and the file's own name keeps
+// every character ('#' included) as part of its path.
+TEST(DesktopLauncher, AFileUrlCarriesItsAnchorApartFromTheFilesName) {
+    const struct {
+        const char16_t* path;
+        const char16_t* fragment;
+        const char16_t* url;
+    } cases[] = {
+        {u"/usr/share/wendelkast/help/preferences.html", u"language",
+         u"file:///usr/share/wendelkast/help/preferences.html#language"},
+        {u"/opt/help/Kem.html", u"", u"file:///opt/help/Kem.html"},
+        {u"/home/ann/C# notes/100%/Kem.html", u"log window",
+         u"file:///home/ann/C%23%20notes/100%25/Kem.html#log%20window"},
+    };
+    for (const auto& c : cases) {
+        const CString url = FileUrl(c.path, c.fragment);
+        EXPECT_EQ(url, c.url);
+        const QUrl parsed(QString::fromUtf16(url.c_str()));
+        EXPECT_EQ(parsed.toLocalFile(), QString::fromUtf16(c.path));
+        EXPECT_EQ(parsed.fragment(), QString::fromUtf16(c.fragment));
+    }
+    // The desktop launcher looks for the file itself, without its anchor.
+    DesktopLauncher desktop;
+    EXPECT_EQ(desktop.OpenWithDesktop(FileUrl(u"/no/such/folder/Kem.html", u"language")), kLaunchNotFound);
 }
 
 TEST(DesktopLauncher, ARecordingLauncherStandsInForItsScopeOnly) {

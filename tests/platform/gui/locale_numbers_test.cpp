@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_helpers.h"
+#include "platform/core/digit_groups.h"
 
 using namespace gui;
 

@@ -1,5 +1,4 @@
-// A window's "WindowPos" placement: kept and given back, and a saved one applied only where it
-// can show the window.
+// A saved window placement applied only where it can show the window.
 #include "platform/gui/window_pos.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +8,9 @@
 #include <QWidget>
 #include <climits>
 
-#include "app/registry_profile.h"
-#include "platform/core/settings_store.h"
-
 namespace {
 
-constexpr char16_t kSection[] = u"Appearance\\TestWnd";
-
 QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-TEST(WindowPosTest, ASavedPlacementComesBackOnAnotherWindow) {
-    auto store = plat::SettingsStore::OpenInMemory();
-    RegistryProfile settings(*store);
-    QWidget first;
-    first.setGeometry(Area().left() + 40, Area().top() + 30, 320, 180);
-    ASSERT_TRUE(gui::SaveWindowPos(first, settings, kSection));
-    const CString text = settings.GetProfileString(kSection, u"WindowPos");
-    WindowPlacement parsed;
-    ASSERT_TRUE(ParseWindowPlacement(text, parsed)) << text.ToUtf8();
-    EXPECT_EQ(parsed.showCommand, gui::kShowNormal);
-    EXPECT_EQ(parsed.right - parsed.left, 320);
-
-    QWidget second;
-    second.setGeometry(0, 0, 100, 100);
-    ASSERT_TRUE(gui::RestoreWindowPos(second, settings, kSection));
-    EXPECT_EQ(second.geometry(), first.geometry());
-    EXPECT_FALSE(second.isMaximized());
-
-    parsed.showCommand = gui::kShowMaximized;
-    ASSERT_TRUE(gui::SetWindowPlacement(second, parsed));
-    EXPECT_TRUE(second.windowState() & Qt::WindowMaximized);
-    // Saved while maximised: the normal rectangle with the maximised show command.
-    parsed.showCommand = 2;  // minimised: shown normal
-    ASSERT_TRUE(gui::SetWindowPlacement(second, parsed));
-    EXPECT_FALSE(second.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
-}
 
 TEST(WindowPosTest, AnUnfitPlacementIsRefusedOrFittedToTheScreen) {
     const QRect area = Area();
@@ -85,20 +52,6 @@ TEST(WindowPosTest, AnUnfitPlacementIsRefusedOrFittedToTheScreen) {
     p.bottom = INT_MAX;
     EXPECT_TRUE(gui::SetWindowPlacement(window, p));
     EXPECT_TRUE(area.contains(window.geometry()));
-}
-
-TEST(WindowPosTest, AMissingOrDamagedTextLeavesTheWindowAlone) {
-    auto store = plat::SettingsStore::OpenInMemory();
-    RegistryProfile settings(*store);
-    QWidget window;
-    const QRect before(Area().left() + 7, Area().top() + 9, 210, 130);
-    window.setGeometry(before);
-    EXPECT_FALSE(gui::RestoreWindowPos(window, settings, kSection));
-    for (const char16_t* damaged : {u"1,2,3", u"garbage", u"0,1,-1,-1,-1,-1,10,10,10,10"}) {
-        ASSERT_TRUE(settings.WriteProfileString(kSection, u"WindowPos", damaged));
-        EXPECT_FALSE(gui::RestoreWindowPos(window, settings, kSection));
-        EXPECT_EQ(window.geometry(), before);
-    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The main function of the GUI test executables: the project's test environment, then one
+// The main function of the GUI test executables: the project's test environment
+// (tests/support/test_environment.h, the same as every test executable's), then one
 // QApplication for every test, then GoogleTest. The application runs on Qt's offscreen
 // platform unless QT_QPA_PLATFORM names another (scripts/gui-screenshots.sh runs the same
 // tests on Xvfb), ignores the desktop's settings, and uses the Fusion style and DejaVu Sans
@@ -11,9 +12,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
-#include <cstdlib>
 
 #include "tests/support/gui/screenshot.h"
+#include "tests/support/test_environment.h"
 
 // Qt and fontconfig keep caches for the life of the process and their own threads touch
 // them; the committed suppression files name exactly those (and nothing of ours), so a
@@ -22,10 +23,7 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" WK_SANI
 extern "C" const char* __tsan_default_options() { return "suppressions=" WK_SANITIZER_DIR "/tsan.supp"; }
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-#ifdef WK_TEST_DATA_DIR
-    setenv("WK_TEST_DATA", WK_TEST_DATA_DIR, 0);
-#endif
+    SetTestEnvironment();
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (ctest's discovery at build time) needs no display: no application
     // is made, so a build without a display, or with QT_QPA_PLATFORM naming one, still lists.

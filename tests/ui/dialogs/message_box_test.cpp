@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "controls/msgbox/answer_memo.h"
-#include "engine/log/captions.h"
 #include "engine/log/error_text.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/captions.h"
+#include "resources/message_type.h"
 #include "tests/support/gui/screenshot.h"
 
 namespace {

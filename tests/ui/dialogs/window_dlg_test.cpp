@@ -16,13 +16,13 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
-#include "engine/log/message_type.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/message_type.h"
 #include "tests/support/gui/screenshot.h"
 #include "ui/dialogs/message_box.h"
 
@@ -115,9 +115,9 @@ protected:
     }
     static std::vector<int> EnabledButtons(CWindowDlg& dialog) {
         std::vector<int> enabled;
-        for (int id :
-             {CWindowDlg::kIdActivate, gui::IDOK, CWindowDlg::kIdSave, CWindowDlg::kIdClose, CWindowDlg::kIdCascade,
-              CWindowDlg::kIdTileHorizontal, CWindowDlg::kIdTileVertical, CWindowDlg::kIdMinimize}) {
+        for (int id : std::initializer_list<int>{ID_WINDOWS_ACTIVATE, gui::IDOK, ID_WINDOWS_SAVE, ID_WINDOWS_CLOSE,
+                                                 ID_WINDOWS_CASCADE, ID_WINDOWS_TILE_HORZ, ID_WINDOWS_TILE_VERT,
+                                                 ID_WINDOWS_MINIMIZE}) {
             if (dialog.GetDlgItem(id)->isEnabled()) enabled.push_back(id);
         }
         return enabled;
@@ -151,10 +151,9 @@ TEST_F(WindowListTest, TheListShowsTheChildrenTopFirstWithTheActiveOneSelected) 
 
 // The buttons by the number of selected items; with one child only, the arrangements never.
 TEST_F(WindowListTest, TheButtonsFollowTheNumberOfSelectedItems) {
-    const int ok = gui::IDOK, activate = CWindowDlg::kIdActivate, save = CWindowDlg::kIdSave,
-              close = CWindowDlg::kIdClose, cascade = CWindowDlg::kIdCascade,
-              horizontal = CWindowDlg::kIdTileHorizontal, vertical = CWindowDlg::kIdTileVertical,
-              minimize = CWindowDlg::kIdMinimize;
+    const int ok = gui::IDOK, activate = ID_WINDOWS_ACTIVATE, save = ID_WINDOWS_SAVE, close = ID_WINDOWS_CLOSE,
+              cascade = ID_WINDOWS_CASCADE, horizontal = ID_WINDOWS_TILE_HORZ, vertical = ID_WINDOWS_TILE_VERT,
+              minimize = ID_WINDOWS_MINIMIZE;
     struct Case {
         std::initializer_list<int> rows;
         std::vector<int> enabled;
@@ -178,8 +177,8 @@ TEST_F(WindowListTest, WithOneChildOpenItIsSelectedAndNoArrangementIsOffered) {
     AddChildren({"only.kem"});
     RunDialog([&](CWindowDlg& dialog) {
         EXPECT_EQ(dialog.SelectedRows(), std::vector<int>{0});
-        EXPECT_EQ(EnabledButtons(dialog), (std::vector<int>{CWindowDlg::kIdActivate, gui::IDOK, CWindowDlg::kIdSave,
-                                                            CWindowDlg::kIdClose, CWindowDlg::kIdMinimize}));
+        EXPECT_EQ(EnabledButtons(dialog), (std::vector<int>{ID_WINDOWS_ACTIVATE, gui::IDOK, ID_WINDOWS_SAVE,
+                                                            ID_WINDOWS_CLOSE, ID_WINDOWS_MINIMIZE}));
     });
 }
 
@@ -196,7 +195,7 @@ TEST_F(WindowListTest, ActivateRestoresAMinimisedChildActivatesItAndEndsTheDialo
                 QListWidget& list = List(dialog);
                 emit list.itemDoubleClicked(list.item(row));
             } else {
-                Press(dialog, CWindowDlg::kIdActivate);
+                Press(dialog, ID_WINDOWS_ACTIVATE);
             }
             EXPECT_FALSE(dialog.IsModalRunning());
         });
@@ -220,7 +219,7 @@ TEST_F(WindowListTest, SaveAsksEverySelectedDocumentAndOnlyThose) {
         for (QMdiSubWindow* w : {static_cast<QMdiSubWindow*>(c[0]), static_cast<QMdiSubWindow*>(c[2]), plain})
             rows.push_back(static_cast<int>(std::find(listed.begin(), listed.end(), w) - listed.begin()));
         Select(dialog, {rows[0], rows[1], rows[2]});
-        Press(dialog, CWindowDlg::kIdSave);
+        Press(dialog, ID_WINDOWS_SAVE);
         EXPECT_EQ(dialog.ListedWindows().size(), 4u);
     });
     EXPECT_EQ(c[0]->saves, 1);
@@ -237,7 +236,7 @@ TEST_F(WindowListTest, ClosingStopsAtTheFirstChildThatRefusesAndTheListShowsBoth
         gui::ScriptedPromptRunner boxes;  // the documents' questions, asked inside the dialog
         boxes.Answer(gui::IDCANCEL);
         Select(dialog, {0, 1});
-        Press(dialog, CWindowDlg::kIdClose);
+        Press(dialog, ID_WINDOWS_CLOSE);
         EXPECT_EQ(dialog.ListedWindows(), Listed({c[1], c[0]}));
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(CString(boxes.Requests()[0].text), CString(u"Save profile changes to a.kem?"));
@@ -245,9 +244,33 @@ TEST_F(WindowListTest, ClosingStopsAtTheFirstChildThatRefusesAndTheListShowsBoth
         // Answered No, both close, the last item's child first.
         boxes.Answer(gui::IDNO).Answer(gui::IDNO);
         Select(dialog, {0, 1});
-        Press(dialog, CWindowDlg::kIdClose);
+        Press(dialog, ID_WINDOWS_CLOSE);
         EXPECT_TRUE(dialog.ListedWindows().empty());
         EXPECT_TRUE(client_->subWindowList().isEmpty());
+    });
+}
+
+// The question a document asks when the list closes its window runs over the main window, yet
+// the list takes no input while it runs: its buttons cannot close or save again meanwhile.
+// Afterwards the list takes input again.
+TEST_F(WindowListTest, TheListTakesNoInputWhileTheQuestionItsCloseRaisedRuns) {
+    std::vector<DocumentChild*> c = AddChildren({"a.kem", "b.kem"});
+    for (DocumentChild* child : c) child->asks = true;
+    RunDialog([&](CWindowDlg& dialog) {
+        gui::ScriptedPromptRunner boxes;
+        boxes.Inspect([&](const gui::PromptRequest& request, gui::PromptHost& host) {
+            EXPECT_EQ(CString(request.text), CString(u"Save profile changes to b.kem?"));
+            EXPECT_FALSE(dialog.isEnabled());
+            // A click on the list's Close meanwhile does nothing: no second question.
+            QTest::mouseClick(dialog.GetDlgItem(ID_WINDOWS_CLOSE), Qt::LeftButton);
+            EXPECT_TRUE(SaveScreenshot(dialog, "window_list_under_its_question"));
+            host.EndModal(gui::IDCANCEL);
+        });
+        Select(dialog, {RowOf(dialog, c[1])});
+        Press(dialog, ID_WINDOWS_CLOSE);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_EQ(dialog.ListedWindows().size(), 2u);
     });
 }
 
@@ -255,7 +278,7 @@ TEST_F(WindowListTest, MinimiseMinimisesTheSelectedChildren) {
     std::vector<DocumentChild*> c = AddChildren({"a.kem", "b.kem", "c.kem"});
     RunDialog([&](CWindowDlg& dialog) {
         Select(dialog, {0, 2});  // c and a
-        Press(dialog, CWindowDlg::kIdMinimize);
+        Press(dialog, ID_WINDOWS_MINIMIZE);
         EXPECT_EQ(dialog.ListedWindows().size(), 3u);
     });
     EXPECT_TRUE(c[0]->isMinimized());
@@ -267,13 +290,13 @@ TEST_F(WindowListTest, MinimiseMinimisesTheSelectedChildren) {
 // dialog stays open.
 TEST_F(WindowListTest, TilingTwoOfThreeMinimisesTheThirdAndTilesTheTwo) {
     std::vector<DocumentChild*> c = AddChildren({"a.kem", "b.kem", "c.kem"});
-    for (int command : {CWindowDlg::kIdTileHorizontal, CWindowDlg::kIdTileVertical}) {
+    for (int command : {ID_WINDOWS_TILE_HORZ, ID_WINDOWS_TILE_VERT}) {
         SCOPED_TRACE(command);
         RunDialog([&](CWindowDlg& dialog) {
             Select(dialog, {RowOf(dialog, c[0]), RowOf(dialog, c[2])});
             Press(dialog, command);
             EXPECT_TRUE(dialog.IsModalRunning());
-            if (command == CWindowDlg::kIdTileVertical) {
+            if (command == ID_WINDOWS_TILE_VERT) {
                 EXPECT_TRUE(SaveScreenshot(main_, "mdi_tiled_vertically"));
             }
         });
@@ -288,14 +311,14 @@ TEST_F(WindowListTest, TilingTwoOfThreeMinimisesTheThirdAndTilesTheTwo) {
         const QList<QMdiSubWindow*> z = client_->ChildrenInZOrder();
         QMdiSubWindow* upper = z.indexOf(c[0]) < z.indexOf(c[2]) ? c[0] : c[2];
         QMdiSubWindow* lower = upper == c[0] ? c[2] : c[0];
-        const MdiTile how = command == CWindowDlg::kIdTileHorizontal ? MdiTile::Horizontal : MdiTile::Vertical;
+        const MdiTile how = command == ID_WINDOWS_TILE_HORZ ? MdiTile::Horizontal : MdiTile::Vertical;
         const std::vector<gui::Rect> rects = TileRects(area, 2, how);
         EXPECT_EQ(gui::FromQRect(upper->geometry()), rects[0]);
         EXPECT_EQ(gui::FromQRect(lower->geometry()), rects[1]);
     }
     RunDialog([&](CWindowDlg& dialog) {
         Select(dialog, {0, 1, 2});
-        Press(dialog, CWindowDlg::kIdCascade);
+        Press(dialog, ID_WINDOWS_CASCADE);
     });
     for (DocumentChild* child : c) EXPECT_FALSE(child->isMinimized());
     EXPECT_NE(c[0]->geometry().topLeft(), c[1]->geometry().topLeft());

@@ -1,8 +1,10 @@
 // The application object's start, commands and end with the real main window, offscreen:
-// the command line's refusals, an unattended start, a file on the command line that cannot
-// be opened, the log lines of the start, the commands and their routing (user levels, New,
-// Open, About, the commands not built yet), the recent lists in the menus, the maintenance
-// keys, the open dialog's filters, help, and the exit code.
+// the command line's refusals, a file on the command line that cannot be opened, the log
+// lines of the start, the commands and their routing (user levels, New, Open, About, the
+// commands not built yet), the recent lists in the menus, the maintenance keys, the open
+// dialog's filters and the exit code (help, the preferences and the language:
+// app_instance_prefs_test.cpp). The Quickstart of a start without a file is answered Cancel
+// unseen here (app_instance_quickstart_test.cpp is about it).
 #include "ui/main/app_instance.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +20,23 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
-#include "app/text_helpers.h"
 #include "controls/tree/tree_ctrl_color_ex.h"
+#include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/help_hook.h"
+#include "platform/gui/launcher.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/command_ids.h"
+#include "resources/menu_resource.h"
+#include "resources/resource_set.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/log_ctrl_bar.h"
 
@@ -48,13 +55,6 @@ protected:
         return false;
     }
 };
-
-// Runs the event loop's work until the condition holds or five seconds have passed.
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The menu of the menu bar that holds the command, null without one.
 QMenu* MenuWith(CMainFrame& frame, std::uint32_t command) {
@@ -90,6 +90,7 @@ protected:
         auto instance = std::make_unique<CAppInstance>();
         instance->UseSettingsStore(store_.get());
         instance->UseTrayIcon(std::make_unique<StandInTray>(tray_));
+        SkipQuickstart skip;
         EXPECT_EQ(instance->InitInstance(args), expectStarted);
         return instance;
     }
@@ -220,59 +221,12 @@ TEST_F(AppInstanceTest, TheOpenDialogOffersProfilesEarlierProfilesAndAllFiles) {
     app->ExitInstance();
 }
 
-TEST_F(AppInstanceTest, HelpOpensTheHelpPageAndAlwaysClearsItsFlag) {
-    gui::ScriptedPromptRunner prompts;
-    gui::RecordingLauncher launcher;
-    auto app = Start({});
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"/usr/share/doc/wendelkast/index.html");
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(57667));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{u"/usr/share/doc/wendelkast/index.html"}));
-    GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
-    app->WinHelp();
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
-    app->ExitInstance();
-}
-
 TEST_F(AppInstanceTest, TheExitCodeIsTwoAfterAnErrorWasLogged) {
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
     GetApp().Logger().LogWarning(1412, u"x");
     GetApp().Logger().LogError(1400, u"y");
     EXPECT_EQ(app->ExitInstance(), 2);
-}
-
-// Unattended runs are not built yet: an accepted /AutoSync start shows no window, asks
-// nothing, logs why (also into a log file kept for unattended runs only) and ends by itself
-// with the error's exit code.
-TEST_F(AppInstanceTest, AnUnattendedStartShowsNoWindowLogsWhyAndEndsByItselfWithExitCodeTwo) {
-    TempDir dir;
-    const std::vector<std::vector<CString>> starts = {{u"/AutoSync", u"/data/a.kem"},
-                                                      {u"-autosync", u"/Background", u"/data/a.kem"}};
-    for (const auto& args : starts) {
-        ResetWorstSeverity();
-        log_.Clear();
-        RegistryProfile settings(*store_);
-        settings.WriteProfileInt(u"Settings", u"LogFileEnable", 1);
-        settings.WriteProfileInt(u"Settings", u"LogFileAutoSync", 1);
-        settings.WriteProfileString(u"Settings", u"LogFilePath", dir.CPath("autosync.log"));
-        MainWindowShowSpy shows;
-        gui::ScriptedPromptRunner prompts;  // nothing may be asked
-        auto app = Start(args);
-        EXPECT_TRUE(app->Plan().autoSync);
-        bool ended = false;
-        QObject::connect(app->MainFrame(), &CMainFrame::FrameClosed, [&] { ended = true; });
-        EXPECT_TRUE(ProcessEventsUntil([&] { return ended; })) << args.size();
-        EXPECT_EQ(shows.shown, 0);
-        EXPECT_FALSE(tray_.shown);
-        EXPECT_FALSE(GetApp().IsAutoSyncRunning());
-        ASSERT_EQ(log_.CountMessages(IDS_AUTOSYNC_NOT_AVAILABLE, LOG_KIND_ERROR), 1);
-        EXPECT_EQ(app->ExitInstance(), 2);
-        const std::string file = dir.ReadFile("autosync.log");
-        EXPECT_NE(file.find("\"/data/a.kem\", AutoSync is not available in this build"), std::string::npos) << file;
-        std::filesystem::remove(dir.Path("autosync.log"));
-    }
-    RegistryProfile(*store_).WriteProfileInt(u"Settings", u"LogFileEnable", 0);
 }
 
 // A file named on the command line that cannot be opened: the load's error box (the path,
@@ -356,8 +310,8 @@ TEST_F(AppInstanceTest, CommandsNotBuiltYetShowDisabledAndAProjectFileCannotBeOp
     gui::ScriptedPromptRunner prompts;
     auto app = Start({});
     CMainFrame& frame = *app->MainFrame();
-    // Quickstart, project new/open/close, a recent project, preferences, maintenance settings.
-    for (int id : {33000, 33100, 33101, 33104, 33011, 33161, 33156}) {
+    // Project new/open/close, a recent project.
+    for (int id : {33100, 33101, 33104, 33011}) {
         EXPECT_FALSE(frame.QueryCommand(id).enabled) << id;
         EXPECT_FALSE(frame.RouteCommand(id)) << id;
     }
@@ -446,9 +400,14 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     type("BRIMOX");
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), "&Maintenance Settings");
-    EXPECT_FALSE(menu->actions()[0]->isEnabled());  // the maintenance settings are not built yet
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    // A profile window's commands, and none is open.
+    EXPECT_EQ(menu->actions()[1]->text(), "&Export Profile Content");
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    EXPECT_EQ(menu->actions()[2]->text(), "&Clear Database");
+    EXPECT_FALSE(menu->actions()[2]->isEnabled());
     const QPoint offset = menu->geometry().center() - frame.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_EQ(GetApp().MaintenanceKeyIndex(), -1);
@@ -458,32 +417,49 @@ TEST_F(AppInstanceTest, AfterCtrlXTheLettersOfTheSequenceOpenTheMaintenanceMenuO
     app->ExitInstance();
 }
 
-// F1 anywhere reaches the application's help: in the log window with its help context, in a
-// message box with its help id; both open the help page. The hook goes with the application.
-TEST_F(AppInstanceTest, HelpKeyInTheLogWindowAndInAMessageBoxOpensTheHelpPage) {
-    level = 0;
+// Help > Shortcuts (Ctrl+C) asks help on itself through the help hook, context 0x180AF (the
+// command's id above the commands' base), which the program's help opens at its topic. Like
+// Help Topics it is enabled also without a help file, when it asks for one.
+TEST_F(AppInstanceTest, ShortcutsAsksHelpOnItselfThroughTheHelpHook) {
+    TempDir help;
+    help.WriteFile("Kem.html", "<html></html>");
+    help.WriteFile("help/shortcuts.html", "<html></html>");
+    help.WriteFile("Kem.ctx", "98479\t\"help/shortcuts.html#keys\"\n");
     gui::ScriptedPromptRunner prompts;
     gui::RecordingLauncher launcher;
     auto app = Start({});
-    const CString page = u"/usr/share/doc/wendelkast/index.html";
-    GetApp().Preferences().SetText(PREF_HELP_FILE, page);
-    QWidget* lines = app->MainFrame()->LogBar()->Tree().View();
-    lines->setFocus();
-    QTest::keyClick(lines, Qt::Key_F1);
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page}));
-    prompts.Inspect([](const gui::PromptRequest&, gui::PromptHost& host) {
-        QTest::keyClick(host.Widget(), Qt::Key_F1);
-        host.EndModal(gui::IDCANCEL);
-    });
-    EXPECT_TRUE(app->MainFrame()->RouteCommand(33165));  // the expert level's warning, help id 1035
-    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{page, page}));
-    EXPECT_FALSE(GetApp().IsHelpInProgress());
+    CMainFrame& frame = *app->MainFrame();
+    for (bool profileMenu : {false, true}) {
+        const auto menu = FindResource<Menu>(profileMenu ? IDR_PROFILE_MENU : IDR_MAIN_MENU);
+        ASSERT_TRUE(menu);
+        const MenuItem* item = menu->FindCommand(ID_HELP_SHORTCUTS);
+        ASSERT_NE(item, nullptr) << profileMenu;
+        EXPECT_EQ(item->text.Resolve(), CString(u"&Shortcuts\tCtrl+C"));
+    }
+    QMenu* menu = MenuWith(frame, ID_HELP_SHORTCUTS);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Help");
+    // No help file: the question for one, and Cancel opens nothing.
+    EXPECT_TRUE(frame.QueryCommand(ID_HELP_SHORTCUTS).enabled);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_TRUE(launcher.Opened().empty());
+
+    GetApp().Preferences().SetText(PREF_HELP_FILE, help.CPath("Kem.html").view());
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    EXPECT_EQ(launcher.Opened(), (std::vector<CString>{gui::FileUrl(help.CPath("help/shortcuts.html"), u"keys")}));
+
+    std::vector<std::uint32_t> asked;
+    gui::SetHelpHook([&](std::uint32_t context) { asked.push_back(context); });
+    EXPECT_TRUE(frame.RouteCommand(ID_HELP_SHORTCUTS));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{0x180AF, 0x180AF}));
     GetApp().Preferences().SetText(PREF_HELP_FILE, u"");
     app->ExitInstance();
-    app.reset();
-    EXPECT_FALSE(gui::AskHelp(0x500BB));
 }
-
 // A message box that shows brings the main window back from the notification area first, so
 // the question is never asked of a hidden program.
 TEST_F(AppInstanceTest, AMessageBoxBringsTheMainWindowBackFromTheTrayBeforeItShows) {

@@ -234,7 +234,7 @@ TEST_F(LogSaveTest, SaveWritesEveryLineIndentedByDepthAsUtf8AndRemembersTheFolde
     t.InsertItem(u"E");
     gui::ScriptedPromptRunner prompts;
     prompts.Answer(gui::IDOK, Path("saved.txt").str());
-    ASSERT_TRUE(bar.OnCommand(ID_LOG_SAVE));
+    ASSERT_TRUE(bar.OnCmdMsg(ID_LOG_SAVE));
 
     ASSERT_EQ(prompts.Requests().size(), 1u);
     const gui::PromptRequest& request = prompts.Requests()[0];
@@ -254,7 +254,7 @@ TEST_F(LogSaveTest, SaveWritesEveryLineIndentedByDepthAsUtf8AndRemembersTheFolde
 
     // The next save starts in that folder.
     prompts.Answer(gui::IDCANCEL);
-    bar.OnCommand(ID_LOG_SAVE);
+    bar.OnCmdMsg(ID_LOG_SAVE);
     EXPECT_EQ(CString(prompts.Requests()[1].initialFolder), CString::FromUtf8(dir_.Path().string()));
 }
 
@@ -262,14 +262,14 @@ TEST_F(LogSaveTest, ACancelledSaveWritesNothingAndAClearedWindowSavesAnEmptyFile
     CLogCtrlBar& bar = MakeBar();
     gui::ScriptedPromptRunner prompts;
     prompts.Answer(gui::IDCANCEL);
-    bar.OnCommand(ID_LOG_SAVE);
+    bar.OnCmdMsg(ID_LOG_SAVE);
     EXPECT_TRUE(FolderNames().empty());
 
-    bar.OnCommand(ID_LOG_CLEAR);
+    bar.OnCmdMsg(ID_LOG_CLEAR);
     EXPECT_EQ(LineCount(), 0);
     WriteFile(PathOf("old.txt"), "old contents");
-    prompts.Answer(gui::IDOK, Path("old.txt").str());
-    bar.OnCommand(ID_LOG_SAVE);
+    prompts.Answer(gui::IDOK, Path("old.txt").str()).Answer(gui::IDYES);  // replace it
+    bar.OnCmdMsg(ID_LOG_SAVE);
     EXPECT_EQ(std::filesystem::file_size(PathOf("old.txt")), 0u);
 }
 
@@ -283,11 +283,11 @@ TEST_F(LogSaveTest, AFailedWriteShowsTheErrorAndKeepsTheOldFile) {
         WriteFile(PathOf("log.txt"), "the old log\n");
         fs.FailOn(op, Path(""), win32::ERROR_DISK_FULL, plat::PathMatch::Prefix, plat::Repeat::Always);
         gui::ScriptedPromptRunner prompts;
-        prompts.Answer(gui::IDOK, Path("log.txt").str()).Answer(gui::IDOK);
-        bar.OnCommand(ID_LOG_SAVE);
+        prompts.Answer(gui::IDOK, Path("log.txt").str()).Answer(gui::IDYES).Answer(gui::IDOK);
+        bar.OnCmdMsg(ID_LOG_SAVE);
 
-        ASSERT_EQ(prompts.Requests().size(), 2u);
-        const gui::PromptRequest& box = prompts.Requests()[1];
+        ASSERT_EQ(prompts.Requests().size(), 3u);  // the file, replacing it, the error
+        const gui::PromptRequest& box = prompts.Requests()[2];
         EXPECT_EQ(box.kind, gui::PromptKind::MessageBox);
         EXPECT_EQ(CString(box.title), CString(u"Wendelkast 8.00 - Save log"));
         EXPECT_NE(CString(box.text).view().find(Path("log.txt").view()), std::u16string_view::npos);
@@ -303,16 +303,16 @@ TEST_F(LogBarTest, CopyPutsTheSelectedLinesInVisibleOrderOnTheClipboardAndNothin
     CLogCtrlBar& bar = MakeBar();
     for (const char16_t* text : {u"first", u"second", u"third"}) bar.Tree().InsertItem(text);
     QGuiApplication::clipboard()->setText("before");
-    EXPECT_FALSE(bar.IsCommandEnabled(ID_LOG_COPY));
-    bar.OnCommand(ID_LOG_COPY);
+    EXPECT_FALSE(gui::QueryCommand(bar, ID_LOG_COPY).enabled);
+    bar.OnCmdMsg(ID_LOG_COPY);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
     // Selected out of order; copied top to bottom.
     bar.Tree().SetItemState(Line(5), tree::TVIS_SELECTED, tree::TVIS_SELECTED);
     bar.Tree().SetItemState(Line(0), tree::TVIS_SELECTED, tree::TVIS_SELECTED);
     bar.Tree().SetItemState(Line(3), tree::TVIS_SELECTED, tree::TVIS_SELECTED);
-    EXPECT_TRUE(bar.IsCommandEnabled(ID_LOG_COPY));
-    bar.OnCommand(ID_LOG_COPY);
+    EXPECT_TRUE(gui::QueryCommand(bar, ID_LOG_COPY).enabled);
+    bar.OnCmdMsg(ID_LOG_COPY);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Log\nfirst\nthird\n");
 }
 
@@ -340,13 +340,13 @@ TEST_F(LogBarTest, TheContextMenuShowsTheDockedStateRenamesHideAndSendsItsComman
     EXPECT_TRUE(bar.IsFloating());
     menu.reset(bar.CreateContextMenu());
     EXPECT_FALSE(gui::FindMenuCommand(*menu, ID_LOG_DOCKED)->isChecked());
-    bar.OnCommand(ID_LOG_DOCKED);
+    bar.OnCmdMsg(ID_LOG_DOCKED);
     EXPECT_FALSE(bar.IsFloating());
     EXPECT_EQ(main_.dockWidgetArea(&bar), Qt::BottomDockWidgetArea);
 
     // Without the frame's handler, hiding hides the bar itself; hidden, it asks nothing more.
     bar.SetFrameCommandHandler(nullptr);
-    bar.OnCommand(ID_LOG_HIDE);
+    bar.OnCmdMsg(ID_LOG_HIDE);
     EXPECT_FALSE(bar.isVisible());
     // Still a sink while hidden.
     log_.LogText(u"while hidden");

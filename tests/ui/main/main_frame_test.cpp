@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,12 +24,13 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/registry_profile.h"
-#include "engine/log/captions.h"
 #include "platform/core/settings_store.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/captions.h"
+#include "resources/command_ids.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/dialogs/prompt_file_name.h"
@@ -138,7 +140,7 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheWindowsAndItsLastEntryOpensTheWindowL
     ASSERT_EQ(prompts.Requests().size(), 1u);
     EXPECT_EQ(prompts.Requests()[0].dialogId, 188u);
     // The log window's own Hide goes through the frame's Log Window command.
-    EXPECT_TRUE(frame->LogBar()->OnCommand(33172));
+    EXPECT_TRUE(frame->LogBar()->OnCmdMsg(ID_LOG_HIDE));
     EXPECT_FALSE(frame->LogBar()->isVisible());
     EXPECT_FALSE(frame->QueryCommand(33170).checked);
 }
@@ -213,10 +215,12 @@ class StandInOwner : public MainFrameOwner {
 public:
     bool agree = true;
     bool modified = false;
+    bool busy = false;
     int asked = 0;
     int closed = 0;
     std::function<void()> onAsk;
     bool HasModifiedDocuments() const override { return modified; }
+    bool HasBusyDocuments() const override { return busy; }
     bool SaveAllModified() override {
         ++asked;
         if (onAsk) onAsk();
@@ -245,11 +249,136 @@ TEST_F(MainFrameTest, ClosingSavesLayoutAndPlacementFirstAndACancelKeepsTheWindo
     owner.agree = true;
     bool closedSignal = false;
     QObject::connect(frame.get(), &CMainFrame::FrameClosed, [&] { closedSignal = true; });
-    frame->close();  // the close button
+    frame->close();  // the close button: closing follows once the close event is handled
+    QApplication::processEvents();
     EXPECT_EQ(owner.asked, 2);
     EXPECT_EQ(owner.closed, 1);
     EXPECT_TRUE(closedSignal);
     EXPECT_FALSE(frame->isVisible());
+}
+
+// The ways a close request reaches the main window: the window manager's request (the close
+// box, Alt+F4), File > Exit, and closing as the frame's callers do it.
+enum class CloseRequest { WindowManager, FileExit, CloseFrame };
+
+void RequestClose(CMainFrame& frame, CloseRequest request) {
+    switch (request) {
+        case CloseRequest::WindowManager: {
+            QCloseEvent event;
+            QApplication::sendEvent(frame.windowHandle(), &event);
+            break;
+        }
+        case CloseRequest::FileExit:
+            frame.RouteCommand(ID_APP_EXIT);
+            break;
+        case CloseRequest::CloseFrame:
+            frame.CloseFrame();
+            break;
+    }
+    QApplication::processEvents();
+}
+
+// Another window takes the focus (the dialog then is no longer the active window).
+void ActivateAnotherWindow(QWidget& other) {
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 1000));
+}
+
+// While a dialog of the program runs nothing closes: the dialog's caller is still on the
+// stack. The request only brings the dialog back to the front.
+TEST_F(MainFrameTest, EveryCloseRequestWhileADialogRunsIsRefusedAndBringsTheDialogToTheFront) {
+    for (CloseRequest request : {CloseRequest::WindowManager, CloseRequest::FileExit, CloseRequest::CloseFrame}) {
+        SCOPED_TRACE(static_cast<int>(request));
+        auto frame = MakeFrame();
+        StandInOwner owner;
+        frame->SetFrameOwner(&owner);
+        frame->show();
+        bool closedSignal = false;
+        QObject::connect(frame.get(), &CMainFrame::FrameClosed, [&] { closedSignal = true; });
+        gui::ScriptedPromptRunner prompts;
+        prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+            QWidget other;
+            ActivateAnotherWindow(other);
+            RequestClose(*frame, request);
+            EXPECT_TRUE(host.IsModalRunning());
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == host.Widget(); }, 1000))
+                << "active: "
+                << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                 : std::string("none"));
+            host.EndModal(gui::IDCANCEL);
+        });
+        gui::Dialog preferences(frame.get());
+        preferences.setWindowTitle("Preferences");
+        preferences.resize(320, 180);
+        preferences.DoModal();
+        EXPECT_EQ(owner.asked, 0);
+        EXPECT_EQ(owner.closed, 0);
+        EXPECT_FALSE(closedSignal);
+        // Once the dialog is gone the same request closes.
+        RequestClose(*frame, request);
+        EXPECT_EQ(owner.asked, 1);
+        EXPECT_EQ(owner.closed, 1);
+        EXPECT_TRUE(closedSignal);
+    }
+}
+
+// A second close request while the close's own question is open only brings the question to
+// the front: the question stays, and its answer decides.
+TEST_F(MainFrameTest, ASecondCloseRequestWhileTheSaveQuestionIsOpenOnlyBringsItToTheFront) {
+    for (CloseRequest first : {CloseRequest::WindowManager, CloseRequest::FileExit}) {
+        for (CloseRequest second : {CloseRequest::WindowManager, CloseRequest::FileExit}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(first)) + " then " + std::to_string(static_cast<int>(second)));
+            auto frame = MakeFrame();
+            StandInOwner owner;
+            frame->SetFrameOwner(&owner);
+            frame->show();
+            bool closedSignal = false;
+            QObject::connect(frame.get(), &CMainFrame::FrameClosed, [&] { closedSignal = true; });
+            gui::ScriptedPromptRunner prompts;
+            prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+                QWidget other;
+                ActivateAnotherWindow(other);
+                RequestClose(*frame, second);
+                EXPECT_TRUE(host.IsModalRunning());
+                EXPECT_TRUE(frame->isVisible());
+                EXPECT_FALSE(closedSignal);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == host.Widget(); }, 1000));
+                host.EndModal(gui::IDNO);
+            });
+            // The owner's question: a dialog over the frame, as the documents' question is.
+            owner.onAsk = [&] {
+                gui::Dialog question(frame.get());
+                question.setWindowTitle("Save profile changes?");
+                owner.agree = question.DoModal() == gui::IDNO;
+            };
+            RequestClose(*frame, first);
+            EXPECT_EQ(owner.asked, 1);
+            EXPECT_EQ(owner.closed, 1);
+            EXPECT_TRUE(closedSignal);
+            EXPECT_FALSE(frame->isVisible());
+        }
+    }
+}
+
+// A document whose own operation is on the stack is not closed, with or without a dialog, and
+// the session does not end meanwhile.
+TEST_F(MainFrameTest, ADocumentOperationOnTheStackRefusesTheCloseAndTheSessionsEnd) {
+    auto frame = MakeFrame();
+    StandInOwner owner;
+    owner.busy = true;
+    frame->SetFrameOwner(&owner);
+    frame->show();
+    EXPECT_FALSE(frame->CloseFrame());
+    EXPECT_FALSE(frame->QueryEndSession());
+    EXPECT_FALSE(frame->QueryEndSession(false));
+    EXPECT_EQ(owner.asked, 0);
+    EXPECT_EQ(owner.closed, 0);
+    EXPECT_TRUE(frame->isVisible());
+    owner.busy = false;
+    EXPECT_TRUE(frame->CloseFrame());
+    EXPECT_EQ(owner.closed, 1);
 }
 
 TEST_F(MainFrameTest, ANewWindowTakesTheStoredLayoutAndPlacementOnlyWhenTheyFit) {

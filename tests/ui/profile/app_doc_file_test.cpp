@@ -1,17 +1,26 @@
 // The profile document's files over real temporary files behind the fault injector: loading
 // with its questions, every kind of bad file, the widths of older formats; saving that fails
-// at each step and leaves the old file, Retry, the unattended failure; asking to save.
+// at each step and leaves the old file, Retry, the unattended failure; asking to save; a
+// read-only profile and folder; Save As over an existing file; Close; a profile another
+// running program has open.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "controls/msgbox/answer_memo.h"
 #include "engine/format/signed_stream.h"
+#include "platform/core/child_process.h"
 #include "platform/core/win_error.h"
 #include "platform/gui/prompt_runner.h"
+#include "resources/command_ids.h"
 #include "tests/engine/support/byte_builder.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "ui/dialogs/prompt_file_name.h"
 
 using namespace doc_test;
 
@@ -282,25 +291,34 @@ const SaveFault kSaveFaults[] = {
 
 TEST_F(AppDocSaveTest, AFailureAtAnyStepReturnsFalseKeepsTheOldFileAndLeavesTheDocumentModified) {
     SaveSample();
-    for (const SaveFault& fault : kSaveFaults) {
-        SCOPED_TRACE(fault.name);
-        dir.WriteFile("work.kem", sample);
-        auto doc = MakeProfile();
-        doc->SetColumnWidth(4, 33);
-        Arm(fault, plat::Repeat::Always);
-        prompts.Answer(gui::IDABORT);
-        EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
-        EXPECT_TRUE(doc->IsModified());
-        EXPECT_NE(prompts.Requests().back().title.find(u"Save synchronization profile"), std::u16string::npos);
-        if (fault.beforeRename) {
-            EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+    // A change of the document's own, and one made only to the profile's preferences.
+    for (const bool preferenceOnly : {false, true})
+        for (const SaveFault& fault : kSaveFaults) {
+            SCOPED_TRACE(std::string(fault.name) + (preferenceOnly ? ", a preference changed" : ", a width changed"));
+            dir.WriteFile("work.kem", sample);
+            auto doc = MakeProfile();
+            if (preferenceOnly) {
+                doc->SetModifiedFlag(false);
+                doc->ProfilePreferences().SetNumber(PREF_COPY_BUFFER_SIZE, 8192);
+            } else {
+                doc->SetColumnWidth(4, 33);
+            }
+            ASSERT_TRUE(doc->IsModified());
+            Arm(fault, plat::Repeat::Always);
+            prompts.Answer(gui::IDABORT);
+            EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_EQ(doc->ProfilePreferences().IsModified(), preferenceOnly);
+            EXPECT_NE(prompts.Requests().back().title.find(u"Save synchronization profile"), std::u16string::npos);
+            if (fault.beforeRename) {
+                EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+            }
+            fs.ClearFaults();
+            // No temporary file is left beside it.
+            std::size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+            EXPECT_EQ(files, 1u);
         }
-        fs.ClearFaults();
-        // No temporary file is left beside it.
-        std::size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
-        EXPECT_EQ(files, 1u);
-    }
 }
 
 TEST_F(AppDocSaveTest, RetrySavesOnceTheFaultClears) {
@@ -308,16 +326,18 @@ TEST_F(AppDocSaveTest, RetrySavesOnceTheFaultClears) {
         SCOPED_TRACE(fault.name);
         auto doc = MakeProfile();
         doc->SetColumnWidth(4, 33);
+        doc->ProfilePreferences().SetNumber(PREF_COPY_BUFFER_SIZE, 8192);
         Arm(fault, plat::Repeat::Once);
         prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
             fs.ClearFaults();
             host.EndModal(gui::IDRETRY);
         });
         EXPECT_TRUE(doc->OnSaveDocument(Path("work.kem")));
-        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(doc->IsModified());  // the preference's change included, once it is saved
         auto loaded = MakeDoc();
         ASSERT_TRUE(loaded->OnOpenDocument(Path("work.kem")));
         EXPECT_EQ(loaded->Outline().widths[4], 33);
+        EXPECT_EQ(loaded->ProfilePreferences().GetNumber(PREF_COPY_BUFFER_SIZE), 8192);
     }
 }
 
@@ -342,6 +362,38 @@ TEST_F(AppDocSaveTest, IgnoreAndTheUnattendedIgnoreDoNotReportAFailedSaveAsDone)
     for (const std::string& line : TakeLog()) logged |= line.rfind("error 1/112 ", 0) == 0;
     EXPECT_TRUE(logged);
     EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+}
+
+// A save that fails for lack of space (or on a read-only file system) says why: the box
+// and the log carry the system's reason, not "Failure on read/write operation.".
+TEST_F(AppDocSaveTest, AFailedWriteShowsAndLogsTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::uint32_t code;
+        const char16_t* reason;
+    } const cases[] = {
+        {"a full disk or a quota", win32::ERROR_DISK_FULL, u"There is not enough space on the disk."},
+        {"a read-only file system", win32::ERROR_WRITE_PROTECT, u"The media is write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = MakeProfile();
+        doc->SetColumnWidth(4, 33);
+        fs.FailWriteAfter(dir.CPath(), 40, c.code, plat::PathMatch::Prefix);
+        TakeLog();
+        prompts.Answer(gui::IDABORT);
+        EXPECT_FALSE(doc->OnSaveDocument(Path("work.kem")));
+        fs.ClearFaults();
+        EXPECT_TRUE(doc->IsModified());
+        const std::u16string& text = prompts.Requests().back().text;
+        EXPECT_NE(text.find(c.reason), std::u16string::npos) << CString(text).ToUtf8();
+        EXPECT_EQ(text.find(u"Failure on read/write operation."), std::u16string::npos) << CString(text).ToUtf8();
+        bool logged = false;
+        for (const std::string& line : TakeLog())
+            logged |= line.rfind("error 1/" + std::to_string(c.code) + " ", 0) == 0;
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(dir.Exists("work.kem"));
+    }
 }
 
 TEST_F(AppDocSaveTest, SaveModifiedAsksByFileNameAndYesSavesNoDropsCancelKeeps) {
@@ -422,6 +474,127 @@ TEST_F(AppDocSaveTest, SavingProposesTheProfilesFileOrElseItsTitleAndTakesTheCho
     EXPECT_FALSE(dir.Exists("kept name.kem"));
 }
 
+// A profile whose file is read-only (mode 0444, in a folder that may be written) is never
+// replaced, by any road: Save asks for another name; the close question's Yes, Save all and an
+// unattended close each fail with the system's reason ("Access is denied.") and leave the
+// profile modified; the file keeps its bytes and its mode.
+TEST_F(AppDocSaveTest, AReadOnlyProfileIsNeverReplacedAndSaysWhy) {
+    SaveSample();
+    std::filesystem::permissions(dir.Path("work.kem"), std::filesystem::perms(0444));
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetColumnWidth(4, 33);
+    const std::u16string reason = Path("work.kem").str() + u"\n\nAccess is denied.";
+    struct Case {
+        const char* name;
+        std::function<bool()> save;
+        std::vector<int> answers;
+        gui::PromptKind asked;  // the last prompt
+    };
+    const Case cases[] = {
+        {"File > Save asks for another name",
+         [&] { return doc->OnCmdMsg(ID_FILE_SAVE) && !doc->IsModified(); },
+         {gui::IDCANCEL},
+         gui::PromptKind::SaveFile},
+        {"the close question's Yes",
+         [&] { return doc->SaveModified(); },
+         {gui::IDYES, gui::IDABORT},
+         gui::PromptKind::MessageBox},
+        {"Save all", [&] { return doc->DoFileSave(); }, {gui::IDIGNORE}, gui::PromptKind::MessageBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int answer : c.answers) prompts.Answer(answer);
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(prompts.PendingSteps(), 0u);
+        const gui::PromptRequest& last = prompts.Requests().back();
+        EXPECT_EQ(last.kind, c.asked);
+        if (c.asked == gui::PromptKind::SaveFile)
+            EXPECT_EQ(CString(last.text), Path("work.kem"));  // proposed, to be saved elsewhere
+        else
+            EXPECT_EQ(last.text, reason);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+        EXPECT_EQ(std::filesystem::status(dir.Path("work.kem")).permissions(), std::filesystem::perms(0444));
+    }
+    GetApp().SetAutoSyncRunning(true);
+    GetApp().SetAutoSyncOnError(1);
+    TakeLog();
+    EXPECT_FALSE(doc->SaveModified());  // nothing scripted: no box
+    bool logged = false;
+    for (const std::string& line : TakeLog()) logged |= line.rfind("error 1/5 ", 0) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+}
+
+// A folder the profile's file cannot be made in (read-only for the user): the error box gives
+// the system's reason, the profile stays modified, nothing is reported saved.
+TEST_F(AppDocSaveTest, AReadOnlyFolderIsSaidWithTheSystemsReasonAndNothingCountsAsSaved) {
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    fs.FailOn(plat::FsOp::CreateTemporaryBeside, dir.CPath(), win32::ERROR_ACCESS_DENIED, plat::PathMatch::Prefix,
+              plat::Repeat::Always);
+    for (int answer : {gui::IDABORT, gui::IDIGNORE}) {
+        prompts.Answer(answer);
+        EXPECT_FALSE(doc->OnCmdMsg(ID_FILE_SAVE) && !doc->IsModified());
+        EXPECT_EQ(prompts.Requests().back().text, Path("work.kem").str() + u"\n\nAccess is denied.");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FALSE(dir.Exists("work.kem"));
+    }
+}
+
+// Save As over a file that exists asks first: No goes back to the dialog with that name, Yes
+// replaces the file and the profile takes its name.
+TEST_F(AppDocSaveTest, SaveAsAsksBeforeReplacingAFileThatExists) {
+    dir.WriteFile("other.kem", "another profile");
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    const std::u16string other = Path("other.kem").str();
+    prompts.Answer(gui::IDOK, other).Answer(gui::IDNO).Answer(gui::IDCANCEL);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS));
+    ASSERT_EQ(prompts.Requests().size(), 3u);
+    EXPECT_NE(prompts.Requests()[0].flags & OFN_OVERWRITEPROMPT, 0u);
+    const gui::PromptRequest& question = prompts.Requests()[1];
+    EXPECT_EQ(question.kind, gui::PromptKind::MessageBox);
+    EXPECT_EQ(question.text, other + u" already exists.\nDo you want to replace it?");
+    EXPECT_EQ(question.title, u"Wendelkast 8.00 - Save As");
+    EXPECT_EQ(prompts.Requests()[2].kind, gui::PromptKind::SaveFile);
+    EXPECT_EQ(prompts.Requests()[2].text, other);
+    EXPECT_EQ(dir.ReadFile("other.kem"), "another profile");
+    EXPECT_EQ(doc->GetPathName(), Path("work.kem"));
+    EXPECT_TRUE(doc->IsModified());
+
+    prompts.Answer(gui::IDOK, other).Answer(gui::IDYES);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS));
+    EXPECT_NE(dir.ReadFile("other.kem"), "another profile");
+    EXPECT_EQ(doc->GetPathName(), Path("other.kem"));
+    EXPECT_FALSE(doc->IsModified());
+    auto loaded = MakeDoc();
+    EXPECT_TRUE(loaded->OnOpenDocument(Path("other.kem")));
+}
+
+// File > Close asks to save a modified profile: Cancel keeps it, No closes it.
+TEST_F(AppDocSaveTest, CloseAsksToSaveAndClosesUnlessCancelled) {
+    auto doc = MakeProfile();
+    doc->SetPathName(Path("work.kem"));
+    doc->SetModifiedFlag(true);
+    RecordingView view;
+    doc->AddView(&view);
+    TakeLog();
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE));
+    EXPECT_EQ(prompts.Requests().back().text, u"Save profile changes to work.kem?");
+    EXPECT_EQ(doc->Views().size(), 1u);
+    EXPECT_TRUE(TakeLog().empty());
+    prompts.Answer(gui::IDNO);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_CLOSE));
+    EXPECT_TRUE(doc->Views().empty());
+    EXPECT_EQ(TakeLog({1049}), std::vector<std::string>{"1049 -2 " + ProfilePath()});
+    EXPECT_FALSE(dir.Exists("work.kem"));
+}
+
 TEST_F(AppDocSaveTest, ColumnWidthsOutsideTheThirteenColumnsAreIgnored) {
     auto doc = MakeProfile();
     for (int index : {13, -1, 100}) doc->SetColumnWidth(index, 40);
@@ -443,6 +616,43 @@ TEST_F(AppDocSaveTest, ClosingLogsTheCloseAndAWarningOnlyForUnsavedChanges) {
         if (modified) expected.push_back("1318 -3 " + ProfilePath());
         EXPECT_EQ(TakeLog(), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile another running program has open (in_use_child holds its lock): a window does
+// not open it and says why, nor saves over it; once that program is gone it opens.
+TEST_F(AppDocFileTest, AProfileAnotherProgramHasOpenIsNeitherOpenedNorSavedOver) {
+    SaveSample();
+    const CString path = Path("work.kem");
+    auto other = plat::ChildProcess::Start(WK_IN_USE_CHILD, {path.ToUtf8(), dir.Path("ready").string()});
+    ASSERT_TRUE(other);
+    for (int i = 0; i < 2000 && !dir.Exists("ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(dir.Exists("ready"));
+
+    auto doc = MakeDoc();
+    prompts.Answer(gui::IDABORT);
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_NE(prompts.Requests()[0].text.find(u"in use by another running program"), std::u16string::npos)
+        << gui::DescribeRequest(prompts.Requests()[0]);
+    EXPECT_EQ(log.CountRecords(ERROR_CATEGORY_PROGRAM, ERRCODE_PROFILE_IN_USE), 1);
+    auto fresh = MakeProfile();
+    prompts.Answer(gui::IDABORT);
+    EXPECT_FALSE(fresh->OnSaveDocument(path));
+    EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+
+    other.reset();  // that program ended (killed): the profile is free
+    EXPECT_TRUE(doc->OnOpenDocument(path));
+    // A second window of this program shares the lock; another program would be refused.
+    auto second = MakeDoc();
+    EXPECT_TRUE(second->OnOpenDocument(path));
+    auto refused = plat::ChildProcess::Start(WK_IN_USE_CHILD, {path.ToUtf8(), dir.Path("ready2").string()});
+    plat::ChildExit end;
+    ASSERT_TRUE(refused && refused->Wait(end));
+    EXPECT_EQ(end.code, 3);
 }
 
 }  // namespace

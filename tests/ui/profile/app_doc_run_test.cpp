@@ -12,6 +12,7 @@
 #include "engine/tree/fs_tree.h"
 #include "engine/tree/sync_record.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/command_ids.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_view.h"
@@ -218,6 +219,20 @@ TEST_F(AppDocRunTest, TheUnattendedProfileRunSettlesAmbiguousEntriesByItsPrefere
     }
 }
 
+// The unattended best choice replaces the older of two changes: the run names the entry and
+// the version it kept, so no version goes without a line.
+TEST_F(AppDocRunTest, TheUnattendedBestChoiceNamesEveryVersionItReplaces) {
+    Conflict();  // the right side's change is the larger: it is kept
+    dir.WriteFile("left/c.txt", "new");
+    GetApp().Preferences().SetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS, 1);
+    ExpectProgressDialog(kScanDialog);
+    ExpectProgressDialog(kSyncDialog);
+    TakeLog();
+    EXPECT_EQ(doc->RunAutoSyncProfile(), RUN_FINISHED);
+    EXPECT_EQ(dir.ReadFile("left/a.txt"), "the right side");
+    EXPECT_EQ(TakeLog({1560, 1561, 1562, 1563}), (std::vector<std::string>{"1561 -3 " + Path("right/a.txt").ToUtf8()}));
+}
+
 TEST_F(AppDocRunTest, AnUnattendedRunOfAProfileThatStayedOpenScansBeforeItSynchronises) {
     ExpectProgressDialog(kScanDialog);
     doc->Rescan(Path("work.kem"), true);
@@ -356,7 +371,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesThroughTheViewsCommandTakesTheNewRootsLog
     doc->AddView(&profileView);
     doc->SetModifiedFlag(false);
     gui::CmdUI state;
-    state.id = CAppDoc::kChangeDirectoriesCommand;
+    state.id = ID_CHANGE_DIRECTORIES;
     profileView.UpdateCommand(state);
     EXPECT_TRUE(state.handled);
     EXPECT_TRUE(state.enabled);
@@ -375,7 +390,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesThroughTheViewsCommandTakesTheNewRootsLog
     ExpectProgressDialog(kScanDialog);
     view.events.clear();
     TakeLog();
-    EXPECT_TRUE(profileView.OnCmdMsg(CAppDoc::kChangeDirectoriesCommand));
+    EXPECT_TRUE(profileView.OnCmdMsg(ID_CHANGE_DIRECTORIES));
     EXPECT_EQ(prompts.PendingSteps(), 0u);
 
     EXPECT_EQ(doc->Database().leftRoot, dir.Root() + u"left2/");
@@ -409,7 +424,7 @@ TEST_F(AppDocRunTest, ChangeDirectoriesIsEnabledOnlyForAProfileWithItsRoots) {
         CAppView profileView;
         document->AddView(&profileView);
         gui::CmdUI state;
-        state.id = CAppDoc::kChangeDirectoriesCommand;
+        state.id = ID_CHANGE_DIRECTORIES;
         profileView.UpdateCommand(state);
         EXPECT_TRUE(state.handled);
         EXPECT_EQ(state.enabled, c.roots);

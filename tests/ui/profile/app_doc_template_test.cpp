@@ -1,5 +1,5 @@
 // The document manager, the profile template and the profile window's frame over real
-// profile files: quoted names, a file already open under another name, one untitled counter
+// profile files: names with quotes, a file already open under another name, one untitled counter
 // for all templates, a failed open, the frame's icon and titles, closing the last window.
 #include "ui/profile/app_doc_template.h"
 
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <filesystem>
 
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/resource_images.h"
@@ -55,16 +56,42 @@ public:
     CAppDocManager manager;
 };
 
-TEST_F(AppDocTemplateTest, AQuotedNameOpensTheQuotedPathAloneAndScansIt) {
-    ExpectProgressDialog(kScanDialog);
-    CAppDoc* doc = manager.OpenDocumentFile(u"\"" + Path("work.kem") + u"\" /AutoSync");
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetPathName(), Path("work.kem"));
-    EXPECT_EQ(doc->GetTitle(), CString(u"work.kem"));
-    EXPECT_EQ(doc->LastScanResult(), RUN_FINISHED);
-    EXPECT_TRUE(doc->Database().scanValid);
-    ASSERT_EQ(area.subWindowList().size(), 1);
-    EXPECT_EQ(area.subWindowList().front()->windowTitle(), "work.kem");
+// Quotes come off a name only where they wrap it whole; any other quote is one of the name's
+// characters, so the name opens the file it names and never the one its part before a quote
+// names. Every opened profile is scanned.
+TEST_F(AppDocTemplateTest, QuotesComeOffOnlyWhereTheyWrapTheWholeName) {
+    for (const char* name : {"it\"s.kem", "it"}) std::filesystem::copy_file(dir.Path("work.kem"), dir.Path(name));
+    struct Case {
+        CString name;
+        const char* opened;  // null: nothing opens (the load's error is answered Abort)
+    };
+    const Case cases[] = {
+        {u"\"" + Path("work.kem") + u"\"", "work.kem"},        {Path("it\"s.kem"), "it\"s.kem"},
+        {u"\"" + Path("it\"s.kem") + u"\"", "it\"s.kem"},      {u"\"" + Path("it\"s.kem"), nullptr},
+        {u"\"" + Path("work.kem") + u"\" /AutoSync", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.ToUtf8());
+        if (c.opened) {
+            ExpectProgressDialog(kScanDialog);
+        } else {
+            prompts.Answer(gui::IDABORT);
+        }
+        CAppDoc* doc = manager.OpenDocumentFile(c.name);
+        if (!c.opened) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_TRUE(profiles.Documents().empty());
+            continue;
+        }
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetPathName(), Path(c.opened));
+        EXPECT_EQ(doc->GetTitle(), CString::FromUtf8(c.opened));
+        EXPECT_EQ(doc->LastScanResult(), RUN_FINISHED);
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        EXPECT_EQ(area.subWindowList().front()->windowTitle().toStdString(), c.opened);
+        doc->OnCloseDocument();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(AppDocTemplateTest, TheSameFileUnderAnotherNameActivatesTheOpenDocumentWithoutAScan) {

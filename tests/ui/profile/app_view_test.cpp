@@ -32,6 +32,7 @@
 #include "platform/gui/testing/recording_launcher.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "platform/gui/window_messages.h"
+#include "resources/command_ids.h"
 #include "resources/resource_set.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
@@ -134,7 +135,7 @@ public:
 
 TEST_F(AppViewTest, AScanKeepsAHiddenColumnPairButAlwaysBringsTheNamesAndTheActionBack) {
     MakePlan();
-    view->RunCommand(32775);  // dates off
+    view->OnCmdMsg(ID_VIEW_DATE);  // dates off
     for (int col : {PGC_LEFT_PATH, PGC_ACTION, PGC_RIGHT_PATH}) view->ShowColumn(col, false);
     ASSERT_EQ(Grid().GetColumnWidth(PGC_LEFT_DATE), 0);
     doc->UpdateAllViews(nullptr, HINT_SCAN_DONE, &doc->Selection());
@@ -165,7 +166,7 @@ TEST_F(AppViewTest, MarkedEntriesBecomeTheSelectionOrAreAddedToItAndLoseTheirMar
                           Case{"additive", true, false, {1, a, only}}}) {
         SCOPED_TRACE(c.name);
         doc->UpdateAllViews(nullptr, HINT_SCAN_DONE, &doc->Selection());  // row 1 selected
-        if (c.additive) view->RunCommand(32820);
+        if (c.additive) view->OnCmdMsg(ID_ADDITIVE_SELECTION);
         SetEntrySelectionMark(EntryOf(u"DOCS\\A.TXT"), true);
         SetEntrySelectionMark(EntryOf(u"ONLY-LEFT.TXT"), true);
         // The keyboard's state as Qt keeps it from the last key event.
@@ -333,22 +334,22 @@ TEST_F(AppViewTest, LeftCollapsesAndRightExpandsTheFocusRowUnlessCtrlIsHeld) {
 
 TEST_F(AppViewTest, ColumnCommandsTogglePairsRestoreAllAndClampAShownColumnToTheRoom) {
     MakePlan();
-    CommandState state;
-    ASSERT_TRUE(view->GetCommandState(32928, state));
+    gui::CmdUI state = gui::QueryCommand(*view, ID_VIEW_SIZE);
+    ASSERT_TRUE(state.handled);
     EXPECT_TRUE(state.checked);
-    view->RunCommand(32928);
+    view->OnCmdMsg(ID_VIEW_SIZE);
     EXPECT_EQ(Grid().GetColumnWidth(PGC_LEFT_SIZE), 0);
     EXPECT_EQ(Grid().GetColumnWidth(PGC_RIGHT_SIZE), 0);
     gui::CmdUI ui;
-    ui.id = 32928;
+    ui.id = ID_VIEW_SIZE;
     view->UpdateCommand(ui);  // as the main frame's menus ask
     EXPECT_TRUE(ui.handled);
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
     view->ShowColumn(PGC_RIGHT_SIZE, true);
-    view->RunCommand(32928);  // one of the pair shown: both go
+    view->OnCmdMsg(ID_VIEW_SIZE);  // one of the pair shown: both go
     EXPECT_EQ(Grid().GetColumnWidth(PGC_RIGHT_SIZE), 0);
-    view->RunCommand(32776);
+    view->OnCmdMsg(ID_VIEW_RESTORE_ALL);
     for (int col = PGC_LEFT_DATE; col <= PGC_RIGHT_DATE; ++col) EXPECT_GT(Grid().GetColumnWidth(col), 0) << col;
 
     dir.WriteFile("left/" + std::string(200, 'n') + ".txt", "long");
@@ -368,9 +369,8 @@ TEST_F(AppViewTest, ASynchronisationShowsTheExecutionColumnAndTheHeaderImageThat
     EXPECT_TRUE(view->IsExecutionShown());
     EXPECT_GT(Grid().GetColumnWidth(PGC_EXECUTION), 1);
     EXPECT_EQ(Grid().GetColumn0HeaderImage(), 12);
-    CommandState state;
-    view->GetCommandState(32844, state);
-    EXPECT_FALSE(state.enabled) << "no plan edits while the Execution column shows";
+    EXPECT_FALSE(gui::QueryCommand(*view, ID_GLOBAL_BEST_CHOICE).enabled)
+        << "no plan edits while the Execution column shows";
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_ITEM_START, 0);
     view->SendMessage(WM_WORKER_PROGRESS, WATCHER_EVENT_END, 0);
     ViewCounts counts;
@@ -474,13 +474,11 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
 
     gui::RecordingLauncher launcher;
     CApp& app = GetApp();
-    CommandState state;
-    view->GetCommandState(32935, state);
-    EXPECT_FALSE(state.enabled) << "no viewer set";
+    EXPECT_FALSE(gui::QueryCommand(*view, ID_VIEW_LEFT).enabled) << "no viewer set";
     app.Preferences().SetText(PREF_VIEWER, u"my viewer");
-    view->RunCommand(32936);
-    view->RunCommand(32937);
-    view->RunCommand(32941);
+    view->OnCmdMsg(ID_OPEN_LEFT);
+    view->OnCmdMsg(ID_VIEW_RIGHT);
+    view->OnCmdMsg(ID_PROPERTIES_LEFT);
     EXPECT_EQ(launcher.Opened(), std::vector<CString>{leftPath});
     EXPECT_EQ(launcher.Started(), (std::vector<std::vector<CString>>{{u"my viewer", rightPath}}));
     EXPECT_EQ(launcher.Properties(), std::vector<CString>{leftPath});
@@ -497,7 +495,7 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
     app.Preferences().SetText(PREF_DIFF_VIEWER, u"/usr/bin/compare tool");
     for (const Case& c : cases) {
         app.Preferences().SetText(PREF_DIFF_VIEWER_PARM_TEMPLATE, c.parameterTemplate);
-        view->RunCommand(32939);
+        view->OnCmdMsg(ID_COMPARE);
         std::vector<CString> expected{u"/usr/bin/compare tool"};
         expected.insert(expected.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(launcher.Started().back(), expected) << CString(c.parameterTemplate).ToUtf8();
@@ -506,13 +504,13 @@ TEST_F(AppViewTest, EntryCommandsHandAwkwardNamesWholeToTheDesktopAndThePrograms
     launcher.StartFailure(2);
     prompts.Answer(gui::IDOK);
     TakeLog();
-    view->RunCommand(32935);
+    view->OnCmdMsg(ID_VIEW_LEFT);
     EXPECT_NE(prompts.Requests().back().text.find(u"my viewer"), std::u16string::npos);
     EXPECT_TRUE(TakeLog().empty());
     // A folder is opened by the desktop, not given to the viewer.
     Focus(RowOf(u"FOLDER"));
     const std::size_t starts = launcher.Started().size();
-    view->RunCommand(32935);
+    view->OnCmdMsg(ID_VIEW_LEFT);
     EXPECT_EQ(launcher.Opened().back(), dir.Root() + u"left/folder");
     EXPECT_EQ(launcher.Started().size(), starts);
 }
@@ -527,7 +525,7 @@ TEST_F(AppViewTest, OpeningAnEntryGoneSinceTheScanShowsTheLaunchersError) {
     launcher.Result(gui::kLaunchNotFound);  // the desktop launcher's answer for a missing path
     prompts.Answer(gui::IDOK);
     TakeLog();
-    EXPECT_TRUE(view->RunCommand(32936));
+    EXPECT_TRUE(view->OnCmdMsg(ID_OPEN_LEFT));
     EXPECT_EQ(launcher.Opened(), std::vector<CString>{dir.Root() + u"left/only-left.txt"});
     ASSERT_EQ(prompts.Requests().size(), 1u);
     const gui::PromptRequest& box = prompts.Requests().front();
@@ -556,12 +554,12 @@ TEST_F(AppViewTest, ANameWithALineFeedReachesTheStartedProgramByteForByte) {
     app.Preferences().SetText(PREF_DIFF_VIEWER_PARM_TEMPLATE, u"%l %r");
     {
         gui::RecordingLauncher launcher;
-        view->RunCommand(32939);
+        view->OnCmdMsg(ID_COMPARE);
         EXPECT_EQ(launcher.Started(), (std::vector<std::vector<CString>>{{u"cp", leftPath, rightPath}}));
     }
     // The desktop's launcher starts cp detached: the right file becomes the left one's copy
     // once cp has run.
-    view->RunCommand(32939);
+    view->OnCmdMsg(ID_COMPARE);
     EXPECT_EQ(prompts.Requests().size(), 0u) << "cp started";
     bool copied = false;
     for (int i = 0; i < 2000 && !copied; ++i) {
@@ -796,14 +794,17 @@ TEST_F(AppViewTest, PrintAndPrintDirectAreAlwaysOnAndThereIsNoPreview) {
     for (const bool withPlan : {false, true}) {
         SCOPED_TRACE(withPlan ? "a plan" : "an empty grid");
         if (withPlan) MakePlan();
-        CommandState state;
-        ASSERT_TRUE(view->GetCommandState(57607, state));
+        gui::CmdUI state = gui::QueryCommand(*view, ID_FILE_PRINT);
+        ASSERT_TRUE(state.handled);
         EXPECT_TRUE(state.enabled);
-        ASSERT_TRUE(view->GetCommandState(57608, state));
+        state = gui::QueryCommand(*view, ID_FILE_PRINT_DIRECT);
+        ASSERT_TRUE(state.handled);
         EXPECT_TRUE(state.enabled);
-        ASSERT_TRUE(view->GetCommandState(57609, state));
+        state = gui::QueryCommand(*view, ID_FILE_PRINT_PREVIEW);
+        ASSERT_TRUE(state.handled);
         EXPECT_FALSE(state.enabled);
-        EXPECT_TRUE(view->RunCommand(57609));
+        // Known to the view, so it goes no further along the chain, and disabled: nothing runs.
+        EXPECT_FALSE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW));
     }
     EXPECT_TRUE(prompts.Requests().empty());
 }

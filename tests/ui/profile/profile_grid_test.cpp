@@ -11,13 +11,17 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "app/preferences.h"
-#include "app/text_helpers.h"
 #include "engine/filters/protection_filters.h"
+#include "platform/core/digit_groups.h"
 #include "tests/controls/grid/grid_test_support.h"
+#include "tests/engine/support/kit.h"
 #include "tests/support/env_var.h"
 #include "tests/ui/support/plan_fixture.h"
+#include "ui/profile/plan_images.h"
 
 namespace {
 
@@ -183,7 +187,8 @@ TEST(ProfileGrid, CellsShowTheEntrysStampsImagesAndColours) {
     EXPECT_EQ(grid.ExpanderGlyph(sub, PGC_LEFT_PATH), kGlyphNone);
 }
 
-// The images of column 0 (protection state), column 1 (status) and column 7 (action code).
+// The images of column 0 (protection state), column 1 (status) and column 7 (action code)
+// show what the entry's state means.
 TEST(ProfileGrid, ImageTablesGiveEachStateItsImage) {
     Plan plan({{"f", "LR", EQUAL}});
     CProfileGrid grid;
@@ -191,33 +196,69 @@ TEST(ProfileGrid, ImageTablesGiveEachStateItsImage) {
     grid.SetProxy(&plan.proxy);
     CSyncRecord& record = plan.Node("f")->record;
 
-    const int actionImages[10] = {3, 9, 5, 10, 6, 6, 6, 9, 7, 8};
-    for (int code = INVALID; code <= CP_S; ++code) {
-        record.AC = static_cast<ActionCode>(code);
-        EXPECT_EQ(grid.GetItemImage(1, PGC_ACTION), actionImages[code]) << code;
+    // Every action code, by what it does on the disk.
+    const std::pair<ActionCode, int> actions[] = {
+        {INVALID, PRI_FAILED},  // not decided: nothing can run
+        {EQUAL, PRI_EQUAL},
+        {AMBIGUOUS, PRI_AMBIGUOUS},
+        {SKIP, PRI_SKIP},
+        {DEL_D, PRI_DELETE},  // gone on both sides: the database entry is deleted
+        {DEL_M, PRI_DELETE},
+        {DEL_S, PRI_DELETE},
+        {UPDATE_D, PRI_EQUAL},  // the sides are equal, only the database changes
+        {CP_M, PRI_COPY_LEFT_TO_RIGHT},
+        {CP_S, PRI_COPY_RIGHT_TO_LEFT},
+    };
+    ASSERT_EQ(std::size(actions), static_cast<std::size_t>(ACTION_CODE_COUNT));
+    for (const auto& [code, image] : actions) {
+        record.AC = code;
+        EXPECT_EQ(grid.GetItemImage(1, PGC_ACTION), image) << kit::CodeName(code);
     }
-    const int statusImages[6] = {13, 17, 10, 11, 3, 4};
-    for (int status = CREATED; status <= DONE; ++status) {
-        record.ST = static_cast<SyncStatus>(status);
-        EXPECT_EQ(grid.GetItemImage(1, PGC_EXECUTION), statusImages[status]) << status;
+    // Every status, by how far the entry's execution came.
+    const std::pair<SyncStatus, int> statuses[] = {
+        {CREATED, PRI_PREPARED},    {RUNNING, PRI_RUNNING}, {SKIPPED, PRI_SKIP},
+        {CANCELLED, PRI_CANCELLED}, {FAILED, PRI_FAILED},   {DONE, PRI_DONE},
+    };
+    ASSERT_EQ(std::size(statuses), static_cast<std::size_t>(SYNC_STATUS_COUNT));
+    for (const auto& [status, image] : statuses) {
+        record.ST = status;
+        EXPECT_EQ(grid.GetItemImage(1, PGC_EXECUTION), image) << status;
     }
-    // One rule for each state bit: 1 inactive rule, 2 active rule, 4 inactive exclusion, 8
-    // active exclusion.
+    // A skipped entry shows the mark of the code SKIP, a failed one that of an undecided entry.
+    record.ST = SKIPPED;
+    record.AC = SKIP;
+    EXPECT_EQ(grid.GetItemImage(1, PGC_EXECUTION), grid.GetItemImage(1, PGC_ACTION));
+    record.ST = FAILED;
+    record.AC = INVALID;
+    EXPECT_EQ(grid.GetItemImage(1, PGC_EXECUTION), grid.GetItemImage(1, PGC_ACTION));
+
+    // Every set of matching rules: of the normal rules and of the exclusions each, an active
+    // one shows in full colour over an inactive one, faded; a kind without a matching rule
+    // shows nothing.
     using R = ProtectionRule;
     ProtectionRule rules[4] = {R(u"a", 0), R(u"b", R::ACTIVE), R(u"c", R::EXCLUSION),
                                R(u"d", R::EXCLUSION | R::ACTIVE)};
-    const int protectionImages[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 6, 7, 8, 8};
     RecordFilterState state;
     record.filterState = &state;
-    for (int bits = 0; bits < 16; ++bits) {
+    std::set<int> shown;
+    for (int set = 0; set < 16; ++set) {
         state.rules.clear();
-        for (int i = 0; i < 4; ++i)
-            if (bits & (1 << i)) state.rules.push_back(&rules[i]);
-        ASSERT_EQ(state.GetProtectionState(), static_cast<std::uint32_t>(bits));
-        EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), protectionImages[bits]) << bits;
+        RuleImage normal = RuleImage::None, exclusion = RuleImage::None;
+        for (ProtectionRule& rule : rules) {
+            if (!(set & (1 << (&rule - rules)))) continue;
+            state.rules.push_back(&rule);
+            RuleImage& kind = rule.IsExclusion() ? exclusion : normal;
+            kind = std::max(kind, rule.IsActive() ? RuleImage::Active : RuleImage::Inactive);
+        }
+        ASSERT_EQ(state.GetProtectionState(), static_cast<std::uint32_t>(set));
+        const int image = grid.GetItemImage(1, PGC_PROTECTION);
+        EXPECT_EQ(image, PlanStateImage(normal, exclusion)) << set;
+        shown.insert(image);
     }
+    // The nine combinations are nine images of the strip (the tenth is empty).
+    EXPECT_EQ(shown, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     record.filterState = nullptr;
-    EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), 0);
+    EXPECT_EQ(grid.GetItemImage(1, PGC_PROTECTION), PlanStateImage(RuleImage::None, RuleImage::None));
 }
 
 // Sizes are grouped by the program's thousands separator, whatever the locale gives.
@@ -302,7 +343,11 @@ std::string ReferenceGlyphs(const CProfileGrid& grid, const Proxy& proxy, int ro
         const CSyncRecord& rec = proxy[static_cast<std::uint32_t>(grid.GetEntryIndex(row))].node->record;
         const FileStamp& s = left ? *rec.left : *rec.right;
         bytes[static_cast<std::size_t>(d) + 1] = anyShown ? '4' : any ? '5' : '6';
-        *image = anyShown ? 0 : any ? 1 : !s.IsDirectory() ? 2 : (rec.FG & (left ? 0x10 : 0x20)) ? 28 : 1;
+        *image = anyShown                          ? PRI_FOLDER_EXPANDED
+                 : any                             ? PRI_FOLDER_COLLAPSED
+                 : !s.IsDirectory()                ? PRI_FILE
+                 : (rec.FG & (left ? 0x10 : 0x20)) ? PRI_FOLDER_UNLISTED
+                                                   : PRI_FOLDER_COLLAPSED;
     }
     for (int k = d; k >= 0; --k) {
         bool later = false;

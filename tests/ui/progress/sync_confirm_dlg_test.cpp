@@ -15,15 +15,15 @@
 
 #include "app/application.h"
 #include "app/registry_profile.h"
-#include "app/text_helpers.h"
-#include "app/window_placement.h"
 #include "controls/grid/grid_ctrl.h"
 #include "engine/execute/sync_statistics.h"
-#include "engine/log/captions.h"
+#include "platform/core/digit_groups.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/window_placement.h"
 #include "platform/gui/dialog_builder.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/captions.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/progress_fixture.h"
 

@@ -56,7 +56,7 @@ public:
     TempDir dir;
     plat::FaultFileSystem fs{plat::PosixFs()};
     gui::ScriptedPromptRunner prompts;
-    progress_test::LogRecorder log;
+    kit::LogCollector log;
     std::size_t logTaken = 0;
 };
 

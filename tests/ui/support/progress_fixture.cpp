@@ -16,24 +16,6 @@ void PrepareDialogs() {
     RegisterTextProgressControlClass();
 }
 
-void LogRecorder::Receive(CLogger*, const ErrorInfo& entry) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(entry);
-}
-
-std::vector<ErrorInfo> LogRecorder::Entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
-}
-
-bool LogRecorder::Names(std::u16string_view part) const {
-    std::lock_guard lock(mutex_);
-    for (const ErrorInfo& e : entries_) {
-        if (e.GetText() && std::u16string_view(e.GetText()).find(part) != std::u16string_view::npos) return true;
-    }
-    return false;
-}
-
 void Gate::Arm(plat::FsOp op, std::u16string part, int nth) {
     std::lock_guard lock(mutex_);
     op_ = op;

@@ -1,6 +1,6 @@
 #pragma once
 // What the progress dialogs' tests share: a profile over two real temporary roots behind the
-// fault injector, its log, a gate that holds the worker at a chosen file-system call, a
+// fault injector, its log (the kit's collector), a gate that holds the worker at a chosen file-system call, a
 // recording parent view and a tray host over a plain main window, and running a dialog
 // modally through the scripted prompt runner until it ends by itself.
 #include <gtest/gtest.h>
@@ -28,26 +28,13 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "platform/gui/window.h"
+#include "tests/engine/support/kit.h"
 #include "tests/support/temp_dir.h"
 
 namespace progress_test {
 
 // Template builder and the "textprogress" class, once.
 void PrepareDialogs();
-
-// Every entry the profile's logger dispatches (from any thread).
-class LogRecorder : public CLogView {
-public:
-    void Receive(CLogger*, const ErrorInfo& entry) override;
-    void SetUTC(bool) override {}
-    std::vector<ErrorInfo> Entries() const;
-    // Whether an entry's text contains part (the path of a failure).
-    bool Names(std::u16string_view part) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<ErrorInfo> entries_;
-};
 
 // Holds the worker at the n-th call of one kind of file-system operation (on a path
 // containing `part`) until the test releases it.
@@ -89,7 +76,7 @@ public:
     TempDir dir;
     plat::FaultFileSystem fs{plat::PosixFs()};
     Gate gate;
-    LogRecorder log;
+    kit::LogCollector log;
     CLogger logger;
     CSyncDataBase db{&logger};
     Proxy proxy;

@@ -17,9 +17,9 @@
 
 #include "app/file_logger.h"
 #include "app/preferences.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
+#include "resources/message_type.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/main/log_ctrl_bar.h"
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "controls/msgbox/answer_memo.h"
-#include "engine/log/message_type.h"
 #include "platform/gui/testing/scripted_prompt_runner.h"
 #include "platform/gui/window.h"
+#include "resources/message_type.h"
 #include "ui/dialogs/message_box.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/log/captions.h"
+#include "resources/captions.h"
 
 #include "resources/string_ids.h"
 #include "resources/string_table.h"

@@ -1,4 +1,4 @@
-#include "engine/log/message_type.h"
+#include "resources/message_type.h"
 
 #include "resources/string_ids.h"
 

@@ -1,4 +1,4 @@
-#include "app/window_placement.h"
+#include "platform/core/window_placement.h"
 
 #include <array>
 #include <limits>
