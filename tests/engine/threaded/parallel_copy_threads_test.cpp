@@ -1,10 +1,12 @@
 // A first synchronisation of many small files into an empty side, with the fault injector
 // asked for threads so that the files of each directory are copied several at once (run
 // under the thread sanitizer in CI). Whatever goes wrong midway (the target fills up, a
-// directory of it turns read-only, sources change after the scan, a directory is swapped
-// for a link) nothing is lost: each file is on the target complete or not at all, every
+// directory of it turns read-only, sources change or targets appear after the scan, a
+// directory is swapped for a link) nothing is lost: each file is on the target complete or not at all, every
 // entry that failed is reported once by its path, and the next run completes the copy.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -52,7 +54,8 @@ struct Fault {
     bool memoryOnly;  // needs permissions that hold for root too
     bool asks;        // its failures are questions (a changed source fails without one)
     std::function<void(TwoWayPair&)> arm;
-    std::function<void(TwoWayPair&)> heal;  // what the user repairs before the next run
+    std::function<void(TwoWayPair&)> heal;          // what the user repairs before the next run
+    std::function<void(TwoWayPair&)> prepare = {};  // before the scan
 };
 
 const Fault kFaults[] = {
@@ -71,6 +74,12 @@ const Fault kFaults[] = {
          });
      },
      [](TwoWayPair& p) { p.Memory()->SetMode(p.right.Path("d1"), 0755); }},
+    {"TargetsAppearAfterTheScan", false, true,
+     [](TwoWayPair& p) {
+         // The user saves files of the same names on the target after the scan: each is kept.
+         for (int f = 0; f < kFiles; f += 5) p.right.Write(FileName(1, f), "the user's own", T(40));
+     },
+     [](TwoWayPair&) {}, [](TwoWayPair& p) { p.right.MakeDir("d1"); }},
     {"SourcesChangeAfterTheScan", false, false,
      [](TwoWayPair& p) {
          for (int f = 0; f < kFiles; f += 4) p.left.Write(FileName(2, f), "changed after the scan", T(30));
@@ -105,6 +114,7 @@ TEST_P(ParallelFirstCopy, LosesNothingAndReportsEachFailedEntry) {
     pair.faults.SetRunsInParallel(true);
     for (int d = 0; d < kDirectories; ++d)
         for (int f = 0; f < kFiles; ++f) pair.left.Write(FileName(d, f), Contents(d, f), T(f));
+    if (fault.prepare) fault.prepare(pair);
     Before before;
     before.plan = pair.Scan({.best = true}).plan;
     before.left = pair.left.Read();
@@ -112,7 +122,9 @@ TEST_P(ParallelFirstCopy, LosesNothingAndReportsEachFailedEntry) {
 
     const SyncResult r = pair.Sync({.best = true, .ignoreErrors = !abort, .beforeExecute = [&](ScriptedWatcher&) {
                                         fault.arm(pair);
-                                        before.left = pair.left.Read();  // what the run starts from
+                                        // What the run starts from.
+                                        before.left = pair.left.Read();
+                                        before.right = pair.right.Read();
                                     }});
     pair.faults.SetCallHook({});
     ASSERT_TRUE(r.executed) << r.LogText();
@@ -131,7 +143,13 @@ TEST_P(ParallelFirstCopy, LosesNothingAndReportsEachFailedEntry) {
                 EXPECT_EQ(copied->bytes, left.Find(name)->bytes);
                 EXPECT_EQ(TimesReported(r, pair, name), 0);
             } else {
-                EXPECT_EQ(copied, nullptr) << "a file not done is not on the target";
+                // A file not done is on the target as the run found it: not there, or the
+                // user's own.
+                const Node* found = before.right.Find(name);
+                EXPECT_EQ(copied != nullptr, found != nullptr);
+                if (copied && found) {
+                    EXPECT_EQ(copied->bytes, found->bytes);
+                }
                 if (status == FAILED) {
                     ++failed;
                     EXPECT_EQ(TimesReported(r, pair, name), 1) << r.LogText();
@@ -142,10 +160,83 @@ TEST_P(ParallelFirstCopy, LosesNothingAndReportsEachFailedEntry) {
         }
     }
     EXPECT_GT(done, 0);
-    EXPECT_GT(failed, 0);
+    EXPECT_GT(failed, 0) << r.LogText();
     // Nothing lost on either side, nothing half there, and the next run completes the copy.
     fault.heal(pair);
     EXPECT_EQ(CheckSyncInvariants(pair, before), "");
+}
+
+// A small tmpfs mounted on the pair's right root for the scope of a test (root only, and only
+// where this process may mount): the target of a first copy that really fills up.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const CString& root, const char* size) : path_(Bytes(root)) {
+        mounted_ = geteuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, size) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    // Room for everything: what the user does about a full disk before the next run.
+    bool Grow() { return mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, "size=64m") == 0; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// A first copy of many small files on several threads into a file system that really fills up
+// (the kernel's own refusals, not injected ones: a temporary file's write, its creation or its
+// rename may be the call that finds the disk full): every file is on the target complete or
+// not at all, no temporary file is left, each file not copied is reported once by its path,
+// and once there is room the next run copies the rest.
+TEST(ParallelCopyThreads, AFirstCopyIntoAFileSystemThatFillsUpLosesNothing) {
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "abort" : "ignore");
+        TwoWayPair pair(Backend::Posix);
+        SmallTmpfs tmpfs(pair.right.root, "size=256k,nr_inodes=4096");
+        if (!tmpfs.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (root only)";
+        pair.faults.SetRunsInParallel(true);
+        for (int d = 0; d < kDirectories; ++d)
+            for (int f = 0; f < kFiles; ++f) pair.left.Write(FileName(d, f), Contents(d, f), T(f));
+        Before before;
+        before.plan = pair.Scan({.best = true}).plan;
+        before.left = pair.left.Read();
+        before.right = pair.right.Read();
+
+        const SyncResult r = pair.Sync({.best = true, .ignoreErrors = !abort});
+        ASSERT_TRUE(r.executed) << r.LogText();
+        EXPECT_EQ(r.run, abort ? RUN_CANCELLED : RUN_FINISHED_WITH_ERRORS) << r.LogText();
+        const Tree right = pair.right.Read(/*withTemporaries=*/true);
+        EXPECT_TRUE(right.Temporaries().empty()) << right;
+        int done = 0, failed = 0;
+        for (int d = 0; d < kDirectories; ++d) {
+            for (int f = 0; f < kFiles; ++f) {
+                const std::string name = FileName(d, f);
+                SCOPED_TRACE(name);
+                const SyncStatus status = r.status.at(Key(name));
+                const Node* copied = right.Find(name);
+                if (status == DONE) {
+                    ++done;
+                    ASSERT_NE(copied, nullptr);
+                    EXPECT_EQ(copied->bytes, Contents(d, f));
+                } else {
+                    EXPECT_EQ(copied, nullptr) << "a file not done is not on the target";
+                    if (status == FAILED) {
+                        ++failed;
+                        EXPECT_EQ(TimesReported(r, pair, name), 1) << r.LogText();
+                    } else {
+                        EXPECT_TRUE(abort) << "only an abort leaves entries not started";
+                    }
+                }
+            }
+        }
+        EXPECT_GT(done, 0);
+        EXPECT_GT(failed, 0);
+        ASSERT_TRUE(tmpfs.Grow());
+        EXPECT_EQ(CheckSyncInvariants(pair, before), "");
+        EXPECT_EQ(Difference(pair.left.Read(), pair.right.Read()), "");
+    }
 }
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
