@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <utility>
 
 #include "engine/commands/command_history.h"
 #include "engine/core_preferences.h"
@@ -122,6 +123,9 @@ public:
     plat::FileSystem& GetFileSystem() const { return *fileSystem_; }
     // Null when none was given.
     CLogger* GetLogger() const { return logger_; }
+    // Replaces the logger (null: none) and returns the one it replaced; between operations,
+    // on the thread that owns the database.
+    CLogger* ExchangeLogger(CLogger* logger) { return std::exchange(logger_, logger); }
 
     // --- Scan (sync_database_scan.cpp) ---
 
