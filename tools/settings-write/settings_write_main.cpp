@@ -1,12 +1,14 @@
-// settings-write STORE NAME=NUMBER...: writes each number as the value NAME of the section
-// "Settings" in the settings store file STORE, the way the program reads its preferences
-// ("UserLevel=1 AutoSyncEnable=1" for an unattended run). The store is opened strictly: a
-// damaged, newer or locked file is left as it is. Exit codes: 0 written, 1 bad usage, 2 the
-// store could not be opened or written.
+// settings-write STORE NAME=NUMBER... [--text NAME=TEXT...]: writes each number (after
+// --text: each text) as the value NAME of the section "Settings" in the settings store file
+// STORE, the way the program reads its preferences ("UserLevel=1 AutoSyncEnable=1" for an
+// unattended run, "--text LogFilePath=/tmp/wk.log"). The store is opened strictly: a damaged,
+// newer or locked file is left as it is. Exit codes: 0 written, 1 bad usage, 2 the store could
+// not be opened or written.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "settings-write: %s\nusage: settings-write STORE NAME=NUMBER...\n", why);
+    std::fprintf(stderr, "settings-write: %s\nusage: settings-write STORE NAME=NUMBER... [--text NAME=TEXT...]\n", why);
     return 1;
 }
 
@@ -27,19 +29,29 @@ int main(int argc, char** argv) {
     struct Value {
         CString name;
         int number;
+        std::optional<CString> text;
     };
     std::vector<Value> values;
+    bool texts = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--text") {
+            texts = true;
+            continue;
+        }
         const std::size_t eq = arg.find('=');
-        if (eq == 0 || eq == std::string::npos) return Usage(("not NAME=NUMBER: " + arg).c_str());
+        if (eq == 0 || eq == std::string::npos) return Usage(("not NAME=VALUE: " + arg).c_str());
+        if (texts) {
+            values.push_back({CString::FromUtf8(arg.substr(0, eq)), 0, CString::FromUtf8(arg.substr(eq + 1))});
+            continue;
+        }
         const std::string digits = arg.substr(eq + 1);
         char* end = nullptr;
         errno = 0;
         const long number = std::strtol(digits.c_str(), &end, 10);
         if (digits.empty() || *end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX)
             return Usage(("not a 32-bit number: " + arg).c_str());
-        values.push_back({CString::FromUtf8(arg.substr(0, eq)), static_cast<int>(number)});
+        values.push_back({CString::FromUtf8(arg.substr(0, eq)), static_cast<int>(number), std::nullopt});
     }
     plat::SettingsOpenStatus status;
     plat::SettingsOpenOptions options;
@@ -52,7 +64,10 @@ int main(int argc, char** argv) {
     }
     RegistryProfile settings(*store);
     for (const Value& value : values) {
-        if (!settings.WriteProfileInt(u"Settings", value.name.view(), value.number)) {
+        const bool written = value.text
+                                 ? settings.WriteProfileString(u"Settings", value.name.view(), value.text->view())
+                                 : settings.WriteProfileInt(u"Settings", value.name.view(), value.number);
+        if (!written) {
             std::fprintf(stderr, "settings-write: %s could not be written to %s\n", value.name.ToUtf8().c_str(),
                          argv[1]);
             return 2;
