@@ -19,8 +19,8 @@ if [ "${1:-}" = "--inside" ]; then
   rm -f "$work"/registry.db* "$work/run.log"
   "$settings" "$work/registry.db" UserLevel=1 LogFileEnable=1 LogFileLimit=0 --text LogFilePath="$work/run.log"
   # The log's times are local wall-clock times with milliseconds.
-  seconds_of() { awk '{ split($2, t, ":"); print t[1] * 3600 + t[2] * 60 + t[3] }'; }
-  now() { date +%H:%M:%S.%N | awk '{ split($1, t, ":"); print t[1] * 3600 + t[2] * 60 + t[3] }'; }
+  seconds_of() { awk '{ split($2, t, ":"); printf "%.6f\n", t[1] * 3600 + t[2] * 60 + t[3] }'; }
+  now() { date +%H:%M:%S.%N | awk '{ split($1, t, ":"); printf "%.6f\n", t[1] * 3600 + t[2] * 60 + t[3] }'; }
   t0=$(now)
   WENDELKAST_REGISTRY="$work/registry.db" QT_QPA_PLATFORM=xcb \
     /usr/bin/time -o "$work/time.out" -f '%M' "$program" "$prof" >"$work/out.txt" 2>&1 &
