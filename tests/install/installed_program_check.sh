@@ -22,8 +22,17 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "installed program: $*" >&2; exit 1; }
 prefix="$work/prefix"
 
+# The install writes BUILD_DIR/install_manifest.txt; a user's own install's list (the README
+# removes an install by it) is put back afterwards.
+manifest="$build/install_manifest.txt"
+[ ! -e "$manifest" ] || cp -p "$manifest" "$work/manifest.kept"
+restore_manifest() {
+  if [ -e "$work/manifest.kept" ]; then cp -p "$work/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
 env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
   { cat "$work/install.txt" >&2; fail "cmake --install failed"; }
+grep -qxF "$prefix/bin/wendelkast" "$manifest" || fail "the install's list does not name bin/wendelkast"
 for program in wendelkast migrate-settings; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
