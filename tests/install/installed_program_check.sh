@@ -23,11 +23,12 @@ fail() { echo "installed program: $*" >&2; exit 1; }
 prefix="$work/prefix"
 
 # The install writes BUILD_DIR/install_manifest.txt; a user's own install's list (the README
-# removes an install by it) is put back afterwards.
+# removes an install by it; root's after `sudo cmake --install`) is moved aside and back.
 manifest="$build/install_manifest.txt"
-[ ! -e "$manifest" ] || cp -p "$manifest" "$work/manifest.kept"
+[ ! -e "$manifest" ] || mv "$manifest" "$build/install_manifest.kept"
 restore_manifest() {
-  if [ -e "$work/manifest.kept" ]; then cp -p "$work/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+  rm -f "$manifest"
+  [ ! -e "$build/install_manifest.kept" ] || mv "$build/install_manifest.kept" "$manifest"
 }
 trap 'restore_manifest; rm -rf "$work"' EXIT
 env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
