@@ -4,6 +4,7 @@
 #include "app/preference_bounds.h"
 #include "app/registry_profile.h"
 #include "platform/core/crash_handler.h"
+#include "platform/core/settings_store.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -36,12 +37,15 @@ void CApp::LoadSettings() {
 }
 
 bool CApp::SaveSettings() {
-    if (!settings_) return false;
+    if (!settings_ || settings_->Store().IsReadOnly()) return true;
+    // One change: a store another program keeps busy is waited for once, not once a value.
+    plat::SettingsStore::Transaction transaction(settings_->Store());
+    if (!transaction.IsActive()) return false;
     bool ok = preferences_.SaveToRegistry(*settings_, kSettingsSection);
     ok = newProfileDefaults_.SaveToRegistry(*settings_, kNewProfileSection) && ok;
     ok = recentFiles_.WriteList(*settings_) && ok;
     ok = recentProjects_.WriteList(*settings_) && ok;
-    return ok;
+    return ok && transaction.Commit();
 }
 
 std::int32_t CApp::UserLevel() const { return preferences_.GetNumber(PREF_USER_LEVEL); }

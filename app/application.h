@@ -60,6 +60,16 @@ public:
     // question asks this, so the rule lives here alone.
     bool AnswersErrorsUnattended() const;
 
+    // The program runs where nobody can see a window (the offscreen platform): no box, balloon
+    // or tray, and every question answered by the unattended policy (ui/main).
+    bool IsHeadless() const { return headless_; }
+    void SetHeadless(bool headless) { headless_ = headless; }
+    // Set once the program was told to end (a termination signal): a running scan or
+    // synchronisation is cancelled without a question, nothing more is asked, and the program
+    // ends as soon as the runs have stopped.
+    bool IsEnding() const { return ending_; }
+    void SetEnding(bool ending) { ending_ = ending; }
+
     // The application's settings; null while none is open. Not owned.
     RegistryProfile* Settings() const { return settings_; }
     void SetSettings(RegistryProfile* settings) { settings_ = settings; }
@@ -72,7 +82,11 @@ public:
 
     // Both preference stores and both recent lists from the settings (nothing without settings).
     void LoadSettings();
-    // The modified preferences and both recent lists to the settings; false when a write failed.
+    // The modified preferences and both recent lists to the settings, in one transaction of
+    // the store (all or nothing, one wait for a store another program keeps busy). False
+    // with the store's Win32 code as the last error when they could not be saved; true
+    // without settings and for a store that keeps no changes (read-only or newer: the start
+    // told the user so).
     bool SaveSettings();
 
     // "UserLevel": 0 normal, 1 expert.
@@ -123,6 +137,8 @@ public:
 
 private:
     bool autoSyncRunning_ = false;
+    bool headless_ = false;
+    bool ending_ = false;
     bool helpInProgress_ = false;
     CString helpPath_;
     int maintenanceKeyIndex_ = -1;

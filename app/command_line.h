@@ -47,7 +47,9 @@ public:
     CString fileName;
 };
 
-enum class AutoSyncRefusal { None, Level, Disabled };
+// Why an unattended run was refused: the normal user level, "AutoSyncEnable" off, or (decided
+// by the application once it knows) a settings store that is busy or cannot be had.
+enum class AutoSyncRefusal { None, Level, Disabled, Settings };
 
 struct StartupPlan {
     int showCommand = SW_SHOWNORMAL;

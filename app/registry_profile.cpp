@@ -1,6 +1,7 @@
 #include "app/registry_profile.h"
 
 #include "engine/log/logger.h"
+#include "platform/core/win_error.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -94,8 +95,7 @@ bool RegistryProfile::WriteProfileBinary(std::u16string_view section, std::u16st
 
 std::unique_ptr<plat::SettingsStore> OpenApplicationSettings(CLogger* logger, plat::SettingsOpenStatus& status) {
     auto store = plat::SettingsStore::Open(plat::SettingsStore::DefaultPath(), status);
-    CString path;
-    if (const std::uint32_t id = StatusMessage(status, path); id != 0 && logger) logger->LogWarning(id, path);
+    if (logger) LogSettingsStatus(*logger, status, false);
     return store;
 }
 
@@ -103,5 +103,20 @@ CString SettingsStatusText(const plat::SettingsOpenStatus& status) {
     CString path;
     const std::uint32_t id = StatusMessage(status, path);
     if (id == 0) return {};
-    return LoadString(id) + u"\n\n" + path;
+    CString text = LoadString(id) + u"\n\n" + path;
+    if (status.kind == plat::SettingsOpenStatus::NotKept && status.error != 0)
+        text += u"\n" + Win32ErrorText(status.error);
+    return text;
+}
+
+void LogSettingsStatus(CLogger& logger, const plat::SettingsOpenStatus& status, bool asError) {
+    CString path;
+    const std::uint32_t id = StatusMessage(status, path);
+    if (id == 0) return;
+    if (status.kind == plat::SettingsOpenStatus::NotKept && status.error != 0)
+        path += u" - " + Win32ErrorText(status.error);
+    if (asError)
+        logger.LogError(id, path);
+    else
+        logger.LogWarning(id, path);
 }

@@ -57,5 +57,10 @@ private:
 // opened or made normally, logs a warning that names the file (logger may be null).
 std::unique_ptr<plat::SettingsStore> OpenApplicationSettings(CLogger* logger, plat::SettingsOpenStatus& status);
 // The message that tells the user what opening the store found, the file's path on its
-// own line; empty when the store was opened or made normally.
+// own line (and the system's reason, where no file could be had); empty when the store was
+// opened or made normally.
 CString SettingsStatusText(const plat::SettingsOpenStatus& status);
+// Logs what opening the store found, naming the file (and the system's reason, where no file
+// could be had): a warning, or an error when it refuses an unattended run. Nothing for a
+// store opened or made normally.
+void LogSettingsStatus(CLogger& logger, const plat::SettingsOpenStatus& status, bool asError);

@@ -32,6 +32,7 @@ enum ErrorCode : std::uint32_t {
     ERRCODE_BAD_EXIT_CODE = 8,        // a pre- or post-processing program failed
     ERRCODE_NESTED_ROOTS = 9,         // the base directories are the same or nested
     ERRCODE_CHANGED_SINCE_SCAN = 10,  // the entry on disk no longer matches the scan
+    ERRCODE_PROFILE_IN_USE = 11,      // another running program has the profile open
 };
 
 class ErrorInfo {

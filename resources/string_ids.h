@@ -97,6 +97,7 @@ enum StringId : std::uint32_t {
     IDS_ERR_UNKNOWN = 1416,
     IDS_ERR_CHANGED_SINCE_SCAN = 1417,
     IDS_ERR_TEST_PATTERN_PLAN = 1418,  // the plan of a generated test tree is not carried out
+    IDS_ERR_PROFILE_IN_USE = 1419,     // another running program has the profile open
     IDS_SCAN_WALK_INCOMPLETE = 1440,
     IDS_SCAN_ROOT_LISTS_NOTHING = 1441,
     IDS_SCAN_SKIP_SYMLINK = 1442,
@@ -112,6 +113,7 @@ enum StringId : std::uint32_t {
     IDS_SETTINGS_READ_ONLY = 1472,
     IDS_SETTINGS_BUSY = 1473,
     IDS_SETTINGS_NOT_KEPT = 1474,
+    IDS_SETTINGS_NOT_SAVED = 1475,           // "%s" the file, "%s" the system's reason
     IDS_SELECTION_RULE_FAILED = 1480,        // a selection rule's search failed: not selected by it
     IDS_SELECTION_EXCLUSION_FAILED = 1481,   // a selection exclusion's search failed: not excluded
     IDS_PROTECTION_RULE_FAILED = 1482,       // a protection rule's search failed: protected
@@ -151,10 +153,20 @@ enum AppStringId : std::uint32_t {
     IDS_BACKGROUND_IGNORED = 1303,
     IDS_FILE_LOGGING_LEVEL_0 = 1310,
     IDS_USER_LEVEL = 1317,
-    // An unattended start while unattended runs are not built.
-    IDS_AUTOSYNC_NOT_AVAILABLE = 1490,
-    IDS_PANE_AUTOSYNC = 34003,     // the status panes: " AutoSync "
-    IDS_PANE_LEFT_COUNTS = 34000,  // " Folders: %1!u!, Files: %2!u! "
+    IDS_AUTOSYNC = 1048,                    // "AutoSync": the unattended run's log entries and tray line
+    IDS_AUTOSYNC_CLOSE_APPLICATION = 1115,  // asked after a command-line run in a visible window
+    IDS_AUTOSYNC_CLOSE_DOCUMENTS = 1116,    // asked after a run without the close-after flag
+    IDS_AUTOSYNC_ACTIVE = 1226,             // the balloon while it runs: "%s is active.\nProcessing \"%s\""
+    IDS_AMBIGUOUS_KEPT_LEFT = 1560,         // an ambiguous entry the unattended best choice settled
+    IDS_AMBIGUOUS_KEPT_RIGHT = 1561,
+    IDS_AMBIGUOUS_DELETED_LEFT = 1562,
+    IDS_AMBIGUOUS_DELETED_RIGHT = 1563,
+    IDS_UNATTENDED_ANSWER = 1564,    // "%s" the question's text, "%s" the answer
+    IDS_SIGNAL_RECEIVED = 1565,      // "%s" the signal's name
+    IDS_AUTOSYNC_NEEDS_FILE = 1566,  // a headless start with /AutoSync and no file
+    IDS_NEEDS_DISPLAY = 1567,        // a headless start that is no unattended run
+    IDS_PANE_AUTOSYNC = 34003,       // the status panes: " AutoSync "
+    IDS_PANE_LEFT_COUNTS = 34000,    // " Folders: %1!u!, Files: %2!u! "
     IDS_PANE_RIGHT_COUNTS = 34001,
     IDS_PANE_SELECTED = 34002,            // " Sel.: %1!u! "
     IDS_FAILED_TO_OPEN_DOCUMENT = 61697,  // also a project file named while projects cannot be opened

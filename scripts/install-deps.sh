@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and benchmark.
-# Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs),
+# Qt 6 Widgets (its package brings the GL and Vulkan headers its CMake configuration needs)
+# with its X11, offscreen and Wayland platforms (a session with only WAYLAND_DISPLAY starts),
 # Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
 # types into the program's window there, libxcb's headers for the X client that sends the
 # whole-program test's close requests, DejaVu fonts for offscreen text, the poppler
@@ -16,7 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   clang libclang-rt-14-dev clang-format
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-wayland
   xvfb xauth xdotool libxcb1-dev fonts-dejavu-core
   poppler-utils
   python3

@@ -26,6 +26,8 @@ std::uint32_t ErrorCodeStringId(std::uint32_t code) {
             return IDS_ERR_NESTED_ROOTS;
         case ERRCODE_CHANGED_SINCE_SCAN:
             return IDS_ERR_CHANGED_SINCE_SCAN;
+        case ERRCODE_PROFILE_IN_USE:
+            return IDS_ERR_PROFILE_IN_USE;
         default:
             return 0;
     }

@@ -180,6 +180,7 @@ public:
     explicit WriteScope(SettingsStore& store) : store_(store) {
         nested_ = store.transactionDepth_ > 0;
         begun_ = store.Exec(nested_ ? "SAVEPOINT w" : "BEGIN IMMEDIATE");
+        if (begun_ && !nested_) store.WaitAgain();
     }
     ~WriteScope() {
         if (!begun_ || done_) return;
@@ -205,7 +206,20 @@ private:
     bool done_ = false;
 };
 
-SettingsStore::SettingsStore(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+SettingsStore::SettingsStore(sqlite3* db, bool readOnly, int busyTimeoutMs)
+    : db_(db), readOnly_(readOnly), busyTimeoutMs_(busyTimeoutMs) {}
+
+void SettingsStore::StopWaiting() {
+    if (waitGaveUp_ || busyTimeoutMs_ <= 0) return;
+    waitGaveUp_ = true;
+    sqlite3_busy_timeout(db_, 0);
+}
+
+void SettingsStore::WaitAgain() {
+    if (!waitGaveUp_) return;
+    waitGaveUp_ = false;
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
 
 SettingsStore::~SettingsStore() {
     for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.stmt);
@@ -219,6 +233,8 @@ bool SettingsStore::Fail(int sqliteCode) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             code = ERROR_BUSY;
+            // The wait ran out (or there was none): the next calls do not wait again.
+            StopWaiting();
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
@@ -491,6 +507,7 @@ SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(store), l
     const std::string sql = depth_ == 1 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT t" + std::to_string(depth_);
     active_ = store.Exec(sql.c_str());
     if (active_) store.transactionDepth_ = depth_;
+    if (active_ && depth_ == 1) store.WaitAgain();
 }
 
 SettingsStore::Transaction::~Transaction() {

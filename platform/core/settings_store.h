@@ -18,6 +18,13 @@
 // file (WAL journal, a busy timeout). A Transaction scope makes several writes one change:
 // all of them or none, also when the process is killed meanwhile.
 //
+// Waiting for another program: a call waits up to the busy timeout for a file another
+// program keeps busy. Once a call has waited the whole timeout in vain, the store stops
+// waiting: each later call tries once and fails with 170 at once while the file stays busy,
+// until a change gets the file again, which brings the wait back. So a caller never waits
+// more than one timeout in a row for a store another program holds (a window thread saving
+// a dozen settings waits once, not a dozen times).
+//
 // Error contract: calls return false and set the calling thread's last error (win_error.h):
 //   2   the key or value does not exist (OpenKey, QueryValue, DeleteValue, DeleteKeyTree)
 //   5   the store cannot be written (a newer schema, a read-only file)
@@ -224,7 +231,11 @@ private:
     class Statement;
     class WriteScope;
 
-    SettingsStore(sqlite3* db, bool readOnly);
+    SettingsStore(sqlite3* db, bool readOnly, int busyTimeoutMs);
+    // After a wait that ran out: later calls do not wait. Back to the timeout once a change
+    // began. Both with mutex_ held.
+    void StopWaiting();
+    void WaitAgain();
     // The id of the child of parent with this name, 0 when there is none; -1 on failure.
     std::int64_t FindChild(std::int64_t parent, std::u16string_view name);
     // Whether the key still exists; false with 1018 (or the failure's code) when not.
@@ -261,6 +272,8 @@ private:
     int transactionDepth_ = 0;                                        // open Transaction scopes; guarded by mutex_
     std::map<std::string, CachedStatement, std::less<>> statements_;  // guarded by mutex_
     EnumPosition enumPosition_;                                       // guarded by mutex_
+    int busyTimeoutMs_;                                               // the wait while the file is busy
+    bool waitGaveUp_ = false;  // a wait ran out: calls do not wait; guarded by mutex_
 
     friend struct SettingsStoreOpener;
 };

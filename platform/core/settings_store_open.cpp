@@ -51,8 +51,8 @@
 namespace plat {
 
 struct SettingsStoreOpener {
-    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly) {
-        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly));
+    static std::unique_ptr<SettingsStore> Make(sqlite3* db, bool readOnly, int busyTimeoutMs = 0) {
+        return std::unique_ptr<SettingsStore>(new SettingsStore(db, readOnly, busyTimeoutMs));
     }
 };
 
@@ -403,7 +403,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
                 }
                 if (readOnly) status.kind = SettingsOpenStatus::ReadOnly;
                 if (round > 0) status.kind = SettingsOpenStatus::Damaged;
-                return SettingsStoreOpener::Make(db, readOnly);
+                return SettingsStoreOpener::Make(db, readOnly, options.busyTimeoutMs);
             case Probe::Newer: {
                 sqlite3_close_v2(db);
                 if (strict) return fallBack(SettingsOpenStatus::NewerSchema, win32::ERROR_ACCESS_DENIED);
@@ -414,7 +414,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const CString& path, Settings
                     return fallBack(SettingsOpenStatus::NotKept, error);
                 }
                 status.kind = SettingsOpenStatus::NewerSchema;
-                return SettingsStoreOpener::Make(db, true);
+                return SettingsStoreOpener::Make(db, true, options.busyTimeoutMs);
             }
             case Probe::Busy:
                 sqlite3_close_v2(db);

@@ -24,6 +24,7 @@
 // Threads: prompts run on the user-interface thread only. Called from another thread,
 // RunPrompt shows nothing and answers `NoWindowAnswer(request)`: a worker asks the user
 // through a message sent to a window (window.h), never by a prompt of its own.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ struct PromptRequest {
     int icon = 0;        // the icon's resource id (32513 to 32516 the system's), 0 = none
     std::uint32_t helpId = 0;
     std::uint32_t dialogId = 0;  // a modal dialog's template id, 0 for one built at run time
+    // A dialog that does its work and ends by itself (a progress dialog): nobody needs to
+    // answer it, so a runner that answers without windows still runs it (its own questions
+    // come as prompts of their own).
+    bool endsByItself = false;
     // File and folder dialogs.
     std::u16string initialFolder;
     std::u16string filter;  // "Text (*.txt)|*.txt|All files|*||" as the program writes filters
@@ -71,6 +76,12 @@ struct PromptAnswer {
 
 // The answer when no window can be shown: the escape id, or 0 (no answer) without one.
 int NoWindowAnswer(const PromptRequest& request);
+
+// The answer that refuses, for a prompt nobody can answer: a message box's Cancel, else its
+// No, else its Abort, else its escape id, else its first button (a box with OK alone: OK);
+// Cancel (2) for a file or folder dialog (no path) and for any other dialog (its escape id
+// when it has one).
+int RefusingAnswer(const PromptRequest& request);
 
 // The window being run, as the runner sees it.
 class PromptHost {
@@ -100,8 +111,16 @@ public:
     PromptAnswer Run(const PromptRequest& request, PromptHost& host) override;
 };
 
-// Runs one prompt through the installed runner (see the thread rule above).
+// Runs one prompt through the installed runner (see the thread rule above). While the
+// runner has it, the prompt counts as running (RunningPromptCount, EndRunningPrompts).
 PromptAnswer RunPrompt(const PromptRequest& request, PromptHost& host);
+
+// The prompts being run now, nested ones included (0 at the event loop's top level).
+std::size_t RunningPromptCount();
+// Ends every running prompt that does not end by itself (endsByItself), the innermost first,
+// with the answer `answer` gives for its request (its host's EndModal). A prompt whose runner
+// answers without a loop is not affected. User-interface thread only.
+void EndRunningPrompts(int (*answer)(const PromptRequest& request));
 
 // The installed runner; the interactive one until another is installed.
 PromptRunner& CurrentPromptRunner();

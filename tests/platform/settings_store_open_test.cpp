@@ -399,6 +399,57 @@ TEST(SettingsStoreProcesses, AFileLockedByAnotherProgramIsLeftAlone) {
     EXPECT_FALSE(again->OpenKey(again->Root(), u"Session", key));
 }
 
+// Another program in the middle of a long write: the first call waits the whole timeout and
+// fails with 170; the calls after it try once and fail at once (a caller saving a dozen values
+// waits once, not a dozen times), reads go on, and once the file is free a change goes through
+// and the wait is back.
+TEST(SettingsStoreProcesses, AfterOneWaitRanOutCallsDoNotWaitUntilAChangeGetsTheFileAgain) {
+    SKIP_WITHOUT_CHILD();
+    TempDir dir;
+    const CString path = dir.CPath("registry.db");
+    MakeStoreWithValue(path, u"theirs");
+    SettingsOpenStatus status;
+    plat::SettingsOpenOptions options;
+    options.busyTimeoutMs = 1000;
+    auto store = SettingsStore::Open(path, status, options);
+    ASSERT_EQ(status.kind, SettingsOpenStatus::Opened);
+    SettingsKey key;
+    ASSERT_TRUE(store->CreateKey(store->Root(), u"Software\\Quillon", key));
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+    const auto hold = [&](const char* ready) {
+        auto holder = StartChild({"hold", path.ToUtf8(), dir.Path(ready).string()});
+        EXPECT_TRUE(holder && WaitForFile(dir.Path(ready)));
+        return holder;
+    };
+
+    auto holder = hold("ready1");
+    auto start = Clock::now();
+    EXPECT_FALSE(store->SetValue(key, u"First", plat::MakeDwordValue(1)));
+    EXPECT_EQ(GetLastError(), win32::ERROR_BUSY);
+    EXPECT_GE(seconds(start), 0.9);
+    start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(store->SetValue(key, u"Later", plat::MakeDwordValue(i)));
+        EXPECT_EQ(GetLastError(), win32::ERROR_BUSY);
+    }
+    {
+        SettingsStore::Transaction transaction(*store);
+        EXPECT_FALSE(transaction.IsActive());
+    }
+    EXPECT_LT(seconds(start), 0.9);  // waiting each time would take ten seconds
+    EXPECT_EQ(ReadKept(*store), CString(u"theirs"));
+
+    holder.reset();  // killed: the write lock goes with it
+    EXPECT_TRUE(store->SetValue(key, u"Free", plat::MakeDwordValue(2)));
+    holder = hold("ready2");
+    start = Clock::now();
+    EXPECT_FALSE(store->SetValue(key, u"Again", plat::MakeDwordValue(3)));
+    EXPECT_GE(seconds(start), 0.9);  // the wait is back
+}
+
 TEST(SettingsStoreProcesses, TwoProgramsWritingAtOnceLoseNothing) {
     SKIP_WITHOUT_CHILD();
     TempDir dir;

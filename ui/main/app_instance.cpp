@@ -4,12 +4,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "app/language_library.h"
 #include "app/registry_profile.h"
+#include "app/stream_log_view.h"
+#include "app/unattended_start.h"
 #include "controls/msgbox/answer_memo.h"
 #include "controls/text_progress_ctrl.h"
 #include "platform/core/settings_store.h"
@@ -18,6 +21,8 @@
 #include "platform/gui/launcher.h"
 #include "platform/gui/locale_numbers.h"
 #include "platform/gui/qt_convert.h"
+#include "platform/gui/termination_notifier.h"
+#include "platform/gui/unattended_prompt_runner.h"
 #include "resources/captions.h"
 #include "resources/command_ids.h"
 #include "resources/menu_resource.h"
@@ -74,6 +79,8 @@ CAppInstance::CAppInstance()
 
 CAppInstance::~CAppInstance() {
     if (qApp) qApp->removeEventFilter(this);
+    if (logStreamView_) GetApp().Logger().RemoveView(logStreamView_.get());
+    GetApp().SetEnding(false);
     if (hooksInstalled_) {
         gui::SetHelpHook(nullptr);
         CEcxMsgBox::SetBringToFrontHook(nullptr);
@@ -89,12 +96,12 @@ CAppInstance::~CAppInstance() {
 
 bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     CApp& app = GetApp();
+    if (app.IsHeadless()) BeginHeadless();
     // The settings (below "Software\Quillon\Wendelkast\V8.00"), the preferences and the
-    // recent lists.
+    // recent lists. What opening the store found is told once the log is set up.
     plat::SettingsStore* store = externalStore_;
     if (!store) {
-        plat::SettingsOpenStatus status;
-        store_ = OpenApplicationSettings(&app.Logger(), status);
+        store_ = OpenApplicationSettings(nullptr, storeStatus_);
         store = store_.get();
     }
     if (store) {
@@ -136,15 +143,49 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
 
     commandLine_.ParseCommandLine(args);
     plan_ = DecideStartup(commandLine_, app.UserLevel(), app.Preferences().GetBool(PREF_AUTO_SYNC_ENABLE));
+    // An unattended run needs the user's settings: a store that is busy or cannot be had
+    // would run it on defaults (the normal level among them), and its changes would be lost.
+    if (commandLine_.autoSync && !commandLine_.fileName.IsEmpty() &&
+        (storeStatus_.kind == plat::SettingsOpenStatus::Busy ||
+         storeStatus_.kind == plat::SettingsOpenStatus::NotKept)) {
+        plan_.autoSync = false;
+        plan_.refusal = AutoSyncRefusal::Settings;
+    }
     if (plan_.backgroundIgnored) app.Logger().LogInfo(IDS_BACKGROUND_IGNORED);
 
-    if (plan_.autoSync) {
-        // Nobody may be there to answer: no window shows. The run ends the program unless
-        // it asks to stay (exit is posted as a command to the frame).
-        if (!RunAutoSync(commandLine_.fileName, true)) frame_->RouteCommand(ID_APP_EXIT);
+    // A start nobody can see: only an accepted unattended run goes on.
+    if (app.IsHeadless() && !plan_.autoSync) {
+        RefuseHeadlessStart(AsksForUnattendedRun(args));
+        return false;
+    }
+
+    const auto started = [this] {
+        // Once the event loop runs, the end without questions may complete.
+        QTimer::singleShot(0, this, [this] {
+            started_ = true;
+            if (GetApp().IsEnding()) TryToEnd();
+        });
         return true;
+    };
+    if (plan_.autoSync) {
+        // Nobody may be there to answer an unattended run: what the store found is a line on
+        // standard error (and in the log), never a box.
+        TellSettingsStatus(false);
+        frame_->ShowWithPlacement(plan_.showCommand);
+        if (plan_.showCommand == SW_HIDE) app.HideToTray();
+        // The run ends the program unless it asks to stay: exit as a command to the frame,
+        // or, where nobody can answer what closing might ask, the end without questions.
+        if (!RunAutoSync(commandLine_.fileName, true)) {
+            if (app.IsHeadless() || app.IsEnding())
+                EndWithoutQuestions();
+            else
+                frame_->RouteCommand(ID_APP_EXIT);
+        }
+        return started();
     }
     frame_->ShowWithPlacement(plan_.showCommand);
+    // Told once, over the main window now that it shows.
+    TellSettingsStatus(true);
     if (plan_.refusal == AutoSyncRefusal::Level)
         ShowMessageById(frame_.get(), IDS_AUTOSYNC_LEVEL, MB_ICONEXCLAMATION);
     else if (plan_.refusal == AutoSyncRefusal::Disabled)
@@ -152,34 +193,38 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
     if (!commandLine_.fileName.IsEmpty() && !OpenDocumentFile(commandLine_.fileName)) return false;
     app.RestoreFromTray();
     if (commandLine_.fileName.IsEmpty()) frame_->RouteCommand(ID_QUICKSTART);
-    return true;
+    return started();
 }
 
 int CAppInstance::ExitInstance() {
     CApp& app = GetApp();
-    app.SaveSettings();
+    if (!refusedStart_) SaveSettingsAtEnd();
     if (frame_) frame_->hide();
     app.Logger().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
     app.Logger().Close();
     return app.ExitCode();
 }
 
-bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenNamedFile(NormalizeCommandPath(path)); }
+bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenDocument(path) != nullptr; }
 
-bool CAppInstance::OpenNamedFile(const CString& name) {
+CAppDoc* CAppInstance::OpenDocument(const CString& path) { return OpenNamedDocument(NormalizeCommandPath(path)); }
+
+bool CAppInstance::OpenNamedFile(const CString& name) { return OpenNamedDocument(name) != nullptr; }
+
+CAppDoc* CAppInstance::OpenNamedDocument(const CString& name) {
     if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
         // Projects come with their own document.
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
-        return false;
+        return nullptr;
     }
     if (!profiles_) {
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
-        return false;
+        return nullptr;
     }
     CAppDoc* document = documents_->OpenDocumentFile(name, /*unquote=*/false);
-    if (!document) return false;
+    if (!document) return nullptr;
     GetApp().RecentFiles().Add(name);
-    return true;
+    return document;
 }
 
 std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
@@ -194,19 +239,6 @@ bool CAppInstance::HasModifiedDocuments() const {
     if (!profiles_) return false;
     const std::vector<CAppDoc*> documents = profiles_->Documents();
     return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsModified(); });
-}
-
-// The unattended run is not built yet. Until it is, a run opens nothing and waits for nobody:
-// it says in the log (and in a log file kept for unattended runs only) that it cannot run,
-// which makes the exit code that of an error, and lets a start from the command line end.
-bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
-    CApp& app = GetApp();
-    app.SetAutoSyncRunning(true);
-    app.ConfigureFileLogging();
-    app.Logger().LogError(IDS_AUTOSYNC_NOT_AVAILABLE, path);
-    app.SetAutoSyncRunning(false);
-    app.ConfigureFileLogging();
-    return !closeAfter;
 }
 
 bool CAppInstance::SaveAllModified() {

@@ -14,8 +14,9 @@
 //
 // Notification area (a TrayIcon: the system's, or a test's stand-in): HideToTray hides the
 // frame and shows the icon; RestoreFromTray shows the frame and takes the icon away. Where
-// the desktop has no notification area, HideToTray minimises the frame (the in-tray flag is
-// kept) and un-minimising it is RestoreFromTray; on the offscreen platform it only hides.
+// the desktop has no notification area, HideToTray minimises a shown frame (the in-tray flag
+// is kept) and un-minimising it is RestoreFromTray; a frame not shown yet (a start in the
+// background) and any frame on the offscreen platform only hide.
 // Balloons only where the area shows messages; timer 1 ends one.
 //
 // Settings: "BarState" holds the bars' names ("Bars"), the main window's state bytes
@@ -146,8 +147,9 @@ public:
     bool SetTrayTipText(std::uintptr_t key, const CString& text) override;
     bool RemoveTrayTipText(std::uintptr_t key) override;
     void ShowTrayBalloon(std::uint32_t seconds, const CString& text);
-    // Without the tray, nothing; with wait, an event loop runs until more whole seconds than
-    // the balloon's time have passed, the frame leaves the tray or the application quits.
+    // Without the tray, nothing; with wait, where the area shows balloons, an event loop runs
+    // until more whole seconds than the balloon's time have passed, the frame leaves the
+    // tray, the application quits or EndTrayWait is called.
     void NotifyFromTray(const CString& text, bool wait) override;
     // The tooltip as built last, and the balloon text shown (empty: none).
     CString TrayToolTip() const { return toolTip_; }
@@ -157,9 +159,19 @@ public:
 
     // Closing as the close button does it (see the header): true when the window went.
     bool CloseFrame();
-    // Saves the bar state and the placement (the first steps of closing).
-    void SaveBarState();
-    void SavePlacement();
+    // Closing without a question (main_frame_end.cpp): the layout saved, every document
+    // closed as it stands (one with unsaved changes logs a warning as it goes), the window
+    // gone. For the end of a program nobody can answer. True when the window went.
+    bool CloseWithoutQuestions();
+    // Saves the bar state and the placement (the first steps of closing), each in one
+    // transaction of the settings store; false (its Win32 code kept for LayoutSaveError)
+    // when they could not be written.
+    bool SaveBarState();
+    bool SavePlacement();
+    // The Win32 code of the last layout save that failed; 0 when the last one succeeded.
+    std::uint32_t LayoutSaveError() const { return layoutSaveError_; }
+    // Ends a NotifyFromTray wait now (the program is ending).
+    void EndTrayWait();
     // Applies "WindowPos" with the show command (a SW_ number) and shows the window.
     void ShowWithPlacement(int showCommand);
     // The end of a desktop session: false when it must not end now. interactive false: the
@@ -235,4 +247,5 @@ private:
     CString toolTip_;
     CString balloon_;
     std::function<void()> endWait_;  // ends a NotifyFromTray wait
+    std::uint32_t layoutSaveError_ = 0;
 };

@@ -14,6 +14,8 @@
 #include "app/registry_profile.h"
 #include "controls/sizing_bar/sizing_control_bar.h"
 #include "controls/window_pos_settings.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/win_error.h"
 #include "platform/gui/qt_convert.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -116,14 +118,20 @@ CString JoinNames(const std::vector<CString>& names) {
 
 }  // namespace
 
-void CMainFrame::SaveBarState() {
-    if (!settings_) return;
-    projectBar_->SaveState(*settings_, kBarStateSection);
-    logBar_->SaveState(*settings_, kBarStateSection);
-    settings_->WriteProfileString(kBarStateSection, kBarNamesValue, JoinNames(BarNames()).view());
+bool CMainFrame::SaveBarState() {
+    if (!settings_ || settings_->Store().IsReadOnly()) return true;
+    // One change: a store another program keeps busy costs one wait, not one a value.
+    plat::SettingsStore::Transaction transaction(settings_->Store());
+    bool ok = transaction.IsActive();
+    ok = ok && projectBar_->SaveState(*settings_, kBarStateSection);
+    ok = ok && logBar_->SaveState(*settings_, kBarStateSection);
+    ok = ok && settings_->WriteProfileString(kBarStateSection, kBarNamesValue, JoinNames(BarNames()).view());
     const QByteArray state = main_->saveState();
-    settings_->WriteProfileBinary(kBarStateSection, kBarStateValue, state.constData(),
-                                  static_cast<std::size_t>(state.size()));
+    ok = ok && settings_->WriteProfileBinary(kBarStateSection, kBarStateValue, state.constData(),
+                                             static_cast<std::size_t>(state.size()));
+    ok = ok && transaction.Commit();
+    layoutSaveError_ = ok ? 0 : GetLastError();
+    return ok;
 }
 
 void CMainFrame::LoadBarState() {
@@ -138,8 +146,11 @@ void CMainFrame::LoadBarState() {
     main_->restoreState(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
-void CMainFrame::SavePlacement() {
-    if (settings_) SaveWindowPos(*this, *settings_, kPlacementSection);
+bool CMainFrame::SavePlacement() {
+    if (!settings_ || settings_->Store().IsReadOnly()) return true;
+    const bool ok = SaveWindowPos(*this, *settings_, kPlacementSection);
+    if (!ok) layoutSaveError_ = GetLastError();
+    return ok;
 }
 
 void CMainFrame::ShowWithPlacement(int showCommand) {

@@ -33,8 +33,10 @@ void CMainFrame::HideToTray() {
         hide();
         tray_->SetToolTip(gui::ToQString(toolTip_));
         tray_->Show(gui::LoadResourceIcon(kTrayIcon));
-    } else if (IsOffscreen()) {
-        // Nobody could bring a minimised window back here: the window only hides.
+    } else if (IsOffscreen() || !isVisible()) {
+        // Nobody could bring a minimised window back offscreen; and a window not shown yet (a
+        // start in the background) is not shown minimised either: it stays hidden until a
+        // message box or the end of the run brings it back.
         hiddenOnly_ = true;
         hide();
     } else {
@@ -108,7 +110,9 @@ void CMainFrame::NotifyFromTray(const CString& text, bool wait) {
     if (!inTray_) return;
     const std::uint32_t timeout = BalloonTipSeconds(GetApp().Preferences().GetNumber(PREF_BALLOON_TRAY_TIPS_TIMEOUT));
     if (timeout > 0) ShowTrayBalloon(timeout, text);
-    if (!wait) return;
+    // Where the desktop has no area that shows balloons (a bare X server) nobody reads one
+    // meanwhile, and a program that is ending waits for nothing.
+    if (!wait || !TrayShowsMessages() || !tray_->IsAvailable() || GetApp().IsEnding()) return;
     // Waits in an event loop (no spinning): more whole seconds than the timeout, leaving
     // the tray or the application's end stop it.
     QEventLoop loop;

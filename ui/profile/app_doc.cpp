@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/file_paths.h"
 #include "engine/log/logger.h"
+#include "platform/core/in_use_lock.h"
 #include "platform/gui/window.h"
 #include "resources/checked_format.h"
 #include "resources/message_type.h"
@@ -63,6 +64,7 @@ void CAppDoc::SetPathName(const CString& path, bool /*addToMru*/) {
     }
     pathName_ = chosen;
     SetTitle(FileTitle(chosen));
+    KeepInUseLockFor(chosen);
 }
 
 bool CAppDoc::IsModified() const { return modified_ || profilePreferences_.IsModified(); }

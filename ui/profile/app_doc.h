@@ -7,6 +7,11 @@
 // modal progress dialogs, writes the profile's lines to the application log and tells its
 // views what changed (update hints, doc_view.h).
 //
+// In use: a profile is used by one running program at a time. From the moment it is opened
+// (or first saved under its name) until it is closed the document holds the profile's lock
+// (platform/core/in_use_lock.h); a profile another running program holds is not opened, and
+// not saved over, but refused with the error "in use" through the usual error question.
+//
 // Saving is atomic: the file is written to a temporary file beside it and renamed over it
 // only when complete (SignedOFStream), so a failure at any step before the rename leaves the
 // old file byte for byte; a save that did not put the new file in place returns false and the
@@ -32,6 +37,7 @@
 // nothing, so no close request that arrives while the dialog runs deletes the document under
 // the caller. User-interface thread only; nothing throws but std::bad_alloc.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/core_adaptors.h"
@@ -49,6 +55,10 @@ class CLogger;
 class CProjDoc;
 enum class EntrySelection;                 // app/plan_walks.h
 enum ProtectionOperation : std::uint32_t;  // engine/commands/cmd_prot_filters.h
+
+namespace plat {
+class InUseLock;
+}
 
 namespace gui {
 class Window;
@@ -274,6 +284,9 @@ public:
     // The unattended run of a profile that stayed open clears it: its plan may be stale, and
     // RunAutoSyncProfile then scans first.
     void ClearLastScanResult() { lastScanResult_ = kNoScanResult; }
+    // True from a synchronisation that carried out entries until the profile is saved: the
+    // database in memory then records copies and deletions the file does not know yet.
+    bool HasUnsavedExecution() const { return unsavedExecution_; }
     // The open project the profile belongs to (not owned), null when independent.
     CProjDoc* GetProject() const { return project_; }
     void SetProject(CProjDoc* project) { project_ = project; }
@@ -306,6 +319,14 @@ private:
     void ReadDocumentBlobs(std::uint32_t version);
     // Save step 1's own part; false when a record cannot be stored.
     bool WriteDocumentBlobs();
+    // The profile's lock for path (app_doc_in_use.cpp): true when this document holds it
+    // (taken now or held already); false with error set (in use, the path) when another
+    // running program holds it. The lock taken for a save under another name is kept apart
+    // until the document takes that name (SetPathName).
+    bool HoldInUseLock(const CString& path, ErrorInfo& error, bool forSave = false);
+    // The document is named path now: it keeps the lock of that file (the one its save took,
+    // else a new one where it can be had) and lets go of any other.
+    void KeepInUseLockFor(const CString& path);
 
     CString title_;
     CString pathName_;
@@ -322,5 +343,8 @@ private:
     CLogger* logger_;
     std::uint8_t binary_ = 0;
     int lastScanResult_ = kNoScanResult;
-    int operations_ = 0;  // OperationScopes open
+    bool unsavedExecution_ = false;
+    int operations_ = 0;                           // OperationScopes open
+    std::unique_ptr<plat::InUseLock> inUse_;       // the lock of the profile's file
+    std::unique_ptr<plat::InUseLock> savedUnder_;  // the lock a save under another name took
 };

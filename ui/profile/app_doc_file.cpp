@@ -6,6 +6,7 @@
 #include "app/version_texts.h"
 #include "engine/format/profile_file.h"
 #include "engine/log/logger.h"
+#include "platform/core/in_use_lock.h"
 #include "platform/core/text_convert.h"
 #include "platform/core/win_error.h"
 #include "resources/message_type.h"
@@ -92,7 +93,10 @@ bool CAppDoc::OnOpenDocument(const CString& path) {
         ErrorInfo error;
         DeleteContents();
         SetModifiedFlag(true);
-        if (LoadProfileFile(path, database_, error, [this](std::uint32_t version) { ReadDocumentBlobs(version); }))
+        // A profile another running program has open is not read: its plan and database
+        // are that program's.
+        if (HoldInUseLock(path, error) &&
+            LoadProfileFile(path, database_, error, [this](std::uint32_t version) { ReadDocumentBlobs(version); }))
             break;
         // Retry reads again from the start; every other answer ends the load empty.
         if (AskOnError(error, IDS_LOAD_PROFILE_TITLE) == gui::IDRETRY) continue;
@@ -100,6 +104,7 @@ bool CAppDoc::OnOpenDocument(const CString& path) {
         break;
     }
     SetModifiedFlag(false);
+    if (database_.rootsValid == 0 && inUse_ && inUse_->IsFor(path)) inUse_.reset();
     return database_.rootsValid != 0;
 }
 
@@ -135,15 +140,19 @@ bool CAppDoc::OnSaveDocument(const CString& path) {
     logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;
-        if (SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
+        // A profile another running program has open is not replaced.
+        if (HoldInUseLock(path, error, true) &&
+            SaveProfileFile(path, database_, writer, error, [this] { return WriteDocumentBlobs(); })) {
             // Only now are the preferences' changes on the disk; a failed save keeps them.
             profilePreferences_.ClearModified();
             SetModifiedFlag(false);
+            unsavedExecution_ = false;
             return true;
         }
         // Retry writes again from the start. Every other answer ends the save unsaved: the
         // document stays modified, so nothing behind a failed save is dropped unasked.
         if (AskOnError(error, IDS_SAVE_PROFILE_TITLE) == gui::IDRETRY) continue;
+        savedUnder_.reset();
         return false;
     }
 }
@@ -182,7 +191,10 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
             return false;
     }
     if (!OnSaveDocument(name)) return false;
-    if (replace) SetPathName(name);
+    if (replace)
+        SetPathName(name);
+    else
+        savedUnder_.reset();  // a copy: the document keeps its own name and lock
     return true;
 }
 

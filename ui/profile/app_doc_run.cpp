@@ -1,8 +1,10 @@
 // The profile document's runs: the after-open step, the scan, the daylight-saving
 // compensation, the synchronisation, the profile's part of an unattended run, and the
 // statistics lines.
+#include "app/ambiguous_settling.h"
 #include "app/application.h"
 #include "app/statistics_lines.h"
+#include "engine/execute/sync_executor.h"
 #include "engine/execute/sync_statistics.h"
 #include "engine/log/logger.h"
 #include "resources/message_type.h"
@@ -84,6 +86,7 @@ RunResult CAppDoc::RunSynchronization() {
         if (view) view->window()->update();
         selection_.SetSelectionMark(false);
         SetModifiedFlag(true);
+        unsavedExecution_ = true;
         result = dialog.GetRunResult();
     } else {
         logger_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
@@ -126,7 +129,24 @@ RunResult CAppDoc::RunAutoSyncProfile() {
             default:
                 break;
         }
-        if (resolve) OnGlobalBestChoice(true);
+        if (resolve) {
+            const std::vector<std::uint32_t> ambiguous = AmbiguousEntries(selection_);
+            OnGlobalBestChoice(true);
+            // Every version the choice gives up is named, so that a run nobody watched still
+            // tells which change it replaced or deleted.
+            for (const SettledEntry& settled : EntriesSettledByCopyOrDelete(selection_, ambiguous)) {
+                const FSTreeNode& node = *selection_[settled.index].node;
+                const bool left = settled.code == CP_M || settled.code == DEL_M;
+                const CString& root = left ? database_.leftRoot : database_.rightRoot;
+                const CString path =
+                    SyncExecutor::SidePath(root, node, left ? SyncExecutor::LEFT : SyncExecutor::RIGHT);
+                const std::uint32_t id = settled.code == CP_M   ? IDS_AMBIGUOUS_KEPT_LEFT
+                                         : settled.code == CP_S ? IDS_AMBIGUOUS_KEPT_RIGHT
+                                         : left                 ? IDS_AMBIGUOUS_DELETED_LEFT
+                                                                : IDS_AMBIGUOUS_DELETED_RIGHT;
+                logger_->LogWarning(id, path);
+            }
+        }
     }
     return RunSynchronization();
 }

@@ -118,6 +118,25 @@ void LogStartFailure(CLogger* logger, std::uint32_t win32Code) {
     logger->LogRecord(error);
 }
 
+namespace {
+// The watchers of the runs going on now; user-interface thread only.
+std::vector<Watcher*>& RunningWatchers() {
+    static std::vector<Watcher*> watchers;
+    return watchers;
+}
+}  // namespace
+
+void AddRunningWatcher(Watcher* watcher) {
+    RunningWatchers().push_back(watcher);
+    // A run that begins while the program ends stops at its first poll.
+    if (GetApp().IsEnding()) watcher->RequestCancel();
+}
+
+void RemoveRunningWatcher(Watcher* watcher) {
+    auto& watchers = RunningWatchers();
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
+
 void RunWorkerEndHook() {
     std::function<void()> hook;
     {
@@ -128,3 +147,7 @@ void RunWorkerEndHook() {
 }
 
 }  // namespace progress_detail
+
+void CancelEveryProgressRun() {
+    for (Watcher* watcher : progress_detail::RunningWatchers()) watcher->RequestCancel();
+}

@@ -33,6 +33,7 @@
 #include "engine/watcher.h"
 #include "platform/core/cstring.h"
 #include "platform/gui/message_queue.h"
+#include "platform/gui/prompt_runner.h"
 #include "platform/gui/window.h"
 
 class CSyncDataBase;
@@ -71,6 +72,11 @@ CString BatchLineText(const BatchPosition* batch);
 // surrogate pair.
 CString FitPathToWidth(const CString& path, int room, const std::function<int(std::u16string_view)>& width);
 
+// Requests a cancel of every scan and synchronisation running now (the program is ending:
+// CApp::IsEnding, whose runs confirm their cancel and answer every other question with abort
+// without a box). User-interface thread only.
+void CancelEveryProgressRun();
+
 // Tests only: makes every later worker start fail as if the system had no thread to give,
 // with this errno value (0: starts work again).
 void SetWorkerStartFailureForTesting(int errnoValue);
@@ -85,6 +91,10 @@ bool StartThread(std::thread& thread, std::function<void()> worker, std::uint32_
 void LogStartFailure(CLogger* logger, std::uint32_t win32Code);
 // Calls the hook SetWorkerEndHookForTesting set (worker thread, after its end is posted).
 void RunWorkerEndHook();
+// The watcher of a run from its start until its worker was joined (CancelEveryProgressRun);
+// a run added while the program ends is cancelled at once. User-interface thread only.
+void AddRunningWatcher(Watcher* watcher);
+void RemoveRunningWatcher(Watcher* watcher);
 }  // namespace progress_detail
 
 // Base is gui::Dialog or a dialog derived from it.
@@ -107,6 +117,7 @@ public:
             // Its end, delivered above, may have joined it already.
             if (worker_.joinable()) worker_.join();
         }
+        progress_detail::RemoveRunningWatcher(&watcher_);
         if (ownerWindow_) ownerWindow_->removeEventFilter(this);
         GetApp().SetTrayTipText(this->Handle(), CString());
     }
@@ -128,6 +139,14 @@ protected:
     virtual void OnProgress(std::uint32_t event, std::uintptr_t value) = 0;
     // The logger the failed start of the worker is logged to.
     virtual CLogger* Logger() const = 0;
+
+    // A progress dialog needs nobody: it ends by itself once its run is done, so a runner
+    // that answers without windows still runs it.
+    gui::PromptRequest DescribePrompt() override {
+        gui::PromptRequest request = Base::DescribePrompt();
+        request.endsByItself = true;
+        return request;
+    }
 
     // The caption as the application's tray tip while the dialog lives.
     void RegisterTrayTip(const CString& caption) { GetApp().SetTrayTipText(this->Handle(), caption); }
@@ -165,7 +184,9 @@ protected:
         if (msg == WM_WORKER_PROGRESS) {
             if (w == WATCHER_EVENT_QUESTION) {
                 const auto* question = reinterpret_cast<const ErrorInfo*>(l);
-                if (destroying_ || !question) return WATCHER_ANSWER_ABORT;
+                // While the program ends the run stops: its cancel is confirmed and every other
+                // question answered abort, without a box.
+                if (destroying_ || GetApp().IsEnding() || !question) return WATCHER_ANSWER_ABORT;
                 return OnQuestion(*question);
             }
             if (!destroying_) OnProgress(static_cast<std::uint32_t>(w), static_cast<std::uintptr_t>(l));
@@ -173,6 +194,7 @@ protected:
         }
         if (msg == WM_WORKER_FINISHED) {
             if (worker_.joinable()) worker_.join();
+            progress_detail::RemoveRunningWatcher(&watcher_);
             this->SetTimer(kFinishTimer, 10);
             return 0;
         }
@@ -227,6 +249,7 @@ private:
                 workerReturned_.store(true);
             },
             code);
+        if (started) progress_detail::AddRunningWatcher(&watcher_);
         if (!started) {
             progress_detail::LogStartFailure(Logger(), code);
             result_ = RUN_FINISHED_WITH_ERRORS;

@@ -38,7 +38,11 @@ TEST(ErrorText, EveryCategoryAndCode) {
         {2, 0, nullptr, u"Unknown error (category 2, code 0).", 1416},
         {2, 10, u"/r/f", u"/r/f\n\nThe entry was changed after the scan and was left as it is. Please scan again.",
          1417},
-        {2, 11, u"x", u"x\n\nUnknown error (category 2, code 11).", 1416},
+        {2, 11, u"/p.kem",
+         u"/p.kem\n\nThe profile is in use by another running program (a window or an unattended run) and was not "
+         u"opened.",
+         1419},
+        {2, 12, u"x", u"x\n\nUnknown error (category 2, code 12).", 1416},
         {3, 0, nullptr, u"Procedure was cancelled bei user request.", 1200},
         {3, 0, u"", u"Procedure was cancelled bei user request.", 1200},  // an empty text is none
         {4, 1, nullptr, u"Unknown error (category 4, code 1).", 1416},

@@ -5,6 +5,7 @@
 //   settings_store_child create <db> <path> <go>            creates the key, prints "created" or "opened"
 //   settings_store_child hang <db> <ready>                  writes inside a transaction, then waits to be killed
 //   settings_store_child lock <db> <ready>                  holds the file locked until killed
+//   settings_store_child hold <db> <ready>                  holds the write lock (readers go on) until killed
 //
 // <go>: the program waits until this file exists, so that several start at once.
 // <ready>: made once the program is where the test wants it.
@@ -101,6 +102,17 @@ int main(int argc, char** argv) {
         Touch(argv[3]);
         for (;;) ::pause();
     }
-    std::fprintf(stderr, "usage: settings_store_child write|create|hang|lock ...\n");
+    if (mode == "hold" && argc == 4) {
+        // Another program in the middle of a write: the file is readable, every write waits.
+        sqlite3* db = nullptr;
+        if (sqlite3_open(argv[2], &db) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "hold: %s\n", sqlite3_errmsg(db));
+            return 1;
+        }
+        Touch(argv[3]);
+        for (;;) ::pause();
+    }
+    std::fprintf(stderr, "usage: settings_store_child write|create|hang|lock|hold ...\n");
     return 1;
 }

@@ -1,8 +1,8 @@
 // The application object's start, commands and end with the real main window, offscreen:
-// the command line's refusals, an unattended start, a file on the command line that cannot
-// be opened, the log lines of the start, the commands and their routing (user levels, New,
-// Open, About, the commands not built yet), the recent lists in the menus, the maintenance
-// keys, the open dialog's filters and the exit code (help, the preferences and the language:
+// the command line's refusals, a file on the command line that cannot be opened, the log
+// lines of the start, the commands and their routing (user levels, New, Open, About, the
+// commands not built yet), the recent lists in the menus, the maintenance keys, the open
+// dialog's filters and the exit code (help, the preferences and the language:
 // app_instance_prefs_test.cpp).
 #include "ui/main/app_instance.h"
 
@@ -53,13 +53,6 @@ protected:
         return false;
     }
 };
-
-// Runs the event loop's work until the condition holds or five seconds have passed.
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The menu of the menu bar that holds the command, null without one.
 QMenu* MenuWith(CMainFrame& frame, std::uint32_t command) {
@@ -231,39 +224,6 @@ TEST_F(AppInstanceTest, TheExitCodeIsTwoAfterAnErrorWasLogged) {
     GetApp().Logger().LogWarning(1412, u"x");
     GetApp().Logger().LogError(1400, u"y");
     EXPECT_EQ(app->ExitInstance(), 2);
-}
-
-// Unattended runs are not built yet: an accepted /AutoSync start shows no window, asks
-// nothing, logs why (also into a log file kept for unattended runs only) and ends by itself
-// with the error's exit code.
-TEST_F(AppInstanceTest, AnUnattendedStartShowsNoWindowLogsWhyAndEndsByItselfWithExitCodeTwo) {
-    TempDir dir;
-    const std::vector<std::vector<CString>> starts = {{u"/AutoSync", u"/data/a.kem"},
-                                                      {u"-autosync", u"/Background", u"/data/a.kem"}};
-    for (const auto& args : starts) {
-        ResetWorstSeverity();
-        log_.Clear();
-        RegistryProfile settings(*store_);
-        settings.WriteProfileInt(u"Settings", u"LogFileEnable", 1);
-        settings.WriteProfileInt(u"Settings", u"LogFileAutoSync", 1);
-        settings.WriteProfileString(u"Settings", u"LogFilePath", dir.CPath("autosync.log"));
-        MainWindowShowSpy shows;
-        gui::ScriptedPromptRunner prompts;  // nothing may be asked
-        auto app = Start(args);
-        EXPECT_TRUE(app->Plan().autoSync);
-        bool ended = false;
-        QObject::connect(app->MainFrame(), &CMainFrame::FrameClosed, [&] { ended = true; });
-        EXPECT_TRUE(ProcessEventsUntil([&] { return ended; })) << args.size();
-        EXPECT_EQ(shows.shown, 0);
-        EXPECT_FALSE(tray_.shown);
-        EXPECT_FALSE(GetApp().IsAutoSyncRunning());
-        ASSERT_EQ(log_.CountMessages(IDS_AUTOSYNC_NOT_AVAILABLE, LOG_KIND_ERROR), 1);
-        EXPECT_EQ(app->ExitInstance(), 2);
-        const std::string file = dir.ReadFile("autosync.log");
-        EXPECT_NE(file.find("\"/data/a.kem\", AutoSync is not available in this build"), std::string::npos) << file;
-        std::filesystem::remove(dir.Path("autosync.log"));
-    }
-    RegistryProfile(*store_).WriteProfileInt(u"Settings", u"LogFileEnable", 0);
 }
 
 // A file named on the command line that cannot be opened: the load's error box (the path,

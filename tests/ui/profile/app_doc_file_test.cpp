@@ -1,16 +1,20 @@
 // The profile document's files over real temporary files behind the fault injector: loading
 // with its questions, every kind of bad file, the widths of older formats; saving that fails
 // at each step and leaves the old file, Retry, the unattended failure; asking to save; a
-// read-only profile and folder; Save As over an existing file; Close.
+// read-only profile and folder; Save As over an existing file; Close; a profile another
+// running program has open.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "controls/msgbox/answer_memo.h"
 #include "engine/format/signed_stream.h"
+#include "platform/core/child_process.h"
 #include "platform/core/win_error.h"
 #include "platform/gui/prompt_runner.h"
 #include "resources/command_ids.h"
@@ -612,6 +616,43 @@ TEST_F(AppDocSaveTest, ClosingLogsTheCloseAndAWarningOnlyForUnsavedChanges) {
         if (modified) expected.push_back("1318 -3 " + ProfilePath());
         EXPECT_EQ(TakeLog(), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile another running program has open (in_use_child holds its lock): a window does
+// not open it and says why, nor saves over it; once that program is gone it opens.
+TEST_F(AppDocFileTest, AProfileAnotherProgramHasOpenIsNeitherOpenedNorSavedOver) {
+    SaveSample();
+    const CString path = Path("work.kem");
+    auto other = plat::ChildProcess::Start(WK_IN_USE_CHILD, {path.ToUtf8(), dir.Path("ready").string()});
+    ASSERT_TRUE(other);
+    for (int i = 0; i < 2000 && !dir.Exists("ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(dir.Exists("ready"));
+
+    auto doc = MakeDoc();
+    prompts.Answer(gui::IDABORT);
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_NE(prompts.Requests()[0].text.find(u"in use by another running program"), std::u16string::npos)
+        << gui::DescribeRequest(prompts.Requests()[0]);
+    EXPECT_EQ(log.CountRecords(ERROR_CATEGORY_PROGRAM, ERRCODE_PROFILE_IN_USE), 1);
+    auto fresh = MakeProfile();
+    prompts.Answer(gui::IDABORT);
+    EXPECT_FALSE(fresh->OnSaveDocument(path));
+    EXPECT_EQ(dir.ReadFile("work.kem"), sample);
+
+    other.reset();  // that program ended (killed): the profile is free
+    EXPECT_TRUE(doc->OnOpenDocument(path));
+    // A second window of this program shares the lock; another program would be refused.
+    auto second = MakeDoc();
+    EXPECT_TRUE(second->OnOpenDocument(path));
+    auto refused = plat::ChildProcess::Start(WK_IN_USE_CHILD, {path.ToUtf8(), dir.Path("ready2").string()});
+    plat::ChildExit end;
+    ASSERT_TRUE(refused && refused->Wait(end));
+    EXPECT_EQ(end.code, 3);
 }
 
 }  // namespace

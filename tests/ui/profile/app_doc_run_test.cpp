@@ -219,6 +219,20 @@ TEST_F(AppDocRunTest, TheUnattendedProfileRunSettlesAmbiguousEntriesByItsPrefere
     }
 }
 
+// The unattended best choice replaces the older of two changes: the run names the entry and
+// the version it kept, so no version goes without a line.
+TEST_F(AppDocRunTest, TheUnattendedBestChoiceNamesEveryVersionItReplaces) {
+    Conflict();  // the right side's change is the larger: it is kept
+    dir.WriteFile("left/c.txt", "new");
+    GetApp().Preferences().SetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS, 1);
+    ExpectProgressDialog(kScanDialog);
+    ExpectProgressDialog(kSyncDialog);
+    TakeLog();
+    EXPECT_EQ(doc->RunAutoSyncProfile(), RUN_FINISHED);
+    EXPECT_EQ(dir.ReadFile("left/a.txt"), "the right side");
+    EXPECT_EQ(TakeLog({1560, 1561, 1562, 1563}), (std::vector<std::string>{"1561 -3 " + Path("right/a.txt").ToUtf8()}));
+}
+
 TEST_F(AppDocRunTest, AnUnattendedRunOfAProfileThatStayedOpenScansBeforeItSynchronises) {
     ExpectProgressDialog(kScanDialog);
     doc->Rescan(Path("work.kem"), true);
