@@ -127,11 +127,7 @@ TEST_F(ProjectFileTest, TheBytesFollowTheLayoutAndReadBackEqual) {
 TEST_F(ProjectFileTest, AVersionOneFileReadsItsEightBitTextsAndSavesAsVersionTwo) {
     kit::ByteBuilder v1;
     v1.Header("Wendelkast Proj", 1, 7, 0, 0);
-    Records()
-        .Add(1, U32(1))
-        .Add(2, U32(1))
-        .Add(4, std::string("PreProcTitle\0Caf\xE9\0\0", 19))
-        .AppendTo(v1);
+    Records().Add(1, U32(1)).Add(2, U32(1)).Add(4, std::string("PreProcTitle\0Caf\xE9\0\0", 19)).AppendTo(v1);
     Records()
         .Add(1, std::string("R\xE9sum\xE9\0", 8))
         .Add(2, std::string(".\\r\xE9sum\xE9.kem\0", 14))
@@ -206,8 +202,8 @@ TEST_F(ProjectFileTest, DamagedForeignTruncatedAndTooNewFilesAreRefusedWithTheir
     }
     // Cut inside the header, the project records and each member's records, signed anew.
     const std::size_t unsigned_size = good.size() - 16;
-    for (std::size_t cut : {std::size_t(20), std::size_t(34), std::size_t(50), std::size_t(70), unsigned_size - 40,
-                            unsigned_size - 1})
+    for (std::size_t cut :
+         {std::size_t(20), std::size_t(34), std::size_t(50), std::size_t(70), unsigned_size - 40, unsigned_size - 1})
         cases.push_back({"a cut file", build("Wendelkast Prj7", 2, 2, cut), 2, 6});
     for (const Case& c : cases) {
         ProjectFileContent content;

@@ -132,6 +132,15 @@ void CAppDocTemplate::RemoveDocument(CAppDoc* document) {
     documents_.erase(it);
 }
 
+bool CAppDocTemplate::MoveDocumentTo(CAppDoc* document, CAppDocTemplate& other) {
+    auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
+    if (it == documents_.end() || &other == this) return false;
+    other.documents_.push_back(std::move(*it));
+    documents_.erase(it);
+    document->template_ = &other;
+    return true;
+}
+
 bool CAppDocTemplate::SaveAllModified() {
     for (CAppDoc* doc : Documents())
         if (!doc->SaveModified()) return false;
