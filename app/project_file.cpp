@@ -122,7 +122,14 @@ std::uint32_t ReadBody(BinaryReader& in, const CString& projectPath, ProjectFile
             in.SetFail(win32::ERROR_INVALID_DATA);
             return Fail(in, error, ERRCODE_READ_WRITE);
         }
-        member.path = content.relativePaths ? ResolveMemberPath(projectPath, stored) : stored;
+        member.path = stored;
+        if (content.relativePaths) {
+            // A relative path is resolved against the project file; an absolute one is taken in
+            // the lexical form the writer makes its relative path from, so a member's path
+            // reads back as it was read.
+            member.path = ResolveMemberPath(projectPath, stored);
+            if (member.path.StartsWith(u"/")) member.path = plat::NormalizePath(member.path);
+        }
         member.flags = records.GetInt(kFlagsRecord, 0);
         member.placement = CanonicalPlacement(placement);
         member.zOrder = std::int32_t(records.GetInt(kZOrderRecord, std::uint32_t(-1)));
@@ -171,7 +178,10 @@ bool WriteProjectData(BinaryWriter& out, const CString& projectPath, const Proje
         if (!stored || out.fail()) break;
         if (member.path.IsEmpty()) continue;
         BlobStore records;
-        const CString path = content.relativePaths ? MakeRelativePath(projectPath, member.path) : member.path;
+        // A relative path is read with '\' as a separator too (files of the Windows program):
+        // a path whose names hold a backslash is stored whole, so it reads back as it is.
+        const bool relative = content.relativePaths && member.path.Find(u'\\') == CString::npos;
+        const CString path = relative ? MakeRelativePath(projectPath, member.path) : member.path;
         stored = SetWideText(records, kTitleRecord, member.title) && SetWideText(records, kPathRecord, path) &&
                  SetU32(records, kFlagsRecord, member.flags);
         if (stored && member.open)

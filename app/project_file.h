@@ -8,7 +8,8 @@
 // 2. The project's BlobStore: record 1 the number of member record sets that follow,
 //    record 2 the relative-paths flag (1 or 0), record 4 the project preferences' blob.
 // 3. One BlobStore per member with a path, in member order: record 1 the title, record 2
-//    the path (relative to the project file when the flag is set, MakeRelativePath), record
+//    the path (relative to the project file when the flag is set, MakeRelativePath, unless a
+//    name in it holds a backslash, which a relative path is read as a separator), record
 //    3 the flags, and, only for a member whose profile is open, record 4 its frame's
 //    placement (the ten-number text of platform/core/window_placement.h) and record 5 its
 //    z-order among the open member frames (-1: none).

@@ -122,7 +122,13 @@ void CAppDocTemplate::DiscardDocument(CAppDoc* document) {
                 break;
             }
     owned.reset();
-    for (CAppMDIChild* frame : frames) delete frame;
+    // The window that was active stays so: taking a frame out must not raise another one.
+    QPointer<QMdiSubWindow> active = area_ ? area_->activeSubWindow() : nullptr;
+    for (CAppMDIChild* frame : frames) {
+        if (frame == active) active = nullptr;
+        delete frame;
+    }
+    if (area_ && active && area_->activeSubWindow() != active) area_->setActiveSubWindow(active);
 }
 
 void CAppDocTemplate::RemoveDocument(CAppDoc* document) {

@@ -12,8 +12,8 @@
 #include "platform/gui/window_pos.h"
 #include "ui/main/main_frame.h"
 #include "ui/main/mdi_client.h"
-#include "ui/project/proj_ctrl_bar.h"
 #include "ui/profile/app_doc.h"
+#include "ui/project/proj_ctrl_bar.h"
 
 CProjDoc::CProjDoc(CMainFrame* frame, CAppDocTemplate* independent, CAppDocTemplate::ViewFactory makeView)
     : independent_(independent),

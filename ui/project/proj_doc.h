@@ -64,10 +64,10 @@ class Window;
 
 // One member of a project.
 struct ProjectMember {
-    CString title;               // the profile's title
-    CString path;                // the profile file's full path; empty for one never saved
+    CString title;                // the profile's title
+    CString path;                 // the profile file's full path; empty for one never saved
     CAppDoc* document = nullptr;  // the open profile, not owned; null while not loaded
-    std::uint32_t flags = 0;     // kept as read; 0 for a new member
+    std::uint32_t flags = 0;      // kept as read; 0 for a new member
     // Its frame's placement as last saved (the ten-number text of
     // platform/core/window_placement.h); empty: none.
     CString placement;

@@ -53,8 +53,7 @@ RunResult CProjDoc::ForEachMember(const MemberList& list, std::uint32_t titleId,
     };
     if (report)
         callbacks.report = [&](std::uint32_t messageId, std::uint32_t type) { report(messageId, titleId, type); };
-    return RunMemberBatch(list.size(), options, GetApp().Preferences().GetNumber(PREF_BATCH_ERROR_REP_RATE),
-                          callbacks);
+    return RunMemberBatch(list.size(), options, GetApp().Preferences().GetNumber(PREF_BATCH_ERROR_REP_RATE), callbacks);
 }
 
 int CProjDoc::ShowBatchMessage(std::uint32_t messageId, std::uint32_t titleId, std::uint32_t type) {
@@ -73,8 +72,7 @@ int CProjDoc::ShowBatchMessage(std::uint32_t messageId, std::uint32_t titleId, s
     };
     const int answer = ShowMessageBox(setUp, nullptr, DialogParent(), messageId, type, caption.c_str(), title.c_str());
     // The report comes once the batch has returned: the main window gets it as a posted command.
-    if (answer == kReportButton && frame_)
-        frame_->PostMessage(gui::WM_COMMAND, gui::WPARAM(ID_PROJECT_REPORT));
+    if (answer == kReportButton && frame_) frame_->PostMessage(gui::WM_COMMAND, gui::WPARAM(ID_PROJECT_REPORT));
     return answer;
 }
 

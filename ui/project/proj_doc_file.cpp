@@ -44,9 +44,9 @@ CString FileName(const CString& path) {
 // them. Equal ranks keep the project's order.
 void SortForLoading(CProjDoc::MemberList& list) {
     const auto rank = [](const ProjectMember* m) -> std::int64_t {
-        if (m->zOrder < 0) return -1;                 // last
-        if (m->zOrder == 0) return 0;                 // after every other ranked frame
-        return std::int64_t(m->zOrder) + 1;           // highest first
+        if (m->zOrder < 0) return -1;        // last
+        if (m->zOrder == 0) return 0;        // after every other ranked frame
+        return std::int64_t(m->zOrder) + 1;  // highest first
     };
     std::stable_sort(list.begin(), list.end(),
                      [&](const ProjectMember* a, const ProjectMember* b) { return rank(a) > rank(b); });
@@ -123,8 +123,7 @@ bool CProjDoc::LoadMembersAfterOpen(const CString& path) {
     if (unattended) mode = app.Preferences().GetNumber(PREF_AUTO_SYNC_ON_PROJECT_OPEN);
     std::vector<MemberChoice> choices;
     for (const auto& member : members_) choices.push_back({member.get(), mode == 0 || member->wasOpen});
-    if (mode == 2 && !choices.empty() &&
-        !ChooseMembers(DialogParent(), IDS_LOAD_PROJECT_TITLE, pathName_, choices)) {
+    if (mode == 2 && !choices.empty() && !ChooseMembers(DialogParent(), IDS_LOAD_PROJECT_TITLE, pathName_, choices)) {
         FailOpen(RUN_CANCELLED);
         log_->Log(IDS_LOAD_MEMBERS, RUN_CANCELLED, path);
         return false;
@@ -149,11 +148,16 @@ bool CProjDoc::LoadMembersAfterOpen(const CString& path) {
             const int kept = document->LastScanResult();
             return kept == CAppDoc::kNoScanResult ? int(RUN_FINISHED) : kept;
         };
-        const RunResult result = unattended ? ForEachMember(list, IDS_AUTOSYNC, open, nullptr, 0)
-                                            : ForEachMember(list, IDS_LOAD_PROJECT_TITLE, open, Report(),
-                                                            kBatchAskErrorRate);
+        const RunResult result = unattended
+                                     ? ForEachMember(list, IDS_AUTOSYNC, open, nullptr, 0)
+                                     : ForEachMember(list, IDS_LOAD_PROJECT_TITLE, open, Report(), kBatchAskErrorRate);
         lastResult_ = result;
         if (result != RUN_FINISHED) log_->Log(IDS_LOAD_MEMBERS, result, path);
+        // The frames stacked in the order they loaded, the last on top: whatever a dialog or
+        // a failed load in between did to the window order, the frame that was active at the
+        // last save is the active one again.
+        for (ProjectMember* member : list)
+            if (member->document) member->document->ActivateView(false);
     }
     for (const auto& member : members_)
         if (!member->document) log_->LogWarning(IDS_MEMBER_NOT_OPEN, member->path);
@@ -231,8 +235,7 @@ bool CProjDoc::DoSave(const CString& name, bool replace) {
     CString target = name;
     if (target.IsEmpty()) {
         target = pathName_;
-        if (replace && target.IsEmpty())
-            target = ProposedSaveName(title_, kProjectExtension, LoadString(IDS_UNTITLED));
+        if (replace && target.IsEmpty()) target = ProposedSaveName(title_, kProjectExtension, LoadString(IDS_UNTITLED));
         if (!PromptDocumentFileName(target, false, false, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
                                     DialogParent(), GetApp().Settings()))
             return false;

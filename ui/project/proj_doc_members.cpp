@@ -101,8 +101,8 @@ void CProjDoc::OnMemberClosed(CAppDoc* document) {
         if (member->path.IsEmpty()) {
             // A profile never saved has nothing to load again: its member goes with it.
             Hint(PTH_REMOVE, member);
-            members_.erase(std::find_if(members_.begin(), members_.end(),
-                                        [&](const auto& m) { return m.get() == member; }));
+            members_.erase(
+                std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.get() == member; }));
         } else {
             SetModifiedFlag(true);
             Hint(PTH_COLOUR, member);
