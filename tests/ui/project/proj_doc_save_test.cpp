@@ -65,7 +65,9 @@ TEST_F(ProjectSaveTest, AFailedSaveKeepsTheOldFileAndTheProjectModifiedAndRetryS
     };
     const Case cases[] = {
         {"the temporary file cannot be made",
-         [&] { fault.FailOn(plat::FsOp::CreateTemporaryBeside, path, 5, plat::PathMatch::Exact, plat::Repeat::Always); },
+         [&] {
+             fault.FailOn(plat::FsOp::CreateTemporaryBeside, path, 5, plat::PathMatch::Exact, plat::Repeat::Always);
+         },
          false},
         {"the disk is full after 40 bytes", [&] { fault.FailWriteAfter(path, 40); }, false},
         {"the rename fails",
@@ -144,8 +146,8 @@ TEST_F(ProjectSaveTest, AFailedSaveUnderAChosenNameLeavesTheFileThere) {
 // takes the places and the order, and the project opened again shows them.
 TEST_F(ProjectSaveTest, MovingOrActivatingAMemberWindowModifiesAndSaveAndOpenBringThemBack) {
     const CString a = MakeProfile("a"), b = MakeProfile("b");
-    const CString path = WriteProject(
-        "p", {{u"a.kem", a, 0, true, Placement(10, 10, 310, 210), 1}, {u"b.kem", b, 0, true, Placement(60, 40, 360, 240), 0}});
+    const CString path = WriteProject("p", {{u"a.kem", a, 0, true, Placement(10, 10, 310, 210), 1},
+                                            {u"b.kem", b, 0, true, Placement(60, 40, 360, 240), 0}});
     auto app = Start();
     ExpectScan();
     ExpectScan();
@@ -187,7 +189,8 @@ TEST_F(ProjectSaveTest, TheSaveQuestionBeforeAClose) {
         bool closed;
         bool saved;
     };
-    for (const Case& c : {Case{gui::IDCANCEL, false, false}, Case{gui::IDNO, true, false}, Case{gui::IDYES, true, true}}) {
+    for (const Case& c :
+         {Case{gui::IDCANCEL, false, false}, Case{gui::IDNO, true, false}, Case{gui::IDYES, true, true}}) {
         CProjDoc* project = app->OpenProject(path);
         ASSERT_NE(project, nullptr);
         project->Preferences().SetText(PREF_POST_PROC_TITLE, u"Unmount");

@@ -10,8 +10,8 @@
 #include "engine/format/profile_file.h"
 #include "engine/sync_database.h"
 #include "platform/core/posix_file_system.h"
-#include "tests/ui/support/progress_fixture.h"
 #include "platform/gui/qt_convert.h"
+#include "tests/ui/support/progress_fixture.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_doc.h"
 

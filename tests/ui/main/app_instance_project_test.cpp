@@ -1,0 +1,167 @@
+// The application object's projects with the real main window, offscreen: New, Open, Close and
+// the recent projects from the menus, a project file opened by name, the title and the project
+// window, Save all, the preferences of the open project, the exit.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+
+#include "app/application.h"
+#include "app/registry_profile.h"
+#include "controls/property_sheet/tree_prop_sheet.h"
+#include "resources/command_ids.h"
+#include "resources/string_ids.h"
+#include "tests/ui/support/project_fixture.h"
+#include "ui/main/main_frame.h"
+#include "ui/profile/app_doc.h"
+#include "ui/project/proj_ctrl_bar.h"
+#include "ui/project/proj_doc.h"
+
+namespace {
+
+using project_test::MemberList;
+
+class AppProjectTest : public project_test::ProjectFixture {
+protected:
+    ~AppProjectTest() override { GetApp().RecentProjects().ReadList(RegistryProfile(*store)); }
+};
+
+// New makes an untitled project numbered from 1 and shows it in the title and the window;
+// Open asks for a file and opens it, which joins the recent projects; a recent project opens
+// by its entry, and one that fails to open leaves the list; the open project's own file gives
+// the project that is open; Close closes it.
+TEST_F(AppProjectTest, NewOpenRecentAndCloseFromTheMenus) {
+    const CString path = WriteProject("Backups", {});
+    RegistryProfile(*store).WriteProfileString(u"Recent Project List", u"Project1", dir.CPath("gone.rvo"));
+    auto app = Start();
+    CMainFrame& frame = *app->MainFrame();
+    EXPECT_FALSE(frame.QueryCommand(ID_PROJECT_CLOSE).enabled);
+    for (int id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_MRU_FIRST})
+        EXPECT_TRUE(frame.QueryCommand(id).enabled) << id;
+    EXPECT_FALSE(frame.QueryCommand(ID_PROJECT_MRU_FIRST + 1).enabled);
+
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_NEW));
+    ASSERT_NE(app->Project(), nullptr);
+    EXPECT_EQ(app->Project()->GetTitle(), u"SyncProject1");
+    EXPECT_EQ(frame.windowTitle(), "SyncProject1 - Wendelkast 8.00");
+    CProjCtrlBar& bar = *frame.ProjectBar();
+    EXPECT_TRUE(bar.Tree().isVisible());
+    EXPECT_EQ(bar.Tree().GetItemText(bar.RootItem()), u"Project \"SyncProject1\"");
+    EXPECT_TRUE(frame.QueryCommand(ID_PROJECT_CLOSE).enabled);
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_NEW));
+    EXPECT_EQ(app->Project()->GetTitle(), u"SyncProject2") << "the unmodified one closed without a word";
+
+    // Open: the file dialog, then the project; it joins the recent projects.
+    prompts.Answer(gui::IDOK, path.str());
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_OPEN));
+    ASSERT_NE(app->Project(), nullptr);
+    EXPECT_EQ(app->Project()->GetPathName(), path);
+    EXPECT_EQ(prompts.Requests().back().title, u"Wendelkast 8.00 - Load synchronization project");
+    EXPECT_EQ(frame.windowTitle(), "Backups.rvo - Wendelkast 8.00");
+    ASSERT_GE(GetApp().RecentProjects().GetCount(), 2u);
+    EXPECT_EQ(GetApp().RecentProjects()[0], path);
+    CProjDoc* open = app->Project();
+    EXPECT_EQ(app->OpenProject(u"\"" + path + u"\""), open) << "the open project's own file";
+    EXPECT_TRUE(app->OpenDocumentFile(path));
+    EXPECT_EQ(app->Project(), open);
+
+    // The recent entry of a file that is gone: the error, and it leaves the list.
+    EXPECT_EQ(GetApp().RecentProjects()[1], dir.CPath("gone.rvo"));
+    prompts.Answer(gui::IDABORT);
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_MRU_FIRST + 1));
+    EXPECT_EQ(app->Project(), nullptr) << "the open project closed first";
+    EXPECT_EQ(GetApp().RecentProjects().GetCount(), 1u);
+
+    // The recent entry of the file: it opens again.
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_MRU_FIRST));
+    ASSERT_NE(app->Project(), nullptr);
+    EXPECT_EQ(app->Project()->GetPathName(), path);
+    EXPECT_TRUE(frame.RouteCommand(ID_PROJECT_CLOSE));
+    EXPECT_EQ(app->Project(), nullptr);
+    EXPECT_EQ(frame.windowTitle(), "Wendelkast 8.00");
+    EXPECT_FALSE(bar.Tree().isVisible());
+    app->ExitInstance();
+}
+
+// A project that refuses to close (Cancel to its question) stays, and nothing else opens; the
+// recent entry that was asked for stays in the list.
+TEST_F(AppProjectTest, AProjectThatRefusesToCloseStaysAndNothingElseOpens) {
+    const CString first = WriteProject("first", {});
+    const CString second = WriteProject("second", {});
+    auto app = Start();
+    ASSERT_NE(app->OpenProject(second), nullptr);
+    ASSERT_NE(app->OpenProject(first), nullptr);
+    EXPECT_EQ(GetApp().RecentProjects()[1], second);
+    app->Project()->SetModifiedFlag(true);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(app->MainFrame()->RouteCommand(ID_PROJECT_MRU_FIRST + 1));
+    EXPECT_EQ(app->Project()->GetPathName(), first);
+    EXPECT_EQ(GetApp().RecentProjects().GetCount(), 2u);
+    app->Project()->SetModifiedFlag(false);
+    app->ExitInstance();
+}
+
+// Save all saves every independent profile, then the project's members and the project.
+TEST_F(AppProjectTest, SaveAllSavesTheProfilesThenTheProjectWithItsMembers) {
+    const CString a = MakeProfile("a"), b = MakeProfile("b");
+    const CString path = WriteProject("p", {{u"a.kem", a, 0, true, u"", -1}});
+    auto app = Start();
+    CMainFrame& frame = *app->MainFrame();
+    EXPECT_FALSE(frame.QueryCommand(ID_FILE_SAVE_ALL).enabled);
+    ExpectScan();
+    CProjDoc* project = app->OpenProject(path);
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(frame.QueryCommand(ID_FILE_SAVE_ALL).enabled);
+    ExpectScan();
+    ASSERT_TRUE(app->OpenDocumentFile(b));
+    CAppDoc* docA = project->Members()[0]->document;
+    CAppDoc* docB = app->ProfileTemplate()->Documents()[0];
+    docA->SetModifiedFlag(true);
+    docB->SetModifiedFlag(true);
+    project->SetModifiedFlag(true);
+    EXPECT_TRUE(app->HasModifiedDocuments());
+    EXPECT_TRUE(frame.RouteCommand(ID_FILE_SAVE_ALL));
+    EXPECT_FALSE(docA->IsModified());
+    EXPECT_FALSE(docB->IsModified());
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_FALSE(app->HasModifiedDocuments());
+    EXPECT_EQ(app->DocumentCount(), 2u);
+    app->ExitInstance();
+}
+
+// The preferences sheet shows the open project's pre/post page and a page per member (a note
+// for one that is not loaded).
+TEST_F(AppProjectTest, ThePreferencesShowTheProjectAndItsMembers) {
+    const CString a = MakeProfile("a");
+    const CString path =
+        WriteProject("Backups", {{u"a.kem", a, 0, true, u"", -1}, {u"b.kem", dir.CPath("b.kem"), 0, false, u"", -1}});
+    auto app = Start();
+    ExpectScan();
+    ASSERT_NE(app->OpenProject(path), nullptr);
+    std::vector<CString> titles;
+    prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+        auto* sheet = qobject_cast<TreePropSheet::CTreePropSheet*>(host.Widget());
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(sheet->GetPage(i)->GetTitle());
+        EXPECT_TRUE(app->Project()->IsBusy()) << "the sheet holds the project's stores";
+        host.EndModal(gui::IDCANCEL);
+    });
+    EXPECT_TRUE(app->MainFrame()->RouteCommand(ID_PREFERENCES));
+    const std::vector<CString> project(titles.end() - 3, titles.end());
+    EXPECT_EQ(project, (std::vector<CString>{u"Backups.rvo::Pre-/Post- Processing", u"Backups.rvo::a.kem",
+                                             u"Backups.rvo::b.kem"}));
+    EXPECT_FALSE(app->Project()->IsBusy());
+    app->ExitInstance();
+}
+
+// The exit closes the open project, logging it.
+TEST_F(AppProjectTest, TheExitClosesTheOpenProject) {
+    const CString path = WriteProject("p", {});
+    auto app = Start();
+    ASSERT_NE(app->OpenProject(path), nullptr);
+    TakeLog({IDS_CLOSE_PROJECT});
+    app->ExitInstance();
+    EXPECT_EQ(app->Project(), nullptr);
+    EXPECT_EQ(TakeLog({IDS_CLOSE_PROJECT}), std::vector<std::string>{"1050 -2 " + path.ToUtf8()});
+}
+
+}  // namespace
