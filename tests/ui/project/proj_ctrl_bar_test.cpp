@@ -85,7 +85,9 @@ TEST_F(ProjectBarTest, TheContextMenuKeepsTheItemsThatFitTheSelection) {
          false,
          with({"&Open", "Save &As...", "R&emove...\tDel", "-", "Re&scan", "&Binary Rescan", "S&ynchronize..."})},
         {"one closed member", {closed}, false, with({"&Open", "R&emove...\tDel"})},
-        {"both members", {open, closed}, false,
+        {"both members",
+         {open, closed},
+         false,
          with({"&Open", "R&emove...\tDel", "-", "Re&scan", "&Binary Rescan", "S&ynchronize..."})},
         {"the root and a member", {open}, true, {"&Report...", "-", "&Docked", "&Hide"}},
     };

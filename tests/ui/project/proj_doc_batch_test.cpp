@@ -43,8 +43,8 @@ protected:
 // report once the batch has returned.
 TEST_F(ProjectBatchTest, ReportInTheBatchMessageBringsUpTheProjectReport) {
     const CString a = MakeProfile("a");
-    const CString path = WriteProject("p", {{u"a.kem", a, 0, false, u"", -1},
-                                            {u"gone.kem", dir.CPath("gone.kem"), 0, false, u"", -1}});
+    const CString path =
+        WriteProject("p", {{u"a.kem", a, 0, false, u"", -1}, {u"gone.kem", dir.CPath("gone.kem"), 0, false, u"", -1}});
     auto app = Start();
     CProjDoc* project = app->OpenProject(path);
     ASSERT_NE(project, nullptr);
@@ -83,8 +83,8 @@ TEST_F(ProjectBatchTest, ReportInTheBatchMessageBringsUpTheProjectReport) {
 // An "I&gnore all" given to the first member's error answers the second member's same question
 // within the batch; after the batch the question is asked again.
 TEST_F(ProjectBatchTest, AForAllAnswerHoldsForTheRestOfTheBatchOnly) {
-    const CString path = WriteProject("p", {{u"x.kem", dir.CPath("x.kem"), 0, false, u"", -1},
-                                            {u"y.kem", dir.CPath("y.kem"), 0, false, u"", -1}});
+    const CString path = WriteProject(
+        "p", {{u"x.kem", dir.CPath("x.kem"), 0, false, u"", -1}, {u"y.kem", dir.CPath("y.kem"), 0, false, u"", -1}});
     auto app = Start();
     CProjDoc* project = app->OpenProject(path);
     ASSERT_NE(project, nullptr);
