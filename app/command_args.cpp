@@ -5,8 +5,13 @@ std::vector<CString> SplitCommandLine(std::u16string_view text) {
     std::u16string current;
     bool inArgument = false;  // an argument has begun (also an empty quoted one)
     bool quoted = false;
-    for (char16_t c : text) {
-        if (c == u'"') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\\' && i + 1 < text.size() && text[i + 1] == u'"') {
+            current.push_back(u'"');
+            inArgument = true;
+            ++i;
+        } else if (c == u'"') {
             quoted = !quoted;
             inArgument = true;
         } else if (!quoted && (c == u' ' || c == u'\t')) {

@@ -11,8 +11,11 @@
 #include "platform/core/cstring.h"
 
 // Blanks and tabs separate arguments; a double quote starts or ends a group in which blanks
-// are kept, and is itself dropped ("a b" is one argument, "" an empty one). Nothing else is
-// special.
+// are kept, and is itself dropped ("a b" is one argument, "" an empty one). A group left open
+// runs to the end of the text. A backslash directly before a double quote makes that quote a
+// literal one, inside a group or outside (say \"hi\" gives say and "hi"); every other
+// backslash is itself (a\b stays a\b, and a\\" is a\ and a literal quote). Nothing else is
+// special: no variables, no globs, no command separators.
 std::vector<CString> SplitCommandLine(std::u16string_view text);
 
 // The comparison tool's arguments: the template split first, then in each argument "%l"

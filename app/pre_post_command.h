@@ -5,6 +5,10 @@
 
 #include "platform/core/cstring.h"
 
+// When a project's command runs: before its member profiles are loaded (pre-processing, at
+// the open) or once the project and its profiles were saved (post-processing, at the close).
+enum class PrePostStage { Pre, Post };
+
 struct PrePostCommand {
     bool enable = false;
     bool noWait = false;  // started without waiting for its end (its exit code is never judged)

@@ -12,6 +12,12 @@ target_link_libraries(wk_common INTERFACE Threads::Threads)
 
 if(WK_SANITIZE)
   target_compile_options(wk_common INTERFACE -fsanitize=${WK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # GCC 12 reports maybe-uninitialized inside the standard library's own templates
+  # (std::regex's automaton, std::function) once the address sanitizer instruments them; the
+  # plain build keeps the warning, where it is reliable.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND WK_SANITIZE MATCHES "address")
+    target_compile_options(wk_common INTERFACE -Wno-maybe-uninitialized)
+  endif()
   target_link_options(wk_common INTERFACE -fsanitize=${WK_SANITIZE})
 endif()
 

@@ -206,7 +206,7 @@ enum PrefStringId : std::uint32_t {
     IDS_PREF_PROFILES = 1040,  // the node of the open profiles
     IDS_PREF_AUTOSYNC = 1047,
     IDS_PREF_LOG = 1051,
-    IDS_PREF_PRE_POST = 1058,  // also the pre/post page's caption
+    IDS_PREF_PRE_POST = 1058,  // also the pre/post page's caption, the run's caption and log title
     IDS_MAINTENANCE_CAPTION = 1031,
     IDS_PREFERENCES_CAPTION = 1036,
     IDS_LOAD_HELP_FILE = 1032,
@@ -217,7 +217,7 @@ enum PrefStringId : std::uint32_t {
     IDS_NO_HELP_FOR_LANGUAGE = 1103,
     IDS_LANGUAGE_NEXT_START = 1212,
     IDS_PROFILE_NOT_LOADED = 1220,
-    IDS_PRE_POST_BAD_EXIT = 1228,  // "... bad exit code %u (OK:%u)."
+    IDS_PRE_POST_BAD_EXIT = 1228,  // "... bad exit code %u (OK:%u)." (the page's Test and the run's log)
     IDS_PRE_POST_SUCCESS = 1229,   // "... with exit code %u."
     IDS_MISSING_HELP_FILE = 1408,
     IDS_HELP_FILE_NOT_VALID = 1409,
@@ -228,4 +228,15 @@ enum PrefStringId : std::uint32_t {
     IDS_LANGUAGE_MENU_REFUSED = 1533,
     IDS_LANGUAGE_KIND_IGNORED = 1534,
     IDS_PREF_EMPTY_PAGE = 1535,  // the sheet's text for a node without a page ("%s": the node)
+};
+
+// The Quickstart dialog, the project selection and the pre- and post-processing.
+enum ProjectStringId : std::uint32_t {
+    IDS_QUICKSTART_TEXTS = 158,  // the Quickstart rows' texts, one a line
+    IDS_KEEP_RECENT_REMOVALS = 1108,
+    IDS_PREPOST_CONFIRM_PRE = 1540,   // the question before an unconfirmed command at the open
+    IDS_PREPOST_CONFIRM_POST = 1541,  // ... at the close
+    IDS_PREPOST_DECLINED = 1542,      // the warning when the user said No
+    IDS_PREPOST_UNCONFIRMED_UNATTENDED = 1543,
+    IDS_PREPOST_NOT_RUN = 1544,  // the run's window could not be shown
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/child_reaper.h"
 #include "platform/core/win_error.h"
 
 extern char** environ;
@@ -152,11 +153,91 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program, co
         SetLastError(Win32FromErrno(rc));
         return nullptr;
     }
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, OnDrop::Kill));
+}
+
+namespace {
+
+// path taken against base when it is relative and a base is given.
+std::string Against(const std::string& base, const std::string& path) {
+    if (path.empty() || path.front() == '/' || base.empty()) return path;
+    return base.back() == '/' ? base + path : base + "/" + path;
+}
+
+// This process's directory, empty when it cannot be read.
+std::string CurrentDirectory() {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return {};
+    std::string out(cwd);
+    std::free(cwd);
+    return out;
+}
+
+}  // namespace
+
+CommandPlace PlaceCommand(const std::string& program, const std::string& directory, const std::string& workDirectory) {
+    CommandPlace place;
+    place.program = program.find('/') == std::string::npos ? program : Against(workDirectory, program);
+    place.directory = directory.empty() ? workDirectory : Against(workDirectory, directory);
+    return place;
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::StartCommand(const std::vector<std::string>& argv,
+                                                         const std::string& directory,
+                                                         const std::string& workDirectory) {
+    if (argv.empty() || argv.front().empty()) {
+        SetLastError(win32::ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const CommandPlace place = PlaceCommand(argv.front(), directory, workDirectory);
+    std::string file = FindProgram(place.program);
+    if (file.empty()) {
+        SetLastError(Win32FromErrno(errno));
+        return nullptr;
+    }
+    // A file found relative to this process's directory (a relative PATH entry, a relative
+    // program without a work directory) must not be looked for again in the child's.
+    if (file.front() != '/') file = Against(CurrentDirectory(), file);
+    if (!place.directory.empty()) {
+        struct stat st {};
+        if (::stat(place.directory.c_str(), &st) != 0) {
+            const int error = errno;
+            SetLastError(error == ENOENT ? Win32FromErrno(ENOENT, ErrnoContext::Other, false) : Win32FromErrno(error));
+            return nullptr;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            SetLastError(Win32FromErrno(ENOTDIR));
+            return nullptr;
+        }
+    }
+    FileActions fa;
+    int rc = Redirect(fa, 0, {});
+    if (rc == 0 && !place.directory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&fa.actions, place.directory.c_str());
+    // Whatever this process holds open (the settings database, log files, sockets) stays ours.
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
+    if (rc != 0) {
+        SetLastError(Win32FromErrno(rc));
+        return nullptr;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    rc = posix_spawn(&pid, file.c_str(), &fa.actions, nullptr, args.data(), environ);
+    if (rc != 0) {
+        SetLastError(Win32FromErrno(rc));
+        return nullptr;
+    }
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, OnDrop::Release));
 }
 
 ChildProcess::~ChildProcess() {
     if (reaped_) return;
+    if (onDrop_ == OnDrop::Release) {
+        ReapInBackground(pid_);
+        return;
+    }
     ::kill(pid_, SIGKILL);
     ChildExit ignored;
     Reap(true, ignored);
@@ -174,11 +255,11 @@ bool ChildProcess::Signal(int signal) {
     return true;
 }
 
-bool ChildProcess::Wait(ChildExit& out) { return Reap(true, out); }
+bool ChildProcess::Wait(ChildExit& out) { return Reap(true, out) == ChildState::Ended; }
 
-bool ChildProcess::HasEnded(ChildExit& out) { return Reap(false, out); }
+ChildState ChildProcess::Poll(ChildExit& out) { return Reap(false, out); }
 
-bool ChildProcess::Reap(bool block, ChildExit& out) {
+ChildState ChildProcess::Reap(bool block, ChildExit& out) {
     if (!reaped_) {
         int status = 0;
         pid_t r;
@@ -187,16 +268,16 @@ bool ChildProcess::Reap(bool block, ChildExit& out) {
         } while (r < 0 && errno == EINTR);
         if (r < 0) {
             SetLastError(Win32FromErrno(errno));
-            return false;
+            return ChildState::Failed;
         }
-        if (r == 0) return false;  // still running (only without blocking)
+        if (r == 0) return ChildState::Running;  // only without blocking
         reaped_ = true;
         exit_.exited = WIFEXITED(status);
         exit_.code = exit_.exited ? WEXITSTATUS(status) : 0;
         exit_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     out = exit_;
-    return true;
+    return ChildState::Ended;
 }
 
 }  // namespace plat

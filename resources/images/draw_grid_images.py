@@ -21,8 +21,12 @@ plan-row-images.png (bitmap 139): 30 images of 16 x 16, the row images of the pl
   4 done                 11 cancelled            23 delete on the right (confirmation)
   5 ambiguous            14 protected entries    26 ambiguous entries need the user
   6 delete               (the report's header)  27 something to do (the report's row)
-                         24 files and folders   28 folder that could not be listed
-                            together (a sum)    the others are not used (empty)
+                         15 a box not ticked     28 folder that could not be listed
+                         16 a ticked box         the others are not used (empty)
+                         24 files and folders
+                            together (a sum)
+The ticked and the empty box are the project selection's member rows (chosen or not); the
+first images are the plan grid's folders, so the boxes lie where no other image is.
 
 Shapes are in pixel coordinates of one image; the shapes, the renderer (4 x 4 samples per
 pixel) and the PNG writer are those of draw_icons.py.
@@ -244,6 +248,20 @@ def intervention():
     ]
 
 
+# The project selection: a member chosen (a ticked box) or not (an empty box).
+def check_box(ticked):
+    layers = [
+        (rounded_rect(2.0, 2.0, 14.0, 14.0, 1.2), SLATE),
+        (rounded_rect(3.1, 3.1, 12.9, 12.9, 0.6), WHITE),
+    ]
+    if ticked:
+        layers += [
+            (segment(4.6, 8.2, 7.0, 10.8, 1.15), GREEN),
+            (segment(7.0, 10.8, 11.6, 5.0, 1.15), GREEN),
+        ]
+    return layers
+
+
 # The report: the protected entries' column, the sum of files and folders, and a profile with
 # something to do (arrows both ways on a blue disc).
 def protected_entries():
@@ -278,8 +296,9 @@ def pending():
 ROW_IMAGES = {
     0: open_folder(), 1: closed_folder(), 2: file_page(), 3: failed(), 4: done(), 5: ambiguous(),
     6: delete(), 7: arrow(True), 8: arrow(False), 9: equal(), 10: skip(), 11: cancelled(),
-    12: executed(), 13: prepared(), 14: protected_entries(), 17: running(), 22: delete_on_side(True),
-    23: delete_on_side(False), 24: sum_sign(), 26: intervention(), 27: pending(), 28: unlistable_folder(),
+    12: executed(), 13: prepared(), 14: protected_entries(), 15: check_box(False), 16: check_box(True),
+    17: running(), 22: delete_on_side(True), 23: delete_on_side(False), 24: sum_sign(), 26: intervention(),
+    27: pending(), 28: unlistable_folder(),
 }
 
 

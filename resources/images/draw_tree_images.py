@@ -4,9 +4,13 @@
     python3 resources/images/draw_tree_images.py
 
 tree-images.png (bitmap 183): 11 images of 16 x 16:
-  0 a member profile (a sheet with the program's arrows)   8 the log's own lines (a written sheet)
-  1 the project (a folder holding profiles)                 9 an ordinary log entry (a pointer)
-  2 to 7 not used (empty)                                  10 an error entry (a red disc with a cross)
+  0 a member profile (a sheet with the program's arrows)   6 Quickstart (a lightning bolt)
+  1 the project (a folder holding profiles)                 7 not used (empty)
+  2 create new (a blank sheet with a green plus)            8 the log's own lines (a written sheet)
+  3 open from file (an open folder)                         9 an ordinary log entry (a pointer)
+  4 a recent project (the project with a clock)             10 an error entry (a red disc with a cross)
+  5 a recent profile (the profile with a clock)
+Images 0 to 6 are also the Quickstart dialog's: 0 the profile section, 1 the project section.
 
 Shapes are in unit coordinates of one image; the shapes, the renderer and the PNG writer are
 those of draw_icons.py. The green of the mask colour (0, 255, 0) is never used, since image
@@ -59,7 +63,47 @@ def log_error():
     ]
 
 
-TREE_IMAGES = {0: profile(), 1: project(), 8: log_notice(), 9: log_entry(), 10: log_error()}
+def create_new():
+    green = hex_colour("#2e9e48")
+    return page(None) + [
+        (disc(0.70, 0.70, 0.27), WHITE),
+        (disc(0.70, 0.70, 0.23), green),
+        (segment(0.57, 0.70, 0.83, 0.70, 0.045), WHITE),
+        (segment(0.70, 0.57, 0.70, 0.83, 0.045), WHITE),
+    ]
+
+
+def open_folder():
+    return [
+        (rounded_rect(0.04, 0.16, 0.46, 0.36, 0.05), hex_colour("#8a6408")),
+        (rounded_rect(0.04, 0.26, 0.84, 0.90, 0.06), hex_colour("#8a6408")),
+        (rounded_rect(0.07, 0.29, 0.81, 0.87, 0.05), hex_colour("#f0c04a")),
+        (polygon([(0.22, 0.46), (0.98, 0.46), (0.84, 0.90), (0.04, 0.90)]), hex_colour("#8a6408")),
+        (polygon([(0.26, 0.50), (0.92, 0.50), (0.81, 0.86), (0.10, 0.86)]), hex_colour("#f8dc8a")),
+    ]
+
+
+def clock(cx=0.72, cy=0.72, r=0.27):
+    slate = hex_colour("#3a5a86")
+    return [
+        (disc(cx, cy, r), slate),
+        (disc(cx, cy, r - 0.05), WHITE),
+        (segment(cx, cy, cx, cy - r + 0.10, 0.035), slate),
+        (segment(cx, cy, cx + r - 0.11, cy + 0.04, 0.035), slate),
+    ]
+
+
+def quickstart():
+    return [
+        (polygon([(0.58, 0.02), (0.18, 0.56), (0.46, 0.56), (0.36, 0.98), (0.82, 0.40), (0.54, 0.40),
+                  (0.70, 0.02)]), hex_colour("#c0392b")),
+        (polygon([(0.60, 0.08), (0.26, 0.52), (0.52, 0.52), (0.44, 0.86), (0.74, 0.44), (0.48, 0.44),
+                  (0.64, 0.08)]), hex_colour("#f39c12")),
+    ]
+
+
+TREE_IMAGES = {0: profile(), 1: project(), 2: create_new(), 3: open_folder(), 4: project() + clock(),
+               5: profile() + clock(), 6: quickstart(), 8: log_notice(), 9: log_entry(), 10: log_error()}
 
 
 def main():

@@ -17,7 +17,7 @@ std::vector<std::string> U8(const std::vector<CString>& args) {
 
 using Args = std::vector<std::string>;
 
-TEST(CommandArgs, BlanksSeparateAndDoubleQuotesGroup) {
+TEST(CommandArgs, BlanksSeparateDoubleQuotesGroupAndABackslashMakesAQuoteLiteral) {
     struct Case {
         const char16_t* text;
         Args args;
@@ -32,6 +32,15 @@ TEST(CommandArgs, BlanksSeparateAndDoubleQuotesGroup) {
         {u"\"\" a", {"", "a"}},
         {u"'a b' $HOME;*", {"'a", "b'", "$HOME;*"}},
         {u"\"unclosed group", {"unclosed group"}},
+        {u"a \"open to the end\t", {"a", "open to the end\t"}},
+        // A literal double quote: a backslash before it, in a group or outside.
+        {u"say \\\"hi\\\"", {"say", "\"hi\""}},
+        {u"\"a \\\"b\\\" c\" d", {"a \"b\" c", "d"}},
+        {u"\\\"", {"\""}},
+        // Any other backslash is itself.
+        {u"C:\\dir\\file a\\ b", {"C:\\dir\\file", "a\\", "b"}},
+        {u"a\\\\\"", {"a\\\""}},
+        {u"end\\", {"end\\"}},
     };
     for (const Case& c : cases) EXPECT_EQ(U8(SplitCommandLine(c.text)), c.args) << CString(c.text).ToUtf8();
 }

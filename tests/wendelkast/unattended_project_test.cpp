@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/pre_post_confirm.h"
 #include "app/preferences.h"
 #include "app/project_file.h"
+#include "app/registry_profile.h"
 #include "engine/error_info.h"
 #include "platform/core/posix_file_system.h"
+#include "platform/core/settings_store.h"
 #include "tests/engine/support/two_way_pair.h"
 #include "tests/wendelkast/program.h"
 
@@ -29,8 +32,7 @@ protected:
     // A project of the profiles, saved beside the sandbox's files.
     CString WriteProject(const std::vector<CString>& profiles, const CProjectPreferences& preferences = {}) {
         ProjectFileContent content;
-        for (const CString& profile : profiles)
-            content.members.push_back({profile, profile, 0, true, u"", -1});
+        for (const CString& profile : profiles) content.members.push_back({profile, profile, 0, true, u"", -1});
         const CString path = sandbox.dir.CPath("backup.rvo");
         ErrorInfo error;
         EXPECT_TRUE(SaveProjectFile(plat::PosixFs(), path, content, preferences, {8, 0, 0}, error));
@@ -78,6 +80,43 @@ TEST_F(UnattendedProject, TheMembersAreSynchronisedAndTheProjectSaved) {
     const Outcome again = e2e::Run(sandbox, {"/AutoSync", project.ToUtf8()});
     EXPECT_EQ(again.code, 0) << Describe(again);
     EXPECT_TRUE(Has(again.err, "No need to sync, nothing to process.")) << again.err;
+}
+
+// A project whose pre-processing command leaves a marker file: unconfirmed, nobody is there
+// to confirm it, so it does not run, the open fails and the exit is 2 with nothing
+// synchronised; once the user confirmed it, it runs before the members are synchronised.
+TEST_F(UnattendedProject, ThePreProcessingCommandRunsOnlyOnceConfirmed) {
+    TwoWayPair pair(Backend::Posix);
+    pair.Start(Tree{{"a.txt", "alpha"}});
+    if (HasFatalFailure()) return;
+    pair.left.Write("a.txt", "changed", T(100));
+    const std::string marker = sandbox.dir.Path("mounted").string();
+    PrePostCommand command;
+    command.enable = true;
+    command.title = u"Mount";
+    command.command = u"/bin/sh -c \"echo ran >> '" + CString::FromUtf8(marker) + u"'\"";
+    CProjectPreferences preferences;
+    preferences.SetPreProcessing(command);
+    const CString project = WriteProject({pair.profile}, preferences);
+
+    const Outcome refused = e2e::Run(sandbox, {"/AutoSync", project.ToUtf8()});
+    ASSERT_TRUE(refused.ended) << Describe(refused);
+    EXPECT_EQ(refused.code, 2) << Describe(refused);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(pair.right.Read().Find("a.txt")->bytes, "alpha");
+
+    {
+        plat::SettingsOpenStatus status;
+        auto store = plat::SettingsStore::Open(CString::FromUtf8(sandbox.registry), status);
+        ASSERT_TRUE(status.IsKept());
+        RegistryProfile settings(*store);
+        ASSERT_TRUE(ConfirmPrePostCommand(settings, project, PrePostStage::Pre, command));
+    }
+    const Outcome run = e2e::Run(sandbox, {"/AutoSync", project.ToUtf8()});
+    ASSERT_TRUE(run.ended) << Describe(run);
+    EXPECT_EQ(run.code, 1) << Describe(run);
+    EXPECT_EQ(e2e::ReadBytes(marker), "ran\n");
+    EXPECT_EQ(pair.right.Read().Find("a.txt")->bytes, "changed");
 }
 
 // A damaged project file: the error is logged, nothing is synchronised or written, exit 2.

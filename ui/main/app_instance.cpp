@@ -398,8 +398,11 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
         {ID_HELP_TOPICS, [](A& a, int) { a.WinHelp(); }},
         // The help on the command itself, asked through the help hook like F1 anywhere.
         {ID_HELP_SHORTCUTS, [](A&, int id) { gui::AskHelp(gui::CommandHelpContext(id)); }},
-        // Their windows are not built yet: no handler, so they show disabled.
-        {ID_QUICKSTART, nullptr},
+        {ID_QUICKSTART,
+         [](A& a, int) {
+             a.OnQuickstart();
+             a.RestoreAfterOpening();
+         }},
         {ID_PROJECT_NEW, [](A& a, int) { a.OpenProject(CString()); }},
         {ID_PROJECT_OPEN, [](A& a, int) { a.OnProjectOpen(); }},
         {ID_PROJECT_CLOSE, [](A& a, int) { a.CloseProject(); }, [](A& a, UI& ui) { ui.Enable(a.project_ != nullptr); }},

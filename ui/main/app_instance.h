@@ -37,11 +37,10 @@
 // sequence, New and Open profile (Open takes several files, opened in the dialog's order until
 // one fails), New, Open and Close project and the recent projects (app_instance_project.cpp),
 // About, the recent files, the help page and the help on the shortcuts (through the help
-// hook), the preferences (at the user level's mode) and the maintenance settings; New and Open
-// profile, Open project and a recent file or project bring the window back from the
-// notification area (not during an unattended run). Commands it does not take go to the open
-// project (CProjDoc's table). Quickstart comes with its own window: until then its row has no
-// handler, so it shows disabled and does nothing.
+// hook), the preferences (at the user level's mode), the maintenance settings and Quickstart;
+// New and Open profile, Open project, a recent file or project and Quickstart bring the window
+// back from the notification area (not during an unattended run). Commands it does not take
+// go to the open project (CProjDoc's table).
 //
 // Projects: at most one is open (CProjDoc, owned here). Opening another, or a new one, first
 // closes the open one (its save question; a refusal keeps it and opens nothing). A project
@@ -187,6 +186,9 @@ protected:
     gui::CommandTarget* NextCommandTarget() const override;
 
 private:
+    // The Quickstart dialog over the recent lists, then its choice: a new or opened project or
+    // profile through its command, a recent file opened, or run unattended (AutoSync).
+    void OnQuickstart();
     void RestoreAfterOpening();
     void OnProjectOpen();
     void OnRecentProject(int id);

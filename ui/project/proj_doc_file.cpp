@@ -24,6 +24,7 @@
 #include "ui/profile/app_doc.h"
 #include "ui/profile/wait_cursor.h"
 #include "ui/project/member_choice.h"
+#include "ui/project/pre_post_run.h"
 #include "ui/project/proj_doc.h"
 
 namespace {
@@ -265,7 +266,17 @@ bool CProjDoc::RunPostProcessing() {
     return true;
 }
 
-bool CProjDoc::RunPrePostCommand(bool, const PrePostCommand& command) { return !command.enable; }
+bool CProjDoc::RunPrePostCommand(bool pre, const PrePostCommand& command) {
+    PrePostProject project;
+    project.title = title_;
+    project.path = pathName_;
+    project.logger = log_;
+    project.parent = DialogParent();
+    project.askOnError = [this](const ErrorInfo& record, std::uint32_t captionId) {
+        return AskOnError(record, captionId);
+    };
+    return ::RunPrePostCommand(project, pre ? PrePostStage::Pre : PrePostStage::Post, command);
+}
 
 void CProjDoc::OnCloseDocument() {
     if (IsBusy()) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 
@@ -59,6 +61,11 @@ ScriptedPromptRunner& ScriptedPromptRunner::Inspect(Inspector inspector) {
     return *this;
 }
 
+ScriptedPromptRunner& ScriptedPromptRunner::RunToEnd(Inspector inspector, int timeoutMs) {
+    steps_.push_back({{}, std::move(inspector), true, timeoutMs});
+    return *this;
+}
+
 ScriptedPromptRunner& ScriptedPromptRunner::EscapeUnscripted() {
     escapeUnscripted_ = true;
     return *this;
@@ -73,7 +80,25 @@ PromptAnswer ScriptedPromptRunner::Run(const PromptRequest& request, PromptHost&
     } else {
         Step step = std::move(steps_.front());
         steps_.pop_front();
-        if (!step.inspector) {
+        if (step.toEnd) {
+            // As below, the callback and the wait start once the loop runs.
+            QTimer timer;
+            timer.setSingleShot(true);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (step.inspector && host.IsModalRunning()) step.inspector(request, host);
+                QElapsedTimer clock;
+                clock.start();
+                while (host.IsModalRunning() && clock.elapsed() < step.timeoutMs)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+                if (host.IsModalRunning()) {
+                    ADD_FAILURE() << "the " << DescribeRequest(request) << " did not end by itself";
+                    host.EndModal(NoWindowAnswer(request));
+                }
+            });
+            timer.start(0);
+            answer.id = host.RunModal();
+            answer.text = host.ResultText();
+        } else if (!step.inspector) {
             answer = step.answer;
             if (!request.buttons.empty() && std::none_of(request.buttons.begin(), request.buttons.end(),
                                                          [&](const PromptButton& b) { return b.id == answer.id; })) {

@@ -10,7 +10,12 @@
 //     inside the loop with the request and the host, looks at the window (host.Widget()),
 //     may save a screenshot, and ends it (host.EndModal, a key press or a click). A window the
 //     callback leaves open is ended with NoWindowAnswer and fails the test, and so does a
-//     window that ends before the callback could see it.
+//     window that ends before the callback could see it;
+//   - RunToEnd(callback, ms): the window runs until it ends by itself (a dialog whose work
+//     ends it); the callback, when given, is called inside the loop first (while the window
+//     still runs) and may look at it or press something. A window that ends during its own
+//     set-up is fine (the callback is then not called); one still running after ms
+//     milliseconds of processing events is ended with NoWindowAnswer and fails the test.
 // A request with no step left fails the test and is answered with NoWindowAnswer (the escape
 // id, else 0), so a test never blocks; after EscapeUnscripted it is answered so without failing
 // (a test that cannot know which of its steps ask, such as a walk over every command). Steps
@@ -42,6 +47,7 @@ public:
 
     ScriptedPromptRunner& Answer(int id, std::u16string text = {});
     ScriptedPromptRunner& Inspect(Inspector inspector);
+    ScriptedPromptRunner& RunToEnd(Inspector inspector = {}, int timeoutMs = 20000);
     // From now on a request with no step left is answered with NoWindowAnswer, as Escape
     // would answer it, and recorded; the test goes on.
     ScriptedPromptRunner& EscapeUnscripted();
@@ -56,6 +62,8 @@ private:
     struct Step {
         PromptAnswer answer;
         Inspector inspector;  // set: show the window and call it
+        bool toEnd = false;   // run the window until it ends by itself
+        int timeoutMs = 0;
     };
 
     ScopedPromptRunner installed_;

@@ -10,6 +10,7 @@
 
 #include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_tree_cell.h"
+#include "controls/grid/grid_tree_item_cell.h"
 #include "controls/grid/in_place_edit.h"
 #include "controls/grid/tree_column.h"
 #include "platform/gui/system_metrics.h"
@@ -515,6 +516,45 @@ TEST(TreePicture, OutlineExpandedAndPartlyCollapsed) {
     tree.TreeToggle(2);
     tree.TreeToggle(6);
     EXPECT_TRUE(SaveScreenshot(owner, "grid_tree_partly_collapsed"));
+}
+
+}  // namespace
+
+// Item cells: each row of the outline keeps its own colour, data and font, where plain tree
+// cells share the column's; a row without a font of its own shows the column's.
+namespace {
+
+TEST(TreeItemCells, EachRowKeepsItsOwnColourDataAndFont) {
+    RecordingOwner owner;
+    CGridCtrl* grid = new CGridCtrl(3, 1, 0, 0, &owner);
+    CTreeColumn tree;
+    const std::uint8_t levels[] = {kTreeShown | 1, kTreeShown | 2, kTreeShown | 2};
+    ASSERT_TRUE(tree.TreeSetup(grid, 0, 3, 0, levels, 3, true, false, nullptr, 0, nullptr, CGridTreeItemCell::kClass));
+    ASSERT_EQ(grid->GetCell(1, 0)->GetRuntimeClass().name, std::string("CGridTreeItemCell"));
+    gui::LogFont bold;
+    bold.weight = gui::FW_BOLD;
+    gui::LogFont shared;
+    shared.italic = true;
+    tree.SetTreeFont(&shared);
+    grid->SetItemFgColour(0, 0, gui::RGB(255, 0, 0));
+    grid->SetItemFont(0, 0, &bold);
+    for (int row = 0; row < 3; ++row) grid->SetItemData(row, 0, 0x1000 + row);
+    grid->SetItemFgColour(2, 0, 0x7F7F7F);
+
+    EXPECT_EQ(grid->GetItemFgColour(0, 0), gui::RGB(255, 0, 0));
+    EXPECT_EQ(grid->GetItemFgColour(1, 0), gui::CLR_DEFAULT);
+    EXPECT_EQ(grid->GetItemFgColour(2, 0), 0x7F7F7Fu);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(grid->GetItemData(row, 0), 0x1000 + row);
+    ASSERT_NE(grid->GetItemFont(0, 0), nullptr);
+    EXPECT_EQ(grid->GetItemFont(0, 0)->weight, gui::FW_BOLD);
+    ASSERT_NE(grid->GetItemFont(1, 0), nullptr);
+    EXPECT_TRUE(grid->GetItemFont(1, 0)->italic);
+    EXPECT_EQ(tree.GetTreeTextClr(), gui::CLR_DEFAULT) << "the column's shared colour stays";
+    // Emptied, a cell forgets its own settings.
+    grid->GetCell(0, 0)->Reset();
+    EXPECT_EQ(grid->GetItemFgColour(0, 0), gui::CLR_DEFAULT);
+    EXPECT_EQ(grid->GetItemData(0, 0), 0);
+    EXPECT_TRUE(grid->GetItemFont(0, 0)->italic);
 }
 
 }  // namespace

@@ -183,3 +183,54 @@ TEST(PromptRunnerTest, ACallbackThatLeavesTheWindowOpenFails) {
         "the test callback left the dialog \"\"");
     EXPECT_EQ(result, IDCANCEL);
 }
+
+namespace {
+
+// A dialog that ends itself: after `afterMs` of its loop (0: during its own set-up).
+class EndsByItself : public Dialog {
+public:
+    explicit EndsByItself(int afterMs) : afterMs_(afterMs) {}
+
+protected:
+    bool OnInitDialog() override {
+        resize(120, 40);
+        if (afterMs_ == 0)
+            EndDialog(5);
+        else if (afterMs_ > 0)
+            SetTimer(1, afterMs_);
+        return true;
+    }
+    void OnTimer(std::uintptr_t) override { EndDialog(6); }
+
+private:
+    int afterMs_;
+};
+
+}  // namespace
+
+// RunToEnd lets a dialog run until it ends by itself, ended during its set-up or later; the
+// callback sees it running first; one that never ends fails after the time given.
+TEST(PromptRunnerTest, RunToEndWaitsForTheWindowsOwnEnd) {
+    ScriptedPromptRunner prompts;
+    bool looked = false;
+    prompts.RunToEnd([&](const PromptRequest&, PromptHost& host) { looked = host.IsModalRunning(); });
+    EndsByItself later(50);
+    EXPECT_EQ(later.DoModal(), 6);
+    EXPECT_TRUE(looked);
+    looked = false;
+    prompts.RunToEnd([&](const PromptRequest&, PromptHost&) { looked = true; });
+    EndsByItself atOnce(0);
+    EXPECT_EQ(atOnce.DoModal(), 5);
+    EXPECT_FALSE(looked) << "a window that ended in its set-up has nothing to show";
+
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPromptRunner stuck;
+            stuck.RunToEnd({}, 100);
+            EndsByItself never(-1);
+            result = never.DoModal();
+        },
+        "did not end by itself");
+    EXPECT_EQ(result, IDCANCEL);
+}

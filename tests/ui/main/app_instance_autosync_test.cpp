@@ -24,6 +24,7 @@
 #include "tests/engine/support/kit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/support/progress_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc.h"
@@ -69,7 +70,11 @@ protected:
         instance->UseSettingsStore(store_.get());
         instance->UseTrayIcon(std::make_unique<StandInTray>(tray_));
         if (headlessLog_) instance->UseLogStream(headlessLog_);
-        EXPECT_EQ(instance->InitInstance(args), expectStarted);
+        {
+            // A start without a file opens the Quickstart: answered Cancel unseen.
+            SkipQuickstart skip;
+            EXPECT_EQ(instance->InitInstance(args), expectStarted);
+        }
         // A balloon the run waits for is cut short: the test reads what was shown.
         if (instance->MainFrame()) {
             auto* cut = new QTimer(instance->MainFrame());
@@ -206,7 +211,11 @@ TEST_F(AutoSyncTest, TheOutcomeDecidesTheReportAndWhetherTheProgramStays) {
         if (c.answer) prompts.Answer(c.answer);
         // Closing the documents after the run asks to save them: the run is over.
         if (c.question == closeDocs.c_str() && c.answer == gui::IDOK) prompts.Answer(gui::IDYES);
+        // The program that stays with nothing open starts over from the Quickstart dialog.
+        const bool quickstart = c.result && !c.documentOpen;
+        if (quickstart) prompts.Answer(gui::IDCANCEL);
         EXPECT_EQ(app->RunAutoSync(path, c.closeAfter), c.result);
+        EXPECT_EQ(!prompts.Requests().empty() && prompts.Requests().back().dialogId == 166, quickstart);
 
         EXPECT_FALSE(GetApp().IsAutoSyncRunning());
         EXPECT_TRUE(frame.StatusPane(CMainFrame::kPaneAutoSync)->text().trimmed().isEmpty());

@@ -23,6 +23,7 @@
 #include "resources/command_ids.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/dialogs/prompt_file_name.h"
 #include "ui/main/app_instance.h"
@@ -59,6 +60,12 @@ public:
     }
     ~AppInstanceDocsTest() override { GetApp().RecentFiles().ReadList(RegistryProfile(*store)); }
 
+    // The program started without a file (the Quickstart it opens answered Cancel).
+    bool StartWithoutQuickstart() {
+        SkipQuickstart skip;
+        return app.InitInstance({});
+    }
+
     std::size_t SaveQuestions() const {
         std::size_t n = 0;
         for (const auto& r : prompts.Requests()) n += r.text.find(u"Save profile changes") != std::u16string::npos;
@@ -71,7 +78,7 @@ public:
 };
 
 TEST_F(AppInstanceDocsTest, OneSaveAllAnswersEveryDocumentAndOpenedFilesAreRecent) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     ExpectProgressDialog(kScanDialog);
@@ -92,7 +99,7 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
     dir.WriteFile("left/photos/beach.jpg", "holiday");
     dir.WriteFile("right/docs/budget.ods", "budget");
     app.UseViewFactory([] { return static_cast<CDocView*>(new CAppView); });  // the program's own view
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     app.MainFrame()->resize(1000, 700);
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
@@ -117,7 +124,7 @@ TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) 
 }
 
 TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramWithTheLayoutSaved) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     app.ProfileTemplate()->Documents().front()->SetModifiedFlag(true);
@@ -138,7 +145,7 @@ TEST_F(AppInstanceDocsTest, ClosingWithAnUnsavedProfileAndCancelKeepsTheProgramW
 // Save all (33030) saves every document in order and stops at the first save that fails:
 // the documents after it keep their changes, unsaved and unasked.
 TEST_F(AppInstanceDocsTest, SaveAllStopsAtTheFirstSaveThatFails) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     ExpectProgressDialog(kScanDialog);
@@ -168,7 +175,7 @@ TEST_F(AppInstanceDocsTest, SaveAllStopsAtTheFirstSaveThatFails) {
 
 // Open (57601) asks for a profile and opens it: its window, its scan, the recent list.
 TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfile) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     prompts.Answer(gui::IDOK, Path("b.kem").str());
     ExpectProgressDialog(kScanDialog);
     EXPECT_TRUE(app.MainFrame()->RouteCommand(57601));
@@ -181,7 +188,7 @@ TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfile) {
 
 // Coming back from the notification area the active profile window makes its title again.
 TEST_F(AppInstanceDocsTest, ComingBackFromTheTrayMakesTheActiveWindowsTitleAgain) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
     QMdiSubWindow* child = app.MainFrame()->MdiArea()->activeSubWindow();
@@ -202,7 +209,7 @@ TEST_F(AppInstanceDocsTest, ComingBackFromTheTrayMakesTheActiveWindowsTitleAgain
 // closing every document leave it open, and the question comes to the front. The scan ends as
 // answered, and afterwards the program closes.
 TEST_F(AppInstanceDocsTest, CloseRequestsWhileTheOpeningScanAsksLeaveTheProfileOpen) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     CMainFrame& frame = *app.MainFrame();
     bool closed = false;
     QObject::connect(&frame, &CMainFrame::FrameClosed, [&] { closed = true; });
@@ -242,7 +249,7 @@ TEST_F(AppInstanceDocsTest, CloseRequestsWhileTheOpeningScanAsksLeaveTheProfileO
 // A second close request while the save question of the first one is open only brings the
 // question to the front; its answer then decides, and Yes saves the profile.
 TEST_F(AppInstanceDocsTest, ASecondCloseRequestLeavesTheSaveQuestionOpenAndItsAnswerCounts) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     CMainFrame& frame = *app.MainFrame();
     frame.resize(800, 560);
     bool closed = false;
@@ -279,7 +286,7 @@ TEST_F(AppInstanceDocsTest, ASecondCloseRequestLeavesTheSaveQuestionOpenAndItsAn
 // Open (57601) takes several files: they open in the dialog's order, and the first that fails
 // ends the list (the files after it stay unopened).
 TEST_F(AppInstanceDocsTest, TheOpenCommandOpensTheChosenProfilesInOrderUntilOneFails) {
-    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(StartWithoutQuickstart());
     CMainFrame& frame = *app.MainFrame();
     prompts.Answer(gui::IDOK, JoinMultiString({Path("b.kem"), Path("a.kem")}).str());
     ExpectProgressDialog(kScanDialog);
@@ -325,6 +332,7 @@ TEST_F(AppInstanceDocsTest, ANameWithAQuoteOpensTheFileItNames) {
         instance.UseTrayIcon(std::make_unique<StandInTray>(tray));
         instance.UseViewFactory([] { return new RecordingView; });
         if (c.chosen) {
+            SkipQuickstart skip;
             ASSERT_TRUE(instance.InitInstance({}));
             prompts.Answer(gui::IDOK, c.argument.str());
             ExpectProgressDialog(kScanDialog);

@@ -23,6 +23,7 @@
 #include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/support/progress_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc.h"
@@ -48,6 +49,7 @@ protected:
         auto instance = std::make_unique<CAppInstance>();
         if (store) instance->UseSettingsStore(store, path);
         instance->UseTrayIcon(std::make_unique<StandInTray>(tray_));
+        SkipQuickstart skip;
         EXPECT_TRUE(instance->InitInstance({}));
         return instance;
     }
@@ -151,7 +153,10 @@ TEST_F(AppEndTest, WhatOpeningTheSettingsFoundIsToldOnceInABoxAfterTheWindowShow
         host.EndModal(gui::IDOK);
     });
     app->UseTrayIcon(std::make_unique<StandInTray>(tray_));
-    ASSERT_TRUE(app->InitInstance({}));
+    {
+        SkipQuickstart skip;
+        ASSERT_TRUE(app->InitInstance({}));
+    }
     ASSERT_EQ(prompts.Requests().size(), 1u);
     const CString movedTo = app->SettingsStatus().movedTo;
     EXPECT_EQ(app->SettingsStatus().kind, plat::SettingsOpenStatus::Damaged);

@@ -31,6 +31,7 @@
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/main/log_ctrl_bar.h"
@@ -62,6 +63,7 @@ protected:
         instance->UseSettingsStore(store_.get());
         instance->UseTrayIcon(std::make_unique<StandInTray>(tray_));
         instance->UseDataFolder(dataFolder_);
+        SkipQuickstart skip;
         EXPECT_TRUE(instance->InitInstance({}));
         return instance;
     }

@@ -3,7 +3,8 @@
 // lines of the start, the commands and their routing (user levels, New, Open, About), the
 // recent lists in the menus, the maintenance keys, the open dialog's filters and the exit code
 // (help, the preferences and the language: app_instance_prefs_test.cpp; projects:
-// app_instance_project_test.cpp).
+// app_instance_project_test.cpp). The Quickstart of a start without a file is answered Cancel
+// unseen here (app_instance_quickstart_test.cpp is about it).
 #include "ui/main/app_instance.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/log_ctrl_bar.h"
 
@@ -88,6 +90,7 @@ protected:
         auto instance = std::make_unique<CAppInstance>();
         instance->UseSettingsStore(store_.get());
         instance->UseTrayIcon(std::make_unique<StandInTray>(tray_));
+        SkipQuickstart skip;
         EXPECT_EQ(instance->InitInstance(args), expectStarted);
         return instance;
     }

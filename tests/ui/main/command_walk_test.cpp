@@ -26,6 +26,7 @@
 #include "resources/resource_set.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/main/log_ctrl_bar.h"
@@ -56,6 +57,7 @@ public:
     // The program started; the commands that start programs or open pages can run (the
     // launcher records them).
     void Start() {
+        SkipQuickstart skip;
         ASSERT_TRUE(app.InitInstance({}));
         Frame().resize(1000, 700);
         CPreferences& preferences = GetApp().Preferences();

@@ -25,6 +25,7 @@
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc.h"
@@ -108,7 +109,10 @@ public:
 };
 
 TEST_F(ProfileWindowEndToEndTest, AProfileIsReviewedEditedWithUndoSynchronisedSavedAndFoundInStep) {
-    ASSERT_TRUE(app.InitInstance({}));
+    {
+        SkipQuickstart skip;
+        ASSERT_TRUE(app.InitInstance({}));
+    }
     CMainFrame& frame = *app.MainFrame();
     frame.resize(1000, 700);
     ExpectProgressDialog(kScanDialog);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test language in the real program, as a user meets it: on a virtual X server the real
 # wendelkast starts from an installed-like tree (bin/ and share/wendelkast/ with the help set and
-# the test language KemXX.lng, its settings a file of its own); Options > Preferences, the
+# the test language KemXX.lng, its settings a file of its own; the Quickstart dialog of a start
+# without a file closed with Escape); Options > Preferences, the
 # language page's list moved to the test language, OK, the two questions answered (no help
 # file for it: No; effective from the next start: OK), File > Exit. The next start shows the
 # language: the screenshot of its main window (menus in brackets), the About box found by its
@@ -49,11 +50,29 @@ shoot() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   "$grab" "$shots/$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no screenshot $2"
 }
+# The visible windows titled as the program is, one a line.
+program_windows() { xdotool search --onlyvisible --name "^Wendelkast 8.00$" 2>/dev/null || true; }
+# A start without a file opens the Quickstart dialog over the main window, with the same
+# title and made after it (the higher id): Escape closes it.
 start() {
   "$work/bin/wendelkast" >"$work/out.txt" 2>&1 &
   pid=$!
-  main=$(wait_window "^Wendelkast 8.00$") || fail "no main window"
+  local ids=""
+  for _ in $(seq 1 50); do
+    ids=$(program_windows)
+    [ "$(echo "$ids" | grep -c .)" -ge 2 ] && break
+    sleep 0.2
+  done
+  [ "$(echo "$ids" | grep -c .)" -ge 2 ] || fail "no main window with the Quickstart dialog over it"
   sleep 1
+  xdotool windowfocus --sync "$(echo "$ids" | sort -n | tail -1)"
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 1 25); do
+    [ "$(program_windows | grep -c .)" -eq 1 ] && break
+    sleep 0.2
+  done
+  [ "$(program_windows | grep -c .)" -eq 1 ] || fail "the Quickstart dialog did not close"
+  main=$(program_windows)
   xdotool windowfocus --sync "$main"
 }
 finish() {

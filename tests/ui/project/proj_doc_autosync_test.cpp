@@ -72,7 +72,8 @@ TEST_F(ProjectAutoSyncTest, AmbiguousEntriesAreDecidedOnceForTheWholeProject) {
         const CString pa = MakeProfile(a), pb = MakeProfile(b);
         WriteSide(a, "left", "seed.txt", "seed");
         WriteSide(b, "left", "both.txt", "base");
-        const CString path = WriteProject("p" + std::to_string(n), {{u"a", pa, 0, true, u"", -1}, {u"b", pb, 0, true, u"", -1}});
+        const CString path =
+            WriteProject("p" + std::to_string(n), {{u"a", pa, 0, true, u"", -1}, {u"b", pb, 0, true, u"", -1}});
         auto app = Start();
         ExpectScan();
         ExpectScan();
@@ -99,7 +100,8 @@ TEST_F(ProjectAutoSyncTest, AmbiguousEntriesAreDecidedOnceForTheWholeProject) {
         GetApp().SetAutoSyncRunning(false);
         int questions = 0;
         for (std::size_t i = asked; i < prompts.Requests().size(); ++i) {
-            if (prompts.Requests()[i].text != u"Threre are ambiguous file constellations.\n\nWould you like to resolve them?")
+            if (prompts.Requests()[i].text !=
+                u"Threre are ambiguous file constellations.\n\nWould you like to resolve them?")
                 continue;
             ++questions;
             EXPECT_EQ(prompts.Requests()[i].title, u"Wendelkast 8.00 - Batch Sync");

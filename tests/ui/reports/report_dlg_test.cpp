@@ -27,6 +27,7 @@
 #include "tests/engine/support/kit.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "tests/ui/support/stand_in_tray.h"
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc_template.h"
@@ -467,7 +468,10 @@ public:
 };
 
 TEST_F(ReportCommandTest, ChoosingACountSelectsItsEntriesInThePlan) {
-    ASSERT_TRUE(app.InitInstance({}));
+    {
+        SkipQuickstart skip;
+        ASSERT_TRUE(app.InitInstance({}));
+    }
     app.MainFrame()->resize(1000, 700);
     ExpectProgressDialog(kScanDialog);
     ASSERT_TRUE(app.OpenDocumentFile(Path("work.kem")));

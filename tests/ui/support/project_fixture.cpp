@@ -12,6 +12,7 @@
 #include "platform/core/posix_file_system.h"
 #include "platform/gui/qt_convert.h"
 #include "tests/ui/support/progress_fixture.h"
+#include "tests/ui/support/skip_quickstart.h"
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_doc.h"
 
@@ -89,6 +90,7 @@ std::unique_ptr<CAppInstance> ProjectFixture::Start(const std::vector<CString>& 
     auto instance = std::make_unique<CAppInstance>();
     instance->UseSettingsStore(store.get());
     instance->UseTrayIcon(std::make_unique<StandInTray>(tray));
+    SkipQuickstart skip;
     EXPECT_TRUE(instance->InitInstance(args));
     return instance;
 }
