@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/registry_profile.h"
@@ -12,6 +13,8 @@
 #include "resources/string_ids.h"
 #include "tests/ui/support/project_fixture.h"
 #include "ui/main/main_frame.h"
+#include "ui/prefs/pref_informal.h"
+#include "ui/prefs/pref_profile.h"
 #include "ui/profile/app_doc.h"
 #include "ui/project/proj_ctrl_bar.h"
 #include "ui/project/proj_doc.h"
@@ -128,27 +131,53 @@ TEST_F(AppProjectTest, SaveAllSavesTheProfilesThenTheProjectWithItsMembers) {
     app->ExitInstance();
 }
 
-// The preferences sheet shows the open project's pre/post page and a page per member (a note
-// for one that is not loaded).
+// The preferences sheet shows the open project's pre/post page and a page per member: the
+// loaded member's settings once, under the project (not again among the open profiles), and
+// a note for one that is not loaded; an independent profile keeps its page of its own.
 TEST_F(AppProjectTest, ThePreferencesShowTheProjectAndItsMembers) {
-    const CString a = MakeProfile("a");
+    const CString a = MakeProfile("a"), c = MakeProfile("c");
     const CString path =
         WriteProject("Backups", {{u"a.kem", a, 0, true, u"", -1}, {u"b.kem", dir.CPath("b.kem"), 0, false, u"", -1}});
     auto app = Start();
     ExpectScan();
     ASSERT_NE(app->OpenProject(path), nullptr);
+    ExpectScan();
+    CAppDoc* independent = app->OpenDocument(c);
+    ASSERT_NE(independent, nullptr);
+    CAppDoc* member = app->Project()->Members()[0]->document;
+    ASSERT_NE(member, nullptr);
     std::vector<CString> titles;
+    std::vector<std::string> kinds;
     prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
         auto* sheet = qobject_cast<TreePropSheet::CTreePropSheet*>(host.Widget());
         ASSERT_NE(sheet, nullptr);
-        for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(sheet->GetPage(i)->GetTitle());
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            CPropertyPage* page = sheet->GetPage(i);
+            titles.push_back(page->GetTitle());
+            if (auto* note = dynamic_cast<CPrefInformal*>(page))
+                kinds.push_back("note: " + note->Text().ToUtf8());
+            else if (auto* profile = dynamic_cast<CPrefProfile*>(page))
+                kinds.push_back(profile->Store() == &member->ProfilePreferences()        ? "member"
+                                : profile->Store() == &independent->ProfilePreferences() ? "independent"
+                                : profile->Store() == &GetApp().NewProfileDefaults()     ? "defaults"
+                                                                                         : "other");
+            else
+                kinds.push_back("");
+        }
         EXPECT_TRUE(app->Project()->IsBusy()) << "the sheet holds the project's stores";
         host.EndModal(gui::IDCANCEL);
     });
     EXPECT_TRUE(app->MainFrame()->RouteCommand(ID_PREFERENCES));
-    const std::vector<CString> project(titles.end() - 3, titles.end());
-    EXPECT_EQ(project, (std::vector<CString>{u"Backups.rvo::Pre-/Post- Processing", u"Backups.rvo::a.kem",
-                                             u"Backups.rvo::b.kem"}));
+    const auto first = std::find(titles.begin(), titles.end(), CString(u"Backups.rvo::Pre-/Post- Processing"));
+    ASSERT_LE(first + 3, titles.end());
+    const std::size_t i = static_cast<std::size_t>(first - titles.begin());
+    EXPECT_EQ(titles[i + 1], u"Backups.rvo::a.kem");
+    EXPECT_EQ(titles[i + 2], u"Backups.rvo::b.kem");
+    EXPECT_EQ(kinds[i + 1], "member");
+    EXPECT_EQ(kinds[i + 2], "note: Profile is not loaded.");
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "member"), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "independent"), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "other"), 0);
     EXPECT_FALSE(app->Project()->IsBusy());
     app->ExitInstance();
 }

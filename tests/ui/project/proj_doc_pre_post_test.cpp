@@ -47,7 +47,9 @@ protected:
         return IsPrePostCommandConfirmed(RegistryProfile(*store), project, stage, command);
     }
     // The next prompt is the execution dialog, which ends by itself once the command ended.
-    void ExpectExecution(std::function<void()> check = {}) { ExpectProgress(CPrePostExecuteDlg::IDD, std::move(check)); }
+    void ExpectExecution(std::function<void()> check = {}) {
+        ExpectProgress(CPrePostExecuteDlg::IDD, std::move(check));
+    }
 
     const std::string marker = dir.Path("marker").string();
 };
@@ -180,7 +182,8 @@ TEST_F(ProjectPrePostTest, TheUserChoosesTheMembersToLoad) {
     TakeLog({});
     EXPECT_EQ(app->OpenProject(path), nullptr);
     EXPECT_EQ(app->DocumentCount(), 0u);
-    EXPECT_EQ(TakeLog({IDS_LOAD_MEMBERS}), (std::vector<std::string>{"1025 -2 " + path.ToUtf8(), "1025 1 " + path.ToUtf8()}));
+    EXPECT_EQ(TakeLog({IDS_LOAD_MEMBERS}),
+              (std::vector<std::string>{"1025 -2 " + path.ToUtf8(), "1025 1 " + path.ToUtf8()}));
     app->ExitInstance();
 }
 
