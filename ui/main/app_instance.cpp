@@ -311,6 +311,7 @@ int CAppInstance::ShowPreferencesSheet(int mode) {
     if (project_) {
         PreferenceStores::Project project;
         project.title = project_->GetTitle();
+        project.path = project_->GetPathName();
         project.store = &project_->Preferences();
         for (const auto& member : project_->Members()) {
             CAppDoc* document = member->document;

@@ -47,6 +47,7 @@ struct PreferenceStores {
         CString title;
         CProjectPreferences* store = nullptr;
         std::vector<Profile> members;
+        CString path;  // the project file's absolute path; empty while it has none
     };
 
     CAppPreferences* application = nullptr;

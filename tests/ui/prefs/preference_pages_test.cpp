@@ -11,6 +11,9 @@
 
 #include "app/application.h"
 #include "app/pre_post_command.h"
+#include "app/pre_post_confirm.h"
+#include "app/registry_profile.h"
+#include "platform/core/settings_store.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/spin_button.h"
 #include "resources/string_ids.h"
@@ -428,9 +431,12 @@ TEST_F(PreferencePagesTest, PrePostGroupsEnableTheirControlsAndStoreTheirCommand
     Check(page, h.enable)->setChecked(true);
     EXPECT_TRUE(page.GetDlgItem(h.rcOk)->isEnabled());
     Edit(page, h.command)->setText("umount /mnt/backup");
-    // No run can be shown yet: Test shows disabled in both groups.
-    EXPECT_FALSE(page.GetDlgItem(g.test)->isEnabled());
+    // Test goes with its group.
+    EXPECT_TRUE(page.GetDlgItem(g.test)->isEnabled());
+    EXPECT_TRUE(page.GetDlgItem(h.test)->isEnabled());
+    Check(page, h.enable)->setChecked(false);
     EXPECT_FALSE(page.GetDlgItem(h.test)->isEnabled());
+    Check(page, h.enable)->setChecked(true);
     EXPECT_TRUE(page.StoreControls());
     PrePostCommand stored;
     store.GetPreProcessing(stored);
@@ -440,6 +446,86 @@ TEST_F(PreferencePagesTest, PrePostGroupsEnableTheirControlsAndStoreTheirCommand
     EXPECT_TRUE(stored.enable);
     EXPECT_EQ(stored.command, u"umount /mnt/backup");
     EXPECT_FALSE(page.StoreControls());
+}
+
+// Test runs the group as the controls show it, in the execution dialog, and tells the outcome
+// under the page's caption: the exit code of a good run, the bad exit code beside the
+// accepted one, or the error of a program that could not start.
+TEST_F(PreferencePagesTest, PrePostTestRunsTheGroupAndTellsTheOutcome) {
+    CProjectPreferences store;
+    CPrefPrePost page(&store, u"Backup::Pre-/Post- Processing", Path("Backup.rvo"));
+    Made(page);
+    const CPrefPrePost::Group& g = CPrefPrePost::kPre;
+    Check(page, g.enable)->setChecked(true);
+    struct Case {
+        const char* command;
+        const char* accepted;
+        const char16_t* text;  // null: the error's text, not checked here
+        int icon;
+    };
+    const Case cases[] = {
+        {"/bin/sh -c \"exit 0\"", "0", u"Pre-/post- processing routine finished successfully with exit code 0.", 32516},
+        {"/bin/sh -c \"exit 3\"", "0", u"Pre-/post- processing routine finished with a bad exit code 3 (OK:0).", 32515},
+        {"/no/such/program", "", nullptr, 32515},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Edit(page, g.command)->setText(c.command);
+        Edit(page, g.rcOk)->setText(c.accepted);
+        const std::size_t asked = prompts.Requests().size();
+        prompts.RunToEnd();  // the execution dialog
+        prompts.Answer(gui::IDOK);
+        page.RunTest(g);
+        ASSERT_EQ(prompts.Requests().size(), asked + 2);
+        EXPECT_EQ(prompts.Requests()[asked].dialogId, 205u);
+        const gui::PromptRequest& told = prompts.Requests().back();
+        if (c.text) {
+            EXPECT_EQ(told.text, c.text);
+        }
+        EXPECT_FALSE(told.text.empty());
+        EXPECT_EQ(told.title, u"Wendelkast 8.00 - Pre-/Post- Processing");
+        EXPECT_EQ(told.icon, c.icon);
+    }
+    // Testing is not storing.
+    PrePostCommand stored;
+    store.GetPreProcessing(stored);
+    EXPECT_FALSE(stored.enable);
+}
+
+// A command the user typed on the page is the user's own: storing confirms it for this
+// project file. One only shown as the file brought it stays unconfirmed, and so does every
+// command of a project without a path.
+TEST_F(PreferencePagesTest, PrePostStoringConfirmsTheCommandsTypedOnThePage) {
+    auto settingsStore = plat::SettingsStore::OpenInMemory();
+    RegistryProfile settings(*settingsStore);
+    const CString project = Path("Backup.rvo");
+    CProjectPreferences store;
+    PrePostCommand brought;
+    InitPrePostCommand(brought);
+    brought.enable = true;
+    brought.command = u"/usr/bin/true brought";
+    store.SetPreProcessing(brought);
+    CPrefPrePost page(&store, u"Backup::Pre-/Post- Processing", project, &settings);
+    Made(page);
+    const CPrefPrePost::Group& h = CPrefPrePost::kPost;
+    Check(page, h.enable)->setChecked(true);
+    Edit(page, h.command)->setText("/usr/bin/true typed");
+    EXPECT_TRUE(page.StoreControls());
+    PrePostCommand pre, post;
+    store.GetPreProcessing(pre);
+    store.GetPostProcessing(post);
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, project, PrePostStage::Pre, pre));
+    EXPECT_TRUE(IsPrePostCommandConfirmed(settings, project, PrePostStage::Post, post));
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, Path("Other.rvo"), PrePostStage::Post, post));
+
+    CProjectPreferences unsaved;
+    CPrefPrePost untitled(&unsaved, u"SyncProject1::Pre-/Post- Processing", CString(), &settings);
+    Made(untitled);
+    Check(untitled, h.enable)->setChecked(true);
+    Edit(untitled, h.command)->setText("/usr/bin/true untitled");
+    EXPECT_TRUE(untitled.StoreControls());
+    unsaved.GetPostProcessing(post);
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, CString(), PrePostStage::Post, post));
 }
 
 }  // namespace
