@@ -187,7 +187,8 @@ protected:
 
 private:
     // The Quickstart dialog over the recent lists, then its choice: a new or opened project or
-    // profile through its command, a recent file opened, or run unattended (AutoSync).
+    // profile through its command, a recent file opened, or run unattended (AutoSync; the
+    // project that is open already only after the user agreed to run it as it is, 1227).
     void OnQuickstart();
     void RestoreAfterOpening();
     void OnProjectOpen();

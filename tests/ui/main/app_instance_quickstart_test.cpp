@@ -269,4 +269,36 @@ TEST_F(AppInstanceQuickstartTest, TheCommandBringsTheWindowBackFromTheNotificati
     app.ExitInstance();
 }
 
+// AutoSync chosen for the project that is open already: the user is told it runs as it is (its
+// unloaded members left out); Cancel runs nothing, OK runs it unattended, starting with a
+// fresh scan of its member.
+TEST_F(AppInstanceQuickstartTest, AutoSyncOfTheOpenProjectAsksFirst) {
+    ASSERT_TRUE(StartWithoutQuickstart());
+    ExpectProgressDialog(kScanDialog);
+    CProjDoc* project = app.OpenProject(Path("home.rvo"));
+    ASSERT_NE(project, nullptr);
+    const std::u16string told =
+        u"Selected project is already open and will not be re-opened.\nAll currently unloaded member profiles will "
+        u"not be processed.";
+
+    std::size_t before = prompts.Requests().size();
+    ChooseRecent(Path("home.rvo"), CStartDlg::kAutoSyncButton);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_EQ(prompts.Requests().size(), before + 2);
+    EXPECT_EQ(prompts.Requests().back().text, told);
+    EXPECT_EQ(app.Project(), project);
+
+    before = prompts.Requests().size();
+    ChooseRecent(Path("home.rvo"), CStartDlg::kAutoSyncButton);
+    prompts.Answer(gui::IDOK);
+    ExpectProgressDialog(kScanDialog);
+    prompts.EscapeUnscripted();  // what the run asks at its end
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_GE(prompts.Requests().size(), before + 3);
+    EXPECT_EQ(prompts.Requests()[before + 1].text, told);
+    EXPECT_EQ(prompts.Requests()[before + 2].dialogId, kScanDialog);
+    app.ExitInstance();
+}
+
 }  // namespace
