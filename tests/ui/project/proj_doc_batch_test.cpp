@@ -21,6 +21,7 @@
 #include "ui/profile/app_doc.h"
 #include "ui/profile/doc_view.h"
 #include "ui/project/proj_doc.h"
+#include "ui/project/proj_sel_dlg.h"
 #include "ui/reports/report_dlg.h"
 
 namespace {
@@ -29,6 +30,25 @@ using project_test::MemberList;
 
 class ProjectBatchTest : public project_test::ProjectFixture {
 protected:
+    // The next prompt is the member selection: the members at `untick` (indexes among its
+    // items) are switched off, then `button` ends it; the item titles are kept in `offered`.
+    void Select(std::vector<std::size_t> untick, int button, std::vector<std::string>* offered = nullptr) {
+        prompts.Inspect([untick, button, offered](const gui::PromptRequest& request, gui::PromptHost& host) {
+            ASSERT_EQ(request.dialogId, CProjSelDlg::IDD);
+            auto& dialog = *static_cast<CProjSelDlg*>(host.Widget());
+            for (const SelectionItem& item : dialog.Items()) {
+                EXPECT_TRUE(item.checked) << item.title.ToUtf8();
+                if (offered) offered->push_back(item.title.ToUtf8());
+            }
+            for (std::size_t i : untick) {
+                gui::Rect cell;
+                ASSERT_TRUE(dialog.Grid()->GetCellRect(dialog.RowOfItem(i), 0, &cell));
+                QTest::mouseClick(dialog.Grid()->viewport(), Qt::LeftButton, {},
+                                  QPoint(cell.left + 60, (cell.top + cell.bottom) / 2));
+            }
+            host.EndModal(button);
+        });
+    }
     static void Click(QWidget* dialog, int id) {
         auto* window = dynamic_cast<gui::Dialog*>(dialog);
         ASSERT_NE(window, nullptr);
@@ -133,6 +153,54 @@ TEST_F(ProjectBatchTest, BatchSyncSynchronisesEveryOpenMemberToTheDisk) {
     EXPECT_EQ(prompts.Requests().back().title, u"Project Processing - Synchronize");
     EXPECT_EQ(prompts.Requests().back().icon, 191);
     EXPECT_EQ(TakeLog({IDS_BATCH_SYNC}), std::vector<std::string>{"1054 -2 " + path.ToUtf8()});
+    app->ExitInstance();
+}
+
+// The batch commands offer their members in the selection dialog, all ticked: scanning the
+// open ones (only the ticked are scanned, Cancel scans none), loading those not open, and
+// removing any (their profiles stay open, as profiles of no project).
+TEST_F(ProjectBatchTest, TheBatchCommandsActOnTheMembersChosenInTheSelection) {
+    const CString a = MakeProfile("a"), b = MakeProfile("b"), c = MakeProfile("c");
+    const CString path = WriteProject(
+        "p", {{u"a.kem", a, 0, true, u"", -1}, {u"b.kem", b, 0, true, u"", -1}, {u"c.kem", c, 0, false, u"", -1}});
+    auto app = Start();
+    ExpectScan();
+    ExpectScan();
+    CProjDoc* project = app->OpenProject(path);
+    ASSERT_NE(project, nullptr);
+    CMainFrame& frame = *app->MainFrame();
+
+    // Scan: the open members offered; b switched off.
+    std::vector<std::string> offered;
+    Select({1}, gui::IDOK, &offered);
+    std::vector<std::string> scanned;
+    ExpectScan([&] { scanned.push_back(progressTitles.back()); });
+    prompts.Answer(gui::IDOK);  // "Successful finished."
+    EXPECT_TRUE(frame.RouteCommand(ID_BATCH_SCAN));
+    EXPECT_EQ(offered, (std::vector<std::string>{"a.kem", "b.kem"}));
+    EXPECT_EQ(scanned.size(), 1u);
+    const std::size_t asked = prompts.Requests().size();
+    Select({}, gui::IDCANCEL);
+    EXPECT_TRUE(frame.RouteCommand(ID_BATCH_SCAN));
+    EXPECT_EQ(prompts.Requests().size(), asked + 1) << "nothing scanned";
+
+    // Load: c, the one not open, offered.
+    offered.clear();
+    Select({}, gui::IDOK, &offered);
+    ExpectScan();
+    EXPECT_TRUE(frame.RouteCommand(ID_LOAD_MEMBERS));
+    EXPECT_EQ(offered, std::vector<std::string>{"c.kem"});
+    EXPECT_EQ(MemberList(*project), "a.kem b.kem c.kem");
+    EXPECT_EQ(app->DocumentCount(), 3u);
+
+    // Remove: all offered, a kept.
+    offered.clear();
+    Select({0}, gui::IDOK, &offered);
+    prompts.EscapeUnscripted();  // the batch's closing box
+    EXPECT_TRUE(frame.RouteCommand(ID_REMOVE_MEMBERS));
+    EXPECT_EQ(offered, (std::vector<std::string>{"a.kem", "b.kem", "c.kem"}));
+    EXPECT_EQ(MemberList(*project), "a.kem");
+    EXPECT_EQ(app->DocumentCount(), 3u) << "removed members stay open";
     app->ExitInstance();
 }
 
