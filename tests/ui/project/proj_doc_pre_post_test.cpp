@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/application.h"
@@ -66,26 +67,33 @@ TEST_F(ProjectPrePostTest, ThePreProcessingRunsOnlyOnceConfirmed) {
         int answer;  // to the question; 0: none asked
         bool opened;
         int runs;
+        const char16_t* accepted = u"";  // the accepted exit code (the command ends with 0)
+        int onError = 0;                 // the answer to the error question; 0: none asked
     };
     const Case cases[] = {
         {"unconfirmed, Cancel", false, gui::IDCANCEL, false, 0},
         {"unconfirmed, No", false, gui::IDNO, true, 0},
         {"unconfirmed, Yes", false, gui::IDYES, true, 1},
         {"confirmed", true, 0, true, 1},
+        {"confirmed, a bad exit code, Abort", true, 0, false, 1, u"7", gui::IDABORT},
+        {"confirmed, a bad exit code, Ignore", true, 0, true, 1, u"7", gui::IDIGNORE},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(marker);
+        PrePostCommand command = Marking();
+        command.acceptedExitCode = c.accepted;
         CProjectPreferences preferences;
-        preferences.SetPreProcessing(Marking());
+        preferences.SetPreProcessing(command);
         const CString path = WriteProject("p" + std::to_string(n++), {{u"a.kem", a, 0, true, u"", -1}}, &preferences);
-        if (c.confirmed) Confirm(path, PrePostStage::Pre, Marking());
+        if (c.confirmed) Confirm(path, PrePostStage::Pre, command);
         auto app = Start();
         const std::size_t asked = prompts.Requests().size();
         if (c.answer) prompts.Answer(c.answer);
         // The member is not loaded yet while the command runs.
         if (c.runs) ExpectExecution([&] { EXPECT_EQ(app->DocumentCount(), 0u); });
+        if (c.onError) prompts.Answer(c.onError);
         if (c.opened) ExpectScan();
         CProjDoc* project = app->OpenProject(path);
         EXPECT_EQ(project != nullptr, c.opened);
@@ -98,7 +106,17 @@ TEST_F(ProjectPrePostTest, ThePreProcessingRunsOnlyOnceConfirmed) {
             EXPECT_NE(question.Find(path), CString::npos) << question.ToUtf8();
             EXPECT_NE(question.Find(u"/bin/sh"), CString::npos) << question.ToUtf8();
         }
-        EXPECT_EQ(Confirmed(path, PrePostStage::Pre, Marking()), c.confirmed || c.answer == gui::IDYES);
+        // Abort, Retry, Ignore under the run's caption (after the confirmation's question,
+        // which has the same caption).
+        const auto isErrorBox = [](const gui::PromptRequest& r) {
+            return r.kind == gui::PromptKind::MessageBox && r.title == u"Wendelkast 8.00 - Pre-/Post- Processing" &&
+                   std::any_of(r.buttons.begin(), r.buttons.end(),
+                               [](const gui::PromptButton& b) { return b.id == gui::IDABORT; });
+        };
+        EXPECT_EQ(std::count_if(prompts.Requests().begin() + static_cast<std::ptrdiff_t>(asked),
+                                prompts.Requests().end(), isErrorBox),
+                  c.onError ? 1 : 0);
+        EXPECT_EQ(Confirmed(path, PrePostStage::Pre, command), c.confirmed || c.answer == gui::IDYES);
         app->ExitInstance();
     }
 }
