@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/application.h"
 #include "app/file_paths.h"
 #include "app/pre_post_command.h"
 #include "app/pre_post_confirm.h"
@@ -17,25 +18,22 @@
 
 namespace {
 
-// A finished text in a box under the page's caption (1058).
-int ShowText(gui::Window* parent, const CString& text, std::uint32_t type) {
+// A formatted outcome line in a box captioned "Pre-/Post- Processing"; the string id stays
+// the box's key and help id.
+void ShowOutcome(gui::Window* parent, std::uint32_t textId, const CString& text, std::uint32_t type) {
     const CString caption = LoadString(IDS_PREF_PRE_POST);
-    return ShowMessageBox(
+    ShowMessageBox(
         [&text](CEcxMsgBox& box, void*) {
             box.SetMsgText(text.c_str());
             return box.DoModal();
         },
-        nullptr, parent, 0, type, caption.c_str());
+        nullptr, parent, textId, type, caption.c_str());
 }
 
 }  // namespace
 
-CPrefPrePost::CPrefPrePost(CProjectPreferences* store, const CString& title, const CString& projectPath,
-                           RegistryProfile* settings)
-    : CPreferencePage(kDialogId, IDS_PREF_PRE_POST, store, kNoBindings),
-      project_(store),
-      projectPath_(projectPath),
-      settings_(settings) {
+CPrefPrePost::CPrefPrePost(CProjectPreferences* store, const CString& title, const CString& projectPath)
+    : CPreferencePage(kDialogId, IDS_PREF_PRE_POST, store, kNoBindings), project_(store), projectPath_(projectPath) {
     SetTitle(title);
 }
 
@@ -46,6 +44,53 @@ bool CPrefPrePost::OnInitDialog() {
                 connect(check, &QCheckBox::toggled, this, [this, group] { UpdateEnabling(*group); });
     }
     return CPreferencePage::OnInitDialog();
+}
+
+bool CPrefPrePost::OnCommand(int id, int code, gui::HWND from) {
+    if (code == gui::BN_CLICKED && (id == kPre.test || id == kPost.test)) {
+        Test(id == kPre.test ? kPre : kPost);
+        return true;
+    }
+    return CPreferencePage::OnCommand(id, code, from);
+}
+
+void CPrefPrePost::Test(const Group& group) {
+    const PrePostCommand command = ReadGroup(group);
+    // The project's folder as the run at the open and close has it, so that a relative
+    // program or target path is tried where it will run.
+    CPrePostExecuteDlg dialog(this, command, CString(), ExtractFolder(projectPath_));
+    const int result = dialog.DoModal();
+    if (result == CPrePostExecuteDlg::kResultOk) {
+        // Started without waiting: the end, and so the exit code, is not known; saying
+        // "finished successfully" would claim what nobody saw.
+        if (dialog.finished)
+            ShowOutcome(this, IDS_PRE_POST_SUCCESS, FormatStringId(IDS_PRE_POST_SUCCESS, dialog.exitCode),
+                        MB_OK | MB_ICONASTERISK);
+        return;
+    }
+    // A dialog that could not be shown has no record and nothing to say.
+    if (!dialog.error.IsSet()) return;
+    if (dialog.error.category == ERROR_CATEGORY_PROGRAM && dialog.error.code == ERRCODE_BAD_EXIT_CODE) {
+        ShowOutcome(this, IDS_PRE_POST_BAD_EXIT,
+                    FormatStringId(IDS_PRE_POST_BAD_EXIT, dialog.exitCode,
+                                   static_cast<std::uint32_t>(GetAcceptedExitCode(command))),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ShowErrorMessage(this, dialog.error, MB_OK | MB_ICONEXCLAMATION, IDS_PREF_PRE_POST);
+}
+
+void CPrefPrePost::OnOK() {
+    CPreferencePage::OnOK();
+    RegistryProfile* settings = GetApp().Settings();
+    if (!settings || projectPath_.IsEmpty()) return;
+    // What the store now holds is what the run reads. A disabled command never runs; it is
+    // confirmed once it is stored enabled.
+    PrePostCommand command;
+    project_->GetPreProcessing(command);
+    if (command.enable) ConfirmPrePostCommand(*settings, projectPath_, PrePostStage::Pre, command);
+    project_->GetPostProcessing(command);
+    if (command.enable) ConfirmPrePostCommand(*settings, projectPath_, PrePostStage::Post, command);
 }
 
 PrePostCommand CPrefPrePost::ReadGroup(const Group& group) const {
@@ -106,54 +151,9 @@ void CPrefPrePost::LoadDefaults() {
 bool CPrefPrePost::StoreControls() {
     CString before;
     project_->Dump(before);
-    PrePostCommand storedPre, storedPost;
-    project_->GetPreProcessing(storedPre);
-    project_->GetPostProcessing(storedPost);
-    const PrePostCommand pre = ReadGroup(kPre), post = ReadGroup(kPost);
-    project_->SetPreProcessing(pre);
-    project_->SetPostProcessing(post);
-    // What the store keeps (clamped) is what runs: that is what gets confirmed.
-    const std::pair<PrePostStage, const PrePostCommand*> groups[] = {{PrePostStage::Pre, &storedPre},
-                                                                     {PrePostStage::Post, &storedPost}};
-    for (const auto& [stage, stored] : groups) {
-        PrePostCommand kept;
-        if (stage == PrePostStage::Pre)
-            project_->GetPreProcessing(kept);
-        else
-            project_->GetPostProcessing(kept);
-        const bool typed = kept.command != stored->command || kept.directory != stored->directory ||
-                           kept.noWait != stored->noWait || kept.acceptedExitCode != stored->acceptedExitCode;
-        if (kept.enable && typed && settings_ && !projectPath_.IsEmpty())
-            ConfirmPrePostCommand(*settings_, projectPath_, stage, kept);
-    }
+    project_->SetPreProcessing(ReadGroup(kPre));
+    project_->SetPostProcessing(ReadGroup(kPost));
     CString after;
     project_->Dump(after);
     return before != after;
-}
-
-bool CPrefPrePost::OnCommand(int id, int code, gui::HWND from) {
-    for (const Group* group : {&kPre, &kPost}) {
-        if (id == group->test && code == gui::BN_CLICKED) {
-            RunTest(*group);
-            return true;
-        }
-    }
-    return CPreferencePage::OnCommand(id, code, from);
-}
-
-int CPrefPrePost::RunTest(const Group& group) {
-    const PrePostCommand command = ReadGroup(group);
-    CPrePostExecuteDlg dialog(this, command, CString(),
-                              projectPath_.IsEmpty() ? CString() : ExtractFolder(projectPath_));
-    const int result = dialog.DoModal();
-    if (result == CPrePostExecuteDlg::kResultOk)
-        return ShowText(this, FormatStringId(IDS_PRE_POST_SUCCESS, dialog.exitCode), MB_OK | MB_ICONASTERISK);
-    if (dialog.error.category == ERROR_CATEGORY_PROGRAM && dialog.error.code == ERRCODE_BAD_EXIT_CODE)
-        return ShowText(this,
-                        FormatStringId(IDS_PRE_POST_BAD_EXIT, dialog.exitCode,
-                                       static_cast<std::uint32_t>(GetAcceptedExitCode(command))),
-                        MB_OK | MB_ICONEXCLAMATION);
-    // A dialog that never ran (no error kept) has nothing to tell.
-    if (!dialog.error.IsSet()) return result;
-    return ShowErrorMessage(this, dialog.error, MB_OK, IDS_PREF_PRE_POST);
 }
