@@ -3,10 +3,13 @@
 // window, Save all, the preferences of the open project, the exit.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <algorithm>
 
 #include "app/application.h"
+#include "app/pre_post_confirm.h"
 #include "app/registry_profile.h"
 #include "controls/property_sheet/tree_prop_sheet.h"
 #include "resources/command_ids.h"
@@ -14,8 +17,10 @@
 #include "tests/ui/support/project_fixture.h"
 #include "ui/main/main_frame.h"
 #include "ui/prefs/pref_informal.h"
+#include "ui/prefs/pref_pre_post.h"
 #include "ui/prefs/pref_profile.h"
 #include "ui/profile/app_doc.h"
+#include "ui/project/pre_post_execute_dlg.h"
 #include "ui/project/proj_ctrl_bar.h"
 #include "ui/project/proj_doc.h"
 
@@ -179,6 +184,46 @@ TEST_F(AppProjectTest, ThePreferencesShowTheProjectAndItsMembers) {
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "independent"), 1);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "other"), 0);
     EXPECT_FALSE(app->Project()->IsBusy());
+    app->ExitInstance();
+}
+
+// A command typed on the open project's pre/post page and stored with OK is confirmed for that
+// project file: the next open runs it without a question.
+TEST_F(AppProjectTest, ACommandStoredOnTheProjectsPageIsConfirmedForItsFile) {
+    const CString path = WriteProject("Backups", {});
+    auto app = Start();
+    CProjDoc* project = app->OpenProject(path);
+    ASSERT_NE(project, nullptr);
+    const std::string command = "/bin/sh -c \"echo ran >> '" + dir.Path("marker").string() + "'\"";
+    prompts.Inspect([&](const gui::PromptRequest&, gui::PromptHost& host) {
+        auto* sheet = qobject_cast<TreePropSheet::CTreePropSheet*>(host.Widget());
+        ASSERT_NE(sheet, nullptr);
+        int page = -1;
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            if (sheet->GetPage(i)->GetTitle() == u"Backups.rvo::Pre-/Post- Processing") page = i;
+        ASSERT_GE(page, 0);
+        ASSERT_TRUE(sheet->SetActivePage(page));
+        CPropertyPage& shown = *sheet->GetActivePage();
+        qobject_cast<QCheckBox*>(shown.GetDlgItem(CPrefPrePost::kPre.enable))->setChecked(true);
+        qobject_cast<QLineEdit*>(shown.GetDlgItem(CPrefPrePost::kPre.command))
+            ->setText(QString::fromStdString(command));
+        sheet->SendMessage(gui::WM_COMMAND, gui::MAKEWPARAM(gui::IDOK, gui::BN_CLICKED));
+        if (host.IsModalRunning()) host.EndModal(gui::IDOK);
+    });
+    EXPECT_TRUE(app->MainFrame()->RouteCommand(ID_PREFERENCES));
+    PrePostCommand stored;
+    project->Preferences().GetPreProcessing(stored);
+    ASSERT_TRUE(stored.enable);
+    EXPECT_TRUE(IsPrePostCommandConfirmed(RegistryProfile(*store), path, PrePostStage::Pre, stored));
+    prompts.Answer(gui::IDYES);  // save the project's changes
+    ASSERT_TRUE(app->CloseProject());
+
+    // Opened again: the command runs without a question.
+    const std::size_t asked = prompts.Requests().size();
+    ExpectProgress(CPrePostExecuteDlg::IDD);
+    ASSERT_NE(app->OpenProject(path), nullptr);
+    EXPECT_EQ(prompts.Requests().size(), asked + 1);
+    EXPECT_EQ(dir.ReadFile("marker"), "ran\n");
     app->ExitInstance();
 }
 
