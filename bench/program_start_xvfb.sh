@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program as a user starts it on a large profile: on a virtual X server (xvfb-run,
+# The real program as a user starts it on a large profile: on a virtual X server (Xvfb,
 # Qt's X platform) `wendelkast PROFILE` opens a no-change profile of FILES files a side,
 # loads and scans it and shows its plan. The script takes the moments from the program's own
 # log file (written through the preferences, in a settings store of the bench's own): the
@@ -11,6 +11,7 @@
 #   bench/program_start_xvfb.sh BUILD_DIR [--files N] [--runs N] [--work DIR] [--no-record]
 # Default: 1,000,000 files in 10,000 directories a side (small files: only the trees are read).
 set -euo pipefail
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts" && pwd)/on-virtual-display.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--inside" ]; then
   shift
@@ -75,7 +76,7 @@ tool=$build/tools/engine-run/engine-run
 program=$build/wendelkast/wendelkast
 settings=$build/tools/settings-write/settings-write
 for f in "$tool" "$program" "$settings"; do [ -x "$f" ] || { echo "$f is not built" >&2; exit 1; }; done
-for t in /usr/bin/time xvfb-run xdotool; do
+for t in /usr/bin/time Xvfb xdotool; do
   command -v "$t" >/dev/null || { echo "$t is missing (bash scripts/install-deps.sh; Debian package time)" >&2; exit 1; }
 done
 
@@ -102,7 +103,7 @@ for ((i = 1; i <= runs; i++)); do
   /usr/bin/time -o "$work/engine.out" -f '%e %M' "$tool" scan "$prof" >/dev/null 2>&1 || true
   engine+="$(cut -d' ' -f1 "$work/engine.out")"$'\n'
   engine_kb+="$(cut -d' ' -f2 "$work/engine.out")"$'\n'
-  line=$(xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$prof" "$settings" "$work")
+  line=$(bash "$virtual_display" bash "$0" --inside "$program" "$prof" "$settings" "$work")
   echo "run $i: load_s scan_s answer_s peak_kb = $line"
   program_runs+="$line"$'\n'
 done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole program once, as a user starts and ends it: on a virtual X server (xvfb-run)
+# The whole program once, as a user starts and ends it: on a virtual X server (Xvfb)
 # the real wendelkast starts on a sample profile (scripts/sample-profile.sh) with a home and
 # XDG folders of its own (its settings in $XDG_CONFIG_HOME/Quillon/registry.db, where a user's
 # are), the check waits for the main window and the profile's window, takes a screenshot
@@ -10,13 +10,14 @@
 # PROGRAM is the build's wendelkast unless given (an installed one); SHOT "main-window".
 # Usage: scripts/start-check.sh BUILD_DIR [PROGRAM [SHOT]]
 set -euo pipefail
-for tool in xvfb-run xdotool; do
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/." && pwd)/on-virtual-display.sh"
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh" >&2; exit 2; }
 done
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" != "--inside" ]; then
   build="$(cd "${1:-build}" && pwd)"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$build" "${2:-$build/wendelkast/wendelkast}" \
+  exec bash "$virtual_display" bash "$0" --inside "$build" "${2:-$build/wendelkast/wendelkast}" \
     "${3:-main-window}"
 fi
 build="$2" program="$3" shot="$4"

@@ -9,12 +9,12 @@
 # and (2) without a display as `wendelkast /AutoSync` on the sample profile, the expert level
 # and AutoSync written to $XDG_CONFIG_HOME/Quillon/registry.db: exit code 1 (entries were
 # synchronised) and both trees equal, then 0 on a second run. Exit code 77 (skipped) where
-# xvfb-run or xdotool is missing.
+# Xvfb or xdotool is missing.
 # Usage: installed_program_check.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src="$1"
 build="$(cd "$2" && pwd)"
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
 work=$(mktemp -d)
