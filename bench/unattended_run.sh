@@ -23,7 +23,7 @@ dirs=$(( files / 100 > 0 ? files / 100 : 1 ))
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$build/tools/engine-run/engine-run
 program=$build/wendelkast/wendelkast
-settings=$build/bench/bench-settings
+settings=$build/tools/settings-write/settings-write
 for f in "$tool" "$program" "$settings"; do [ -x "$f" ] || { echo "$f is not built" >&2; exit 1; }; done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 1; }
 

@@ -55,7 +55,7 @@ endfunction()
 # XVFB (with GUI) makes a program for a virtual X server instead: its screenshots go to
 # <build>/screenshots-xvfb/SUITE, and it is one ctest test, XVFB_NAME, that runs the whole program
 # under tests/scripts/run_on_xvfb.sh (Qt's X platform, real pointer events through xdotool;
-# skipped where xvfb-run or xdotool is missing), since every case needs the server it starts.
+# skipped where Xvfb or xdotool is missing), since every case needs the server it starts.
 function(wk_add_test name)
   cmake_parse_arguments(ARG "GUI;XVFB" "SUITE;XVFB_NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_GUI)

@@ -5,8 +5,10 @@
 # Xvfb for the screenshots on a real X server, xdotool for the whole-program check that
 # types into the program's window there, libxcb's headers for the X client that sends the
 # whole-program test's close requests, DejaVu fonts for offscreen text, the poppler
-# tools (pdfinfo, pdftoppm) that check a grid printed to PDF, and Python 3, which makes the
-# test languages from the program's resource texts (scripts/make-test-language.py).
+# tools (pdfinfo, pdftoppm) that check a grid printed to PDF, Python 3, which makes the
+# test languages from the program's resource texts (scripts/make-test-language.py), and the
+# desktop's tools that check the installed files: desktop-file-validate (desktop-file-utils),
+# update-mime-database (shared-mime-info) and groff for the manual pages.
 # Idempotent: packages already present are left alone. Also generates the locales
 # the tests run under (C.UTF-8 is built in; tr_TR.UTF-8 is needed for the dotless-i case).
 set -euo pipefail
@@ -21,6 +23,7 @@ PACKAGES=(
   xvfb xauth xdotool libxcb1-dev fonts-dejavu-core
   poppler-utils
   python3
+  desktop-file-utils shared-mime-info groff-base
 )
 
 SUDO=""

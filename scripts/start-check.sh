@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
-# The whole program once, as a user starts and ends it: on a virtual X server (xvfb-run)
-# the real wendelkast starts on a sample profile (scripts/sample-profile.sh) with settings
-# of its own, the check waits for the main window and the profile's window, takes a
-# screenshot (BUILD_DIR/screenshots-xvfb/program/main-window.png), closes the window through
-# File > Exit with the keyboard (the question whether to save the scanned profile answered
-# No) and expects the program to end by itself with exit code 1: the scan logged as a
-# warning that the plan has work to do, and nothing worse was logged.
-# Usage: scripts/start-check.sh BUILD_DIR
+# The whole program once, as a user starts and ends it: on a virtual X server (Xvfb)
+# the real wendelkast starts on a sample profile (scripts/sample-profile.sh) with a home and
+# XDG folders of its own (its settings in $XDG_CONFIG_HOME/Quillon/registry.db, where a user's
+# are), the check waits for the main window and the profile's window, takes a screenshot
+# (BUILD_DIR/screenshots-xvfb/program/SHOT.png), closes the window through File > Exit with
+# the keyboard (the question whether to save the scanned profile answered No) and expects
+# the program to end by itself with exit code 1: the scan logged as a warning that the plan
+# has work to do, and nothing worse was logged. The settings must then be in that store.
+# PROGRAM is the build's wendelkast unless given (an installed one); SHOT "main-window".
+# Usage: scripts/start-check.sh BUILD_DIR [PROGRAM [SHOT]]
 set -euo pipefail
-for tool in xvfb-run xdotool; do
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/." && pwd)/on-virtual-display.sh"
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh" >&2; exit 2; }
 done
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" != "--inside" ]; then
   build="$(cd "${1:-build}" && pwd)"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$build"
+  exec bash "$virtual_display" bash "$0" --inside "$build" "${2:-$build/wendelkast/wendelkast}" \
+    "${3:-main-window}"
 fi
-build="$2"
+build="$2" program="$3" shot="$4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export WENDELKAST_REGISTRY="$work/registry.db"
+unset WENDELKAST_REGISTRY
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 shots="$build/screenshots-xvfb/program"
 mkdir -p "$shots"
 
 profile=$(bash "$here/sample-profile.sh" "$build" "$work/sample")
-"$build/wendelkast/wendelkast" "$profile" >"$work/out.txt" 2>&1 &
+"$program" "$profile" >"$work/out.txt" 2>&1 &
 pid=$!
 window=""
 for _ in $(seq 1 150); do
@@ -49,8 +55,8 @@ for _ in $(seq 1 100); do
 done
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-"$build/tests/screen-grab" "$shots/main-window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-echo "start-check: screenshot $shots/main-window.png"
+"$build/tests/screen-grab" "$shots/$shot.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+echo "start-check: screenshot $shots/$shot.png"
 # File > Exit as a user types it.
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers alt+f
@@ -84,6 +90,10 @@ fi
 if [ "$rc" -ne 1 ]; then
   echo "start-check: exit code $rc, expected 1" >&2
   cat "$work/out.txt" >&2
+  exit 1
+fi
+if [ ! -s "$XDG_CONFIG_HOME/Quillon/registry.db" ]; then
+  echo "start-check: no settings in $XDG_CONFIG_HOME/Quillon/registry.db" >&2
   exit 1
 fi
 echo "start-check: the program started on the sample profile, showed its plan and ended with exit code 1"

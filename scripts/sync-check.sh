@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's main job once, from the keyboard, as a user does it: on a virtual X server
-# (xvfb-run) the real wendelkast starts on a sample profile (scripts/sample-profile.sh) whose
+# (Xvfb) the real wendelkast starts on a sample profile (scripts/sample-profile.sh) whose
 # trees differ, with settings of its own. F5 scans the profile again (a file written since
 # the program started has to be found); Ctrl+F5 opens the
 # confirmation, which Enter accepts; the synchronisation runs and its result box is closed
@@ -9,15 +9,16 @@
 # the exit code of a session whose worst line was a warning (the scans said the trees needed
 # synchronising). Screenshots of the confirmation, of the result and of the plan after the
 # run go to BUILD_DIR/screenshots-xvfb/program/.
-# Usage: scripts/sync-check.sh BUILD_DIR (exit code 77 when xvfb-run or xdotool is missing)
+# Usage: scripts/sync-check.sh BUILD_DIR (exit code 77 when Xvfb or xdotool is missing)
 set -euo pipefail
-for tool in xvfb-run xdotool; do
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/." && pwd)/on-virtual-display.sh"
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh" >&2; exit 77; }
 done
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" != "--inside" ]; then
   build="$(cd "${1:-build}" && pwd)"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$build"
+  exec bash "$virtual_display" bash "$0" --inside "$build"
 fi
 build="$2"
 work=$(mktemp -d)

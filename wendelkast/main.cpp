@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/unattended_start.h"
 #include "platform/core/text_convert.h"
+#include "platform/gui/headless_messages.h"
 #include "ui/main/app_instance.h"
 
 namespace {
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
         return kExitError;
     }
     if (!choice.platforms.empty()) setenv("QT_QPA_PLATFORM", choice.platforms.c_str(), 1);
+    // A run known to be headless quiets Qt before the application is made, which already
+    // speaks of the runtime folder; a display that fails later is quieted below.
+    const char* platform = Env("QT_QPA_PLATFORM");
+    const bool surelyOffscreen = platform && std::string(platform) == "offscreen";
+    if (surelyOffscreen) gui::QuietHeadlessPlatformMessages();
     QApplication application(argc, argv);
     // The programs it starts (a viewer, a comparison tool) choose their own platform.
     if (!choice.platforms.empty()) unsetenv("QT_QPA_PLATFORM");
@@ -48,8 +54,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", CannotOpenDisplayMessage(display.c_str(), wayland.c_str()).c_str());
         return kExitError;
     }
-    // Nobody sees a window on the offscreen platform: the program runs headless.
+    // Nobody sees a window on the offscreen platform: the program runs headless, and Qt's
+    // words about its windows stay out of the run's output.
     GetApp().SetHeadless(offscreen);
+    if (offscreen && !surelyOffscreen) gui::QuietHeadlessPlatformMessages();
 
     int rc;
     {

@@ -1,8 +1,8 @@
-// The unattended run from a desktop, on a virtual X server of its own (xvfb-run): with
+// The unattended run from a desktop, on a virtual X server of its own (Xvfb): with
 // "/Background" no window shows and the program ends by itself with the documented code;
 // without it the main window shows the " AutoSync " pane while the run goes on (a screenshot
 // for the reviewer), asks at the end whether to close, and a SIGTERM then ends it in order.
-// Skipped where xvfb-run or xdotool is missing.
+// Skipped where Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -36,7 +36,7 @@ class DisplayRun : public testing::Test {
 protected:
     void SetUp() override {
         if (e2e::ProgramPath().empty()) GTEST_SKIP() << "wendelkast is not built";
-        if (!e2e::OnPath("xvfb-run") || !e2e::OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
+        if (!e2e::OnPath("Xvfb") || !e2e::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
         pair.Start(Tree{{"seed.txt", "s"}});
     }
     // New files on the left for the run to copy.

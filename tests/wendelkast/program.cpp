@@ -68,7 +68,8 @@ Running::Running(const Sandbox& sandbox, const std::vector<std::string>& args, c
     if (options.virtualDisplay) {
         // The server's shell tells the test the program's pid and how to reach the server.
         infoPath_ = files_.Path("display").string();
-        argv.insert(argv.end(), {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/bash", "-c",
+        // The server picks its own free display (scripts/on-virtual-display.sh).
+        argv.insert(argv.end(), {"/bin/bash", WK_VIRTUAL_DISPLAY, "/bin/bash", "-c",
                                  "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\"; "
                                  "mv \"$1.part\" \"$1\"; shift; exec \"$@\"",
                                  "display-info", infoPath_});

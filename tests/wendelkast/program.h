@@ -44,7 +44,7 @@ struct RunOptions {
     // RLIMIT_FSIZE in 1024-byte blocks, with SIGXFSZ ignored, so that a write beyond it fails
     // (even as root); 0: no limit.
     long fileSizeBlocks = 0;
-    // On a virtual X server of its own (xvfb-run -a): DISPLAY and the X authority are that
+    // On a virtual X server of its own (scripts/on-virtual-display.sh): DISPLAY and the X authority are that
     // server's.
     bool virtualDisplay = false;
     std::chrono::milliseconds timeout{60000};
@@ -65,7 +65,7 @@ public:
     Running(const Sandbox& sandbox, const std::vector<std::string>& args, const RunOptions& options);
     ~Running();
     bool Started() const { return child_ != nullptr; }
-    // Sends the signal to the program itself (also under xvfb-run).
+    // Sends the signal to the program itself (also on the virtual X server).
     bool Signal(int signal);
     // Under a virtual X server: "DISPLAY=..." and "XAUTHORITY=..." of that server once the
     // program runs on it (empty until then).
@@ -85,7 +85,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::chrono::milliseconds timeout_;
     TempDir files_;
-    std::string infoPath_;  // under xvfb-run: the program's pid, DISPLAY and XAUTHORITY
+    std::string infoPath_;  // on the virtual X server: the program's pid, DISPLAY and XAUTHORITY
     plat::ChildExit exit_;
     bool ended_ = false;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program on a virtual X server (xvfb-run, no window manager) gets close requests as a
+# The real program on a virtual X server (Xvfb, no window manager) gets close requests as a
 # window manager sends them (WM_DELETE_WINDOW, tests/ui/helpers/close_request.cpp) while one of
 # its dialogs waits for an answer:
 #   1. while the opening scan's question about a missing root is open: the program keeps its
@@ -11,14 +11,15 @@
 #   3. File > Exit, then the close box while the save question is open: the same; No keeps the
 #      file as it was.
 # Each case saves a screenshot of the screen after the refused request into SHOTS.
-# Exit code 0 when every case held, 1 otherwise, 77 (skipped) without xvfb-run or xdotool.
+# Exit code 0 when every case held, 1 otherwise, 77 (skipped) without Xvfb or xdotool.
 # Usage: close_requests.sh WENDELKAST ENGINE_RUN CLOSE_REQUEST SCREEN_GRAB SHOTS
 set -uo pipefail
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../scripts" && pwd)/on-virtual-display.sh"
 if [ "${1:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool; do
+  for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "close_requests: $tool is missing, skipped"; exit 77; }
   done
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$@"
+  exec bash "$virtual_display" bash "$0" --inside "$@"
 fi
 shift
 program=$1 engine_run=$2 close_request=$3 screen_grab=$4 shots=$5

@@ -7,14 +7,15 @@
 # file for it: No; effective from the next start: OK), File > Exit. The next start shows the
 # language: the screenshot of its main window (menus in brackets), the About box found by its
 # bracketed title and shot, the expert level's question shot, then File > Exit. Screenshots in
-# SHOTS. Exit code 77 (skipped) where xvfb-run or xdotool is missing.
+# SHOTS. Exit code 77 (skipped) where Xvfb or xdotool is missing.
 # Usage: language_end_to_end.sh WENDELKAST SCREEN_GRAB LANGUAGE_DIR DATA_DIR SHOTS
 set -uo pipefail
-for tool in xvfb-run xdotool; do
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../scripts" && pwd)/on-virtual-display.sh"
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
 if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$@"
+  exec bash "$virtual_display" bash "$0" --inside "$@"
 fi
 shift
 program="$1" grab="$2" languages="$3" data="$4" shots="$5"
