@@ -46,7 +46,8 @@ std::vector<std::string> Desktop::Windows(const std::string& title) const {
     std::string out;
     Tool({"search", "--onlyvisible", "--name", title}, &out);
     std::vector<std::string> ids = Lines(out);
-    std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
+    std::sort(ids.begin(), ids.end(),
+              [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
     return ids;
 }
 

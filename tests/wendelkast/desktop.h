@@ -27,7 +27,8 @@ public:
     std::set<std::string> AllWindows() const;
     // The first visible window whose title matches and that is not in `except`, waiting for
     // it; empty at the time-out or when the program ended.
-    std::string WaitWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000),
+    std::string WaitWindow(const std::string& title,
+                           std::chrono::milliseconds timeout = std::chrono::milliseconds(30000),
                            const std::set<std::string>& except = {});
     // Waits until no visible window's title matches.
     bool WaitGone(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
