@@ -16,7 +16,6 @@
 // <build>/screenshots-xvfb/walk-through/. Skipped where xvfb-run or xdotool is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "platform/core/settings_store.h"
 #include "tests/wendelkast/desktop.h"
 #include "tests/wendelkast/program.h"
+#include "tests/wendelkast/trees_dir.h"
 
 namespace {
 
@@ -67,21 +67,6 @@ bool Eventually(Condition condition, std::chrono::milliseconds timeout = 30s) {
 // The equal entries of the trees: enough that the scan (with its binary comparison) lasts a
 // moment behind its progress dialog.
 constexpr int kBulk = 20000;
-
-// The trees' folder: in memory where /dev/shm is at hand, since tens of thousands of small
-// files are made and removed far faster there than on a busy disk; else a temporary one.
-struct TreesDir {
-    TreesDir() {
-        std::string pattern = (fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string());
-        pattern += "/wk-walk-XXXXXX";
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TreesDir() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 class WalkThrough : public testing::Test {
 protected:
@@ -156,7 +141,7 @@ protected:
     std::unique_ptr<e2e::Running> run;
     std::chrono::steady_clock::time_point made;
     e2e::Sandbox sandbox;
-    TreesDir trees;
+    e2e::TreesDir trees;
     fs::path left, right, profile, log;
     const std::string shots = (fs::path(WK_E2E_SCREENSHOT_DIR).parent_path() / "walk-through").string();
 };
