@@ -84,7 +84,7 @@ public:
     // Writes the blob as record id (replacing one of that id); false when the record cannot
     // be stored. The flags stay as they are: the changes are saved only once the file that
     // carries the blob is written, and its owner clears them (ClearModified) then.
-    virtual bool SaveToBlob(BlobStore& blobs, std::int32_t id);
+    virtual bool SaveToBlob(BlobStore& blobs, std::int32_t id) const;
     // Every item to its default through the clamp-and-mark rule, so that changed items are
     // marked for the next SaveToRegistry.
     virtual void ResetToDefaults();

@@ -65,7 +65,7 @@ void CPreferences::LoadFromAnsiBlob(const BlobStore& blobs, std::int32_t id) {
         DecodeWindows1252(std::string_view(reinterpret_cast<const char*>(blob->data.data()), blob->data.size())));
 }
 
-bool CPreferences::SaveToBlob(BlobStore& blobs, std::int32_t id) {
+bool CPreferences::SaveToBlob(BlobStore& blobs, std::int32_t id) const {
     CString text;
     for (const auto& item : items_) {
         if (!item) continue;

@@ -88,6 +88,17 @@ CString GetProgramVersionText(std::uint32_t* version) {
     return name + u" " + product;
 }
 
+WriterVersion ProgramWriterVersion() {
+    WriterVersion words;
+    CFileVersionInfo info;
+    if (const FixedFileInfo* fixed = info.OpenModule(nullptr)) {
+        words.major = fixed->fileVersionMS >> 16;
+        words.minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
+        words.revision = fixed->fileVersionLS & 0xFFFF;
+    }
+    return words;
+}
+
 CString GetOSVersionText() {
     plat::OsVersion v;
     plat::GetOsVersion(v);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/format/profile_file.h"
 #include "platform/core/cstring.h"
 #include "resources/version_block.h"
 
@@ -58,6 +59,9 @@ private:
 // by a blank. With version given, the product version text read as three dot-separated
 // decimal numbers (a missing one counts 0) packed as first + second x 256 + third x 65536.
 CString GetProgramVersionText(std::uint32_t* version = nullptr);
+// The version words 2 to 4 of the header of a file the program saves (profiles, projects):
+// major; minor x 65536 + build; revision. All 0 when the version block cannot be read.
+WriterVersion ProgramWriterVersion();
 
 // "MajorVersion: %i\nMinorVersion: %i\nBuildNumber: %i\nPlatformId: %i\nCSDVersion: %s\n"
 // from the kernel: the first three numbers of its release, platform 0 (no Windows

@@ -107,6 +107,13 @@ enum CommandId : int {
     ID_PROJECT_REPORT = 33123,
     ID_BATCH_SYNC = 33124,
     ID_BATCH_SCAN = 33125,
+    ID_BATCH_BINARY_SCAN = 33167,
+    ID_ADD_ACTIVE_PROFILE = 33120,
+    ID_REMOVE_ACTIVE_PROFILE = 33121,
+    ID_LOAD_MEMBERS = 33122,
+    ID_ADD_NEW_PROFILE = 33131,
+    ID_ADD_PROFILE_FILE = 33132,
+    ID_REMOVE_MEMBERS = 33151,
 
     // Options
     ID_PREFERENCES = 33161,
@@ -131,6 +138,10 @@ enum CommandId : int {
     ID_HELP_TOPICS = 57667,
     ID_HELP_SHORTCUTS = 32943,  // the help on the program's keys
     ID_APP_ABOUT = 57664,
+
+    // The project window's context menu
+    ID_PROJECT_DOCKED = 33149,
+    ID_PROJECT_HIDE = 33150,
 
     // The log window's context menu
     ID_LOG_DOCKED = 33171,
@@ -157,7 +168,8 @@ enum MenuResourceId : std::uint32_t {
     IDR_PROFILE_MENU = 129,  // while one is
     IDR_ENTRY_MENU = 171,    // the entry popups of the profile view's context menu
     IDR_MAINTENANCE_MENU = 190,
-    IDR_LOG_MENU = 202,  // the log window's context menu
+    IDR_PROJECT_MENU = 172,  // the project window's context menu
+    IDR_LOG_MENU = 202,      // the log window's context menu
 };
 enum AcceleratorResourceId : std::uint32_t {
     IDR_MAIN_ACCELERATORS = 128,

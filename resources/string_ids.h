@@ -172,6 +172,26 @@ enum AppStringId : std::uint32_t {
     IDS_FAILED_TO_OPEN_DOCUMENT = 61697,  // also a project file named while projects cannot be opened
 };
 
+// Projects: the project document, its batches, its window and its report.
+enum ProjectDocumentStringId : std::uint32_t {
+    IDS_NEW_PROJECT = 1018,         // "Create a new project"
+    IDS_LOAD_MEMBERS = 1025,        // "Load member profiles"
+    IDS_REMOVE_MEMBERS = 1026,      // "Remove member profiles"
+    IDS_PROJECT_PROCESSING = 1027,  // the batch message's caption
+    IDS_CLOSE_PROJECT = 1050,
+    IDS_BATCH_SYNC = 1054,
+    IDS_SAVE_PROJECT_CHANGES = 1105,  // "Save changes in project environment to %s?"
+    IDS_TOO_MANY_ERRORS = 1106,
+    IDS_CONTINUE_REMAINING = 1107,
+    IDS_NOT_ALL_SUCCESSFUL = 1214,  // the batch's report that offers the project report
+    IDS_NOT_ALL_PROCESSED = 1215,
+    IDS_PROJECT_ALREADY_OPEN = 1227,  // Quickstart's unattended run of the open project
+    IDS_MEMBER_NOT_OPEN = 1304,
+    IDS_REMOVE_MEMBER = 1313,
+    IDS_NO_MEMBER_LOADED = 1316,
+    IDS_ADD_MEMBER = 1319,
+};
+
 // Languages, help and the preferences sheet.
 enum PrefStringId : std::uint32_t {
     IDS_LANGUAGE_NAME = 132,     // a language's name ("US-English")

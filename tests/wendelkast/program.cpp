@@ -68,8 +68,9 @@ Running::Running(const Sandbox& sandbox, const std::vector<std::string>& args, c
     if (options.virtualDisplay) {
         // The server's shell tells the test the program's pid and how to reach the server.
         infoPath_ = files_.Path("display").string();
-        // The X authority in the run's own folder: xvfb-run then makes no temporary folder of
-        // its own, whose removal can fail at the end and would replace the program's exit code.
+        // The X authority file lives in the test's own folder: without -f, xvfb-run makes a
+        // folder of its own and ends with exit code 5 when removing it fails, which under a
+        // loaded parallel run turned a passing program into a failed test.
         argv.insert(argv.end(), {"xvfb-run", "-a", "-f", files_.Path("Xauthority").string(), "-s",
                                  "-screen 0 1280x1024x24", "/bin/bash", "-c",
                                  "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\"; "

@@ -15,6 +15,7 @@
 #include "resources/captions.h"
 #include "resources/message_type.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
 #include "ui/dialogs/file_dialog_host.h"
 #include "ui/dialogs/message_box.h"
 
@@ -115,4 +116,44 @@ bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16s
         if (!folder.IsEmpty()) settings->WriteProfileString(kSettingsSection, folderValueName, folder);
     }
     return true;
+}
+
+CString DocumentStringField(std::uint32_t id, std::size_t n) {
+    const CString text = LoadString(id);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto next = text.Find(u'\n', start);
+        if (next == std::u16string::npos) return CString();
+        start = next + 1;
+    }
+    const auto end = text.Find(u'\n', start);
+    return text.Mid(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+}
+
+bool PromptDocumentFileName(CString& fileName, bool open, bool profile, std::uint32_t flags, gui::Window* parent,
+                            RegistryProfile* settings) {
+    const std::uint32_t titleId = profile ? (open ? IDS_LOAD_PROFILE_TITLE : IDS_SAVE_PROFILE_TITLE)
+                                          : (open ? IDS_LOAD_PROJECT_TITLE : IDS_SAVE_PROJECT_TITLE);
+    const std::uint32_t typeId = profile ? IDS_PROFILE_DOC_STRING : IDS_PROJECT_DOC_STRING;
+    const CString extension = DocumentStringField(typeId, 4);
+    CString filter = DocumentStringField(typeId, 3) + u"|*" + extension + u"|";
+    if (open) {
+        // The earlier program's profile types: name and extension, one pair after the other.
+        const CString pairs = LoadString(IDS_OLD_PROFILE_TYPES);
+        std::vector<CString> fields;
+        std::size_t start = 0;
+        while (start <= pairs.GetLength() && !pairs.IsEmpty()) {
+            const auto next = pairs.Find(u'\n', start);
+            fields.push_back(pairs.Mid(start, next == std::u16string::npos ? std::u16string::npos : next - start));
+            if (next == std::u16string::npos) break;
+            start = next + 1;
+        }
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) filter += fields[i] + u"|*" + fields[i + 1] + u"|";
+    }
+    filter += u"All Files (*.*)|*.*||";
+    CString result;
+    const bool ok = PromptFileName(result, open, titleId, extension.view(), fileName.view(), flags, filter.view(),
+                                   parent, settings, open ? u"InitialOpenDir" : u"InitialSaveDir");
+    if (ok) fileName = result;
+    return ok;
 }

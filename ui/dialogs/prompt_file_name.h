@@ -47,3 +47,16 @@ inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;  // open: only an
 bool PromptFileName(CString& result, bool open, std::uint32_t titleId, std::u16string_view defaultExtension,
                     std::u16string_view initialFileName, std::uint32_t flags, std::u16string_view filter,
                     gui::Window* parent, RegistryProfile* settings, std::u16string_view folderValueName);
+
+// Field n (from 0) of a document type's string (string 129 for profiles, 130 for projects:
+// "\nSyncProfile\n\nWendelkast Profile (*.kem)\n.kem\n\n"): 1 the name of new documents, 3 the
+// filter's name, 4 the extension with its dot. Empty for a field the string does not have.
+CString DocumentStringField(std::uint32_t id, std::size_t n);
+
+// The file dialog of a profile (profile true) or project document: titled "Load/Save
+// synchronization profile/project", the document type's filter first (for opening, the earlier
+// program's profile types after it), then every file; the folder remembered as
+// "InitialOpenDir" or "InitialSaveDir". fileName is the name proposed and, after OK, the name
+// chosen (true).
+bool PromptDocumentFileName(CString& fileName, bool open, bool profile, std::uint32_t flags, gui::Window* parent,
+                            RegistryProfile* settings);

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "app/application.h"
 #include "app/file_paths.h"
@@ -40,23 +41,11 @@
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_view.h"
+#include "ui/project/proj_doc.h"
 
 namespace {
 
 constexpr char16_t kPlacementSection[] = u"Appearance\\MainWnd";
-
-// Field n (from 0) of a document string ("\nSyncProfile\n\nname (*.kem)\n.kem\n\n").
-CString DocStringField(std::uint32_t id, std::size_t n) {
-    const CString text = LoadString(id);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto next = text.Find(u'\n', start);
-        if (next == std::u16string::npos) return CString();
-        start = next + 1;
-    }
-    const auto end = text.Find(u'\n', start);
-    return text.Mid(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-}
 
 bool EndsWithNoCase(const CString& text, const CString& tail) {
     if (tail.IsEmpty() || text.GetLength() < tail.GetLength()) return false;
@@ -86,7 +75,9 @@ CAppInstance::~CAppInstance() {
         CEcxMsgBox::SetBringToFrontHook(nullptr);
     }
     CApp& app = GetApp();
-    // The documents go before the frame whose MDI area holds their windows.
+    // The documents go before the frame whose MDI area holds their windows, the project (with
+    // its members) first.
+    project_.reset();
     documents_.reset();
     profiles_.reset();
     if (frame_ && app.TrayHost() == frame_.get()) app.SetTrayHost(nullptr);
@@ -198,6 +189,8 @@ bool CAppInstance::InitInstance(const std::vector<CString>& args) {
 
 int CAppInstance::ExitInstance() {
     CApp& app = GetApp();
+    // An open project closes first (its changes were asked for when the window closed).
+    if (project_) project_->OnCloseDocument();
     if (!refusedStart_) SaveSettingsAtEnd();
     if (frame_) frame_->hide();
     app.Logger().Log(IDS_APP_TITLE, LOG_KIND_FINISHED);
@@ -205,75 +198,73 @@ int CAppInstance::ExitInstance() {
     return app.ExitCode();
 }
 
-bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenDocument(path) != nullptr; }
+bool CAppInstance::OpenDocumentFile(const CString& path) { return OpenNamedFile(NormalizeCommandPath(path)); }
 
 CAppDoc* CAppInstance::OpenDocument(const CString& path) { return OpenNamedDocument(NormalizeCommandPath(path)); }
 
-bool CAppInstance::OpenNamedFile(const CString& name) { return OpenNamedDocument(name) != nullptr; }
+bool CAppInstance::IsProjectFileName(const CString& name) {
+    return EndsWithNoCase(name, DocumentStringField(IDS_PROJECT_DOC_STRING, 4));
+}
+
+bool CAppInstance::OpenNamedFile(const CString& name) {
+    if (IsProjectFileName(name)) return OpenProject(name) != nullptr;
+    return OpenNamedDocument(name) != nullptr;
+}
 
 CAppDoc* CAppInstance::OpenNamedDocument(const CString& name) {
-    if (EndsWithNoCase(name, DocStringField(IDS_PROJECT_DOC_STRING, 4))) {
-        // Projects come with their own document.
+    // A project is no profile: it opens by its own name (OpenNamedFile).
+    if (IsProjectFileName(name) || !profiles_) {
         ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
         return nullptr;
     }
-    if (!profiles_) {
-        ShowMessageById(frame_.get(), IDS_FAILED_TO_OPEN_DOCUMENT, MB_ICONEXCLAMATION);
-        return nullptr;
-    }
+    // A member of the open project opens as that member.
+    if (project_ && project_->IsMemberOpen(name)) return project_->OpenMemberDocument(name);
     CAppDoc* document = documents_->OpenDocumentFile(name, /*unquote=*/false);
     if (!document) return nullptr;
     GetApp().RecentFiles().Add(name);
     return document;
 }
 
-std::size_t CAppInstance::DocumentCount() const { return profiles_ ? profiles_->Documents().size() : 0; }
+std::size_t CAppInstance::DocumentCount() const {
+    return (profiles_ ? profiles_->Documents().size() : 0) +
+           (project_ ? project_->MemberTemplate().Documents().size() : 0);
+}
 
 bool CAppInstance::HasBusyDocuments() const {
-    if (!profiles_) return false;
-    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    std::vector<CAppDoc*> documents = profiles_ ? profiles_->Documents() : std::vector<CAppDoc*>();
+    if (project_) {
+        if (project_->IsBusy()) return true;
+        for (CAppDoc* member : project_->MemberTemplate().Documents()) documents.push_back(member);
+    }
     return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsBusy(); });
 }
 
 bool CAppInstance::HasModifiedDocuments() const {
-    if (!profiles_) return false;
-    const std::vector<CAppDoc*> documents = profiles_->Documents();
+    std::vector<CAppDoc*> documents = profiles_ ? profiles_->Documents() : std::vector<CAppDoc*>();
+    if (project_) {
+        if (project_->IsModified()) return true;
+        for (CAppDoc* member : project_->MemberTemplate().Documents()) documents.push_back(member);
+    }
     return std::any_of(documents.begin(), documents.end(), [](const CAppDoc* d) { return d->IsModified(); });
 }
 
 bool CAppInstance::SaveAllModified() {
     // With several documents one "Save all" or "Discard all" answers every question.
-    CAnswerMemoScope memo(DocumentCount() > 1);
-    return documents_->SaveAllModified();
+    CAnswerMemoScope memo(DocumentCount() + (project_ ? 1 : 0) > 1);
+    // The project (with its members) first, then the profiles; the project's post-processing
+    // runs only once every one of them agreed, so a Cancel leaves everything as it was.
+    if (project_ && !project_->SaveModified()) return false;
+    if (!documents_->SaveAllModified()) return false;
+    return !project_ || project_->RunPostProcessing();
 }
 
-void CAppInstance::CloseAllDocuments() { documents_->CloseAllDocuments(); }
+void CAppInstance::CloseAllDocuments() {
+    documents_->CloseAllDocuments();
+    if (project_) project_->OnCloseDocument();
+}
 
 bool CAppInstance::DoPromptFileName(CString& fileName, bool open, bool profile, std::uint32_t flags) {
-    const std::uint32_t titleId = profile ? (open ? IDS_LOAD_PROFILE_TITLE : IDS_SAVE_PROFILE_TITLE)
-                                          : (open ? IDS_LOAD_PROJECT_TITLE : IDS_SAVE_PROJECT_TITLE);
-    const std::uint32_t typeId = profile ? IDS_PROFILE_DOC_STRING : IDS_PROJECT_DOC_STRING;
-    const CString extension = DocStringField(typeId, 4);
-    CString filter = DocStringField(typeId, 3) + u"|*" + extension + u"|";
-    if (open) {
-        // The earlier program's profile types: name and extension, one pair after the other.
-        const CString pairs = LoadString(IDS_OLD_PROFILE_TYPES);
-        std::vector<CString> fields;
-        std::size_t start = 0;
-        while (start <= pairs.GetLength() && !pairs.IsEmpty()) {
-            const auto next = pairs.Find(u'\n', start);
-            fields.push_back(pairs.Mid(start, next == std::u16string::npos ? std::u16string::npos : next - start));
-            if (next == std::u16string::npos) break;
-            start = next + 1;
-        }
-        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) filter += fields[i] + u"|*" + fields[i + 1] + u"|";
-    }
-    filter += u"All Files (*.*)|*.*||";
-    CString result;
-    const bool ok = PromptFileName(result, open, titleId, extension.view(), fileName.view(), flags, filter.view(),
-                                   frame_.get(), settings_.get(), open ? u"InitialOpenDir" : u"InitialSaveDir");
-    if (ok) fileName = result;
-    return ok;
+    return PromptDocumentFileName(fileName, open, profile, flags, frame_.get(), settings_.get());
 }
 
 void CAppInstance::WinHelp(std::uint32_t context) {
@@ -315,6 +306,24 @@ int CAppInstance::ShowPreferencesSheet(int mode) {
             stores.profiles.push_back(
                 {document->GetTitle(), &document->ProfilePreferences(), [document] { document->RefreshViews(); }});
     }
+    // The open project's pre- and post-processing, and each member's settings (a member that
+    // is not loaded has none to show).
+    if (project_) {
+        PreferenceStores::Project project;
+        project.title = project_->GetTitle();
+        project.path = project_->GetPathName();
+        project.store = &project_->Preferences();
+        for (const auto& member : project_->Members()) {
+            CAppDoc* document = member->document;
+            project.members.push_back({member->title, document ? &document->ProfilePreferences() : nullptr, [document] {
+                                           if (document) document->RefreshViews();
+                                       }});
+        }
+        stores.project = std::move(project);
+    }
+    // The sheet holds the project's and its members' stores: they stay while it runs.
+    std::optional<CProjDoc::OperationScope> busy;
+    if (project_) busy.emplace(*project_);
     return ShowPreferences(frame_.get(), mode, stores);
 }
 
@@ -374,13 +383,9 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
          [](A&, UI& ui) {
              ui.Enable(static_cast<std::size_t>(ui.id - ID_FILE_MRU_FIRST) < GetApp().RecentFiles().GetCount());
          }},
-        // Every document saved in order, stopping at the first that fails.
-        {ID_FILE_SAVE_ALL,
-         [](A& a, int) {
-             for (CAppDoc* document : a.profiles_->Documents())
-                 if (!document->DoFileSave()) break;
-         },
-         [](A& a, UI& ui) { ui.Enable(a.DocumentCount() > 0); }},
+        // Every document saved in order, stopping at the first that fails; then the project.
+        {ID_FILE_SAVE_ALL, [](A& a, int) { a.OnSaveAll(); },
+         [](A& a, UI& ui) { ui.Enable(a.DocumentCount() > 0 || a.project_); }},
         {ID_USER_LEVEL_NORMAL, [](A& a, int) { a.OnUserLevelNormal(); },
          [](A&, UI& ui) { ui.SetCheck(GetApp().UserLevel() == 0); }},
         {ID_USER_LEVEL_EXPERT, [](A& a, int) { a.OnUserLevelExpert(); },
@@ -399,11 +404,14 @@ std::span<const CAppInstance::Row> CAppInstance::CommandTable() const {
              a.OnQuickstart();
              a.RestoreAfterOpening();
          }},
-        // Their windows are not built yet: no handler, so they show disabled.
-        {ID_PROJECT_NEW, nullptr},
-        {ID_PROJECT_OPEN, nullptr},
-        {ID_PROJECT_CLOSE, nullptr},
-        {ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, nullptr},
+        {ID_PROJECT_NEW, [](A& a, int) { a.OpenProject(CString()); }},
+        {ID_PROJECT_OPEN, [](A& a, int) { a.OnProjectOpen(); }},
+        {ID_PROJECT_CLOSE, [](A& a, int) { a.CloseProject(); }, [](A& a, UI& ui) { ui.Enable(a.project_ != nullptr); }},
+        // A project that fails to open leaves the list.
+        {ID_PROJECT_MRU_FIRST, ID_PROJECT_MRU_LAST, [](A& a, int id) { a.OnRecentProject(id); },
+         [](A&, UI& ui) {
+             ui.Enable(static_cast<std::size_t>(ui.id - ID_PROJECT_MRU_FIRST) < GetApp().RecentProjects().GetCount());
+         }},
         {ID_PREFERENCES, [](A& a, int) { a.ShowPreferencesSheet(GetApp().UserLevel()); }},
         {ID_MAINTENANCE_SETTINGS, [](A& a, int) { a.ShowPreferencesSheet(2); }},
     };

@@ -32,14 +32,21 @@
 // It installs the help hook (F1 in any window: WinHelp) and the message box's hook that
 // brings the main window back from the notification area; both go with it.
 //
-// Commands in its table (asked after the active window and the frame): Save all, the user
-// levels, the maintenance key sequence, New and Open profile (Open takes several files,
-// opened in the dialog's order until one fails), About, the recent files, the help page and
-// the help on the shortcuts (through the help hook), the preferences (at the user level's
-// mode), the maintenance settings and Quickstart; New, Open, a recent file and Quickstart bring
-// the window back from the notification area (not during an unattended run). The project
-// commands come with their own windows: until then their rows have no handler, so they show
-// disabled and do nothing (Quickstart's project choices included).
+// Commands in its table (asked after the active window and the frame): Save all (every
+// profile, then the open project with its members), the user levels, the maintenance key
+// sequence, New and Open profile (Open takes several files, opened in the dialog's order until
+// one fails), New, Open and Close project and the recent projects (app_instance_project.cpp),
+// About, the recent files, the help page and the help on the shortcuts (through the help
+// hook), the preferences (at the user level's mode), the maintenance settings and Quickstart;
+// New and Open profile, Open project, a recent file or project and Quickstart bring the window
+// back from the notification area (not during an unattended run). Commands it does not take
+// go to the open project (CProjDoc's table).
+//
+// Projects: at most one is open (CProjDoc, owned here). Opening another, or a new one, first
+// closes the open one (its save question; a refusal keeps it and opens nothing). A project
+// closes once every question agreed and its post-processing command agreed too. Closing the
+// program asks the project first, then the profiles, then runs the project's post-processing;
+// the profiles close, then the project.
 //
 // User-interface thread only. Not copyable; lives for the whole run.
 #include <QObject>
@@ -59,6 +66,7 @@ class CAppDoc;
 class CAppDocManager;
 class CAppDocTemplate;
 class CDocView;
+class CProjDoc;
 class QTimer;
 class RegistryProfile;
 class StreamLogView;
@@ -107,10 +115,20 @@ public:
 
     // Opens a profile (or, by its extension, a project) named on the command line, in the
     // recent list or by the Quickstart: quotes that wrap the whole name taken off, made a full
-    // path. False when it failed.
+    // path. A member profile of the open project opens as that member. False when it failed.
     bool OpenDocumentFile(const CString& path);
     // The same, with the profile's document (null when it failed or was a project).
     CAppDoc* OpenDocument(const CString& path);
+    // The open project, null when none.
+    CProjDoc* Project() const { return project_.get(); }
+    // Opens the project at path (a new one without a path), closing the open one first (see
+    // the header); the open project itself when path names its file. Null when nothing is
+    // open afterwards (the open failed, or the open project refused to close).
+    CProjDoc* OpenProject(const CString& path);
+    // The open project's save question, post-processing and close; false when it stays open.
+    bool CloseProject();
+    // Whether the name ends in the project file's extension (".rvo", any case).
+    static bool IsProjectFileName(const CString& name);
     bool SaveAllModified() override;
     bool HasModifiedDocuments() const override;
     bool HasBusyDocuments() const override;
@@ -164,12 +182,18 @@ public:
 
 protected:
     std::span<const Row> CommandTable() const override;
+    // The open project takes the commands the application does not.
+    gui::CommandTarget* NextCommandTarget() const override;
 
 private:
     // The Quickstart dialog over the recent lists, then its choice: a new or opened project or
-    // profile through its command, a recent file opened, or run unattended (AutoSync).
+    // profile through its command, a recent file opened, or run unattended (AutoSync; the
+    // project that is open already only after the user agreed to run it as it is, 1227).
     void OnQuickstart();
     void RestoreAfterOpening();
+    void OnProjectOpen();
+    void OnRecentProject(int id);
+    void OnSaveAll();
     // The unattended policy as the prompt runner from now on (a no-op when installed).
     void InstallUnattendedPolicy();
     // A refused unattended request without a display (autoSyncAsked: the switch was given):
@@ -202,6 +226,8 @@ private:
     std::function<CDocView*()> makeView_;
     std::unique_ptr<CAppDocTemplate> profiles_;
     std::unique_ptr<CAppDocManager> documents_;
+    std::unique_ptr<CProjDoc> project_;
+    int untitledProjects_ = 0;  // the number of the last new project
     CAppCmdLineInfo commandLine_;
     StartupPlan plan_;
     bool hooksInstalled_ = false;

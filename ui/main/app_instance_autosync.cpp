@@ -1,6 +1,8 @@
-// The unattended run of a profile: open, synchronise, save and close it without questions
-// where the settings allow, report the outcome and tell the caller whether the program ends.
+// The unattended run of a profile or project: open, synchronise, save and close it without
+// questions where the settings allow, report the outcome and tell the caller whether the
+// program ends.
 #include "app/application.h"
+#include "app/file_paths.h"
 #include "app/preference_keys.h"
 #include "engine/log/logger.h"
 #include "resources/command_ids.h"
@@ -12,6 +14,7 @@
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
+#include "ui/project/proj_doc.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
     app.ConfigureFileLogging();
     if (profiles_)
         for (CAppDoc* open : profiles_->Documents()) open->ClearLastScanResult();
+    if (project_) {
+        project_->ClearLastResult();
+        for (CAppDoc* member : project_->MemberTemplate().Documents()) member->ClearLastScanResult();
+    }
     log.LogStart(IDS_AUTOSYNC, path);
     if (frame_) frame_->SendMessage(WM_AUTOSYNC_STATE, 1);
     app.SetTrayTipText(tipKey, name);
@@ -47,7 +54,9 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
     // errors, unless "AutoSyncOnError" is 1 and a document is open: then they go on and the
     // outcome stays 2.
     int outcome = RUN_FINISHED;
+    // What the run opened: a profile, or a project (IsProjectFileName).
     CAppDoc* document = nullptr;
+    CProjDoc* project = nullptr;
     const auto goOn = [&](int stepOutcome) {
         if (stepOutcome == RUN_CANCELLED) {
             outcome = RUN_CANCELLED;
@@ -55,27 +64,48 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
         }
         if (stepOutcome == RUN_FINISHED_WITH_ERRORS) {
             outcome = RUN_FINISHED_WITH_ERRORS;
-            return document != nullptr && app.AutoSyncOnError() == 1;
+            return (document != nullptr || project != nullptr) && app.AutoSyncOnError() == 1;
         }
         return true;
     };
-    document = OpenDocument(path);
-    // A profile that was open already has no kept result now: its run scans it first.
-    int stepOutcome = !document                                              ? RUN_FINISHED_WITH_ERRORS
-                      : document->LastScanResult() == CAppDoc::kNoScanResult ? RUN_FINISHED
-                                                                             : document->LastScanResult();
-    if (goOn(stepOutcome)) {
-        const bool synchronised = goOn(document->RunAutoSyncProfile());
-        // A synchronisation that was cancelled or stopped by an error has still carried out
-        // what it did before: the database records those entries, so it is saved all the same
-        // (with close-after, whose save step would have saved it). Dropped, the copies would
-        // meet the next run as new on both sides, ambiguous, and a run nobody answers would
-        // stop there every time. The outcome stays the step's; the document stays open.
-        if (closeAfter && (synchronised || document->HasUnsavedExecution())) {
-            const bool saved = document->SaveModified();
-            if (synchronised && goOn(saved ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS)) {
-                document->OnCloseDocument();
-                document = nullptr;
+    if (IsProjectFileName(UnquoteWholeName(path))) {
+        // A project: its members load (and scan) as it opens; its batch scans first every
+        // member the run found open already, so none is synchronised from an old plan.
+        project = OpenProject(path);
+        if (goOn(project ? project->LastResult() : RUN_FINISHED_WITH_ERRORS)) {
+            const bool synchronised = goOn(project->RunAutoSyncProject());
+            // As for a profile (below): what a stopped batch carried out is saved all the same.
+            bool unsaved = false;
+            for (CAppDoc* member : project->MemberTemplate().Documents())
+                unsaved = unsaved || member->HasUnsavedExecution();
+            if (closeAfter && (synchronised || unsaved)) {
+                const bool saved = project->SaveModified();
+                if (synchronised && goOn(saved ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS) &&
+                    goOn(project->RunPostProcessing() ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS)) {
+                    project->OnCloseDocument();
+                    project = nullptr;
+                }
+            }
+        }
+    } else {
+        document = OpenDocument(path);
+        // A profile that was open already has no kept result now: its run scans it first.
+        const int stepOutcome = !document                                              ? RUN_FINISHED_WITH_ERRORS
+                                : document->LastScanResult() == CAppDoc::kNoScanResult ? RUN_FINISHED
+                                                                                       : document->LastScanResult();
+        if (goOn(stepOutcome)) {
+            const bool synchronised = goOn(document->RunAutoSyncProfile());
+            // A synchronisation that was cancelled or stopped by an error has still carried out
+            // what it did before: the database records those entries, so it is saved all the
+            // same (with close-after, whose save step would have saved it). Dropped, the copies
+            // would meet the next run as new on both sides, ambiguous, and a run nobody answers
+            // would stop there every time. The outcome stays the step's; the document stays open.
+            if (closeAfter && (synchronised || document->HasUnsavedExecution())) {
+                const bool saved = document->SaveModified();
+                if (synchronised && goOn(saved ? RUN_FINISHED : RUN_FINISHED_WITH_ERRORS)) {
+                    document->OnCloseDocument();
+                    document = nullptr;
+                }
             }
         }
     }
@@ -98,17 +128,18 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
     } else if (outcome == RUN_CANCELLED || !closeAfter) {
         if (outcome != RUN_FINISHED) {
             ShowRunResult(frame_.get(), outcome, 0, caption.c_str());
-        } else if (document) {
+        } else if (document || project) {
             const int answer = ShowMessageBox(
                 [](CEcxMsgBox& box, void*) {
                     box.SetHelpID(IDS_AUTOSYNC);
                     return box.DoModal();
                 },
                 nullptr, frame_.get(), IDS_AUTOSYNC_CLOSE_DOCUMENTS, MB_OKCANCEL | MB_ICONQUESTION);
-            if (answer == gui::IDOK && document->SaveModified()) {
+            if (answer == gui::IDOK && document && document->SaveModified()) {
                 document->OnCloseDocument();
                 document = nullptr;
             }
+            if (answer == gui::IDOK && project && CloseProject()) project = nullptr;
         }
     } else {
         app.NotifyFromTray(LoadString(OutcomeTextId(outcome)), true);
@@ -126,6 +157,6 @@ bool CAppInstance::RunAutoSync(const CString& path, bool closeAfter) {
         }
     }
     // With nothing left open, the program that stays starts over from Quickstart.
-    if (!document && result && frame_) frame_->RouteCommand(ID_QUICKSTART);
+    if (!document && !project && result && frame_) frame_->RouteCommand(ID_QUICKSTART);
     return result;
 }

@@ -1,7 +1,12 @@
 // The application object's Quickstart: the dialog and what its choice then does.
 #include "app/application.h"
+#include "app/file_paths.h"
 #include "resources/command_ids.h"
+#include "resources/message_type.h"
+#include "resources/string_ids.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/main/app_instance.h"
+#include "ui/project/proj_doc.h"
 #include "ui/quickstart/start_dlg.h"
 
 void CAppInstance::OnQuickstart() {
@@ -22,6 +27,13 @@ void CAppInstance::OnQuickstart() {
             frame_->RouteCommand(ID_FILE_OPEN);
             break;
         case CStartDlg::kRecentProject:
+            // The open project runs as it is: it is not opened again, so its unloaded members
+            // stay out of the run; the user agrees first.
+            if (dialog.IsAutoSync() && project_ && !project_->GetPathName().IsEmpty() &&
+                IsSameFile(project_->GetPathName(), dialog.ResultPath()) &&
+                ShowMessageById(frame_.get(), IDS_PROJECT_ALREADY_OPEN, MB_OKCANCEL | MB_ICONASTERISK) != gui::IDOK)
+                break;
+            [[fallthrough]];
         case CStartDlg::kRecentProfile:
             // A recent file opens as any file does (a project by its extension); chosen with
             // AutoSync it runs unattended, and the program stays afterwards.

@@ -27,8 +27,8 @@
 #include "ui/dialogs/window_dlg.h"
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/mdi_client.h"
-#include "ui/main/proj_ctrl_bar.h"
 #include "ui/main/tray_icon.h"
+#include "ui/project/proj_ctrl_bar.h"
 
 namespace {
 
@@ -199,6 +199,10 @@ void CMainFrame::CreateDockingBars() {
     projectBar_->Create(LoadString(IDS_PROJECT_WINDOW), main_, frame_id::kProjectBar,
                         sizing_bar::CBRS_ALIGN_ANY | sizing_bar::WS_VISIBLE);
     projectBar_->setObjectName(QStringLiteral("ProjectBar"));
+    // The window's Hide is the frame's Project Window command; its context menu's other items
+    // are the main window's.
+    projectBar_->SetFrameCommandHandler([this](int id) { RouteCommand(id); });
+    projectBar_->SetFrameCommandState([this](int id) { return QueryCommand(id); });
     auto log = std::make_unique<CLogCtrlBar>(GetApp().Logger(), GetApp().Preferences());
     log->Create(LoadString(IDS_LOG), main_, frame_id::kLogBar, sizing_bar::CBRS_ALIGN_ANY | sizing_bar::WS_VISIBLE);
     // The bar's "Hide" is the frame's Log Window command.
@@ -294,9 +298,8 @@ void CMainFrame::InstallAccelerators() {
 void CMainFrame::PlaceNewChild(QMdiSubWindow& child) {
     // A new profile window takes most of the area, each one a step further down and right,
     // instead of the small size its view asks for.
-    static const char* const kPlaced = "wendelkastPlaced";
-    if (child.property(kPlaced).toBool() || child.isMaximized()) return;
-    child.setProperty(kPlaced, true);
+    if (CMDIClient::IsPlaced(child) || child.isMaximized()) return;
+    CMDIClient::MarkPlaced(child);
     const QRect area = mdi_->viewport()->rect();
     const int step = 24 * static_cast<int>((mdi_->subWindowList().size() - 1) % 5);
     const QSize size(std::max(area.width() * 9 / 10 - step, 200), std::max(area.height() * 9 / 10 - step, 150));
@@ -363,7 +366,7 @@ std::span<const CMainFrame::Row> CMainFrame::CommandTable() const {
         {ID_SHOW_PROJECT_WINDOW,
          [](F& f, int) {
              if (f.projectBar_->isHidden()) f.projectBar_->show();
-             f.projectBar_->RefreshProjectTree(10);
+             f.projectBar_->RefreshProjectTree(PTH_REDRAW, {});
          }},
         {ID_SHOW_LOG_WINDOW,
          [](F& f, int) {

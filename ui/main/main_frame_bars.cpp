@@ -22,7 +22,7 @@
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/main_frame.h"
 #include "ui/main/mdi_client.h"
-#include "ui/main/proj_ctrl_bar.h"
+#include "ui/project/proj_ctrl_bar.h"
 
 namespace {
 

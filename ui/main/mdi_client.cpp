@@ -144,3 +144,33 @@ void CMDIClient::TileChildren(MdiTile how) {
         child->setGeometry(gui::ToQRect(rects[static_cast<std::size_t>(i)]));
     }
 }
+
+namespace {
+
+constexpr char kPlacedProperty[] = "wendelkastPlaced";
+
+}  // namespace
+
+bool CMDIClient::IsPlaced(const QMdiSubWindow& child) { return child.property(kPlacedProperty).toBool(); }
+
+void CMDIClient::MarkPlaced(QMdiSubWindow& child) { child.setProperty(kPlacedProperty, true); }
+
+bool CMDIClient::PlaceChild(QMdiSubWindow& child, const WindowPlacement& placement) {
+    // In 64 bits: corners at the ends of the 32-bit range would overflow the sizes.
+    const long long width = static_cast<long long>(placement.right) - placement.left;
+    const long long height = static_cast<long long>(placement.bottom) - placement.top;
+    if (width <= 0 || height <= 0) return false;
+    const QRect area = viewport()->rect();
+    const QSize least = child.minimumSize();
+    const int w = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(width, least.width()), 1, std::max(area.width(), 1)));
+    const int h = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(height, least.height()), 1, std::max(area.height(), 1)));
+    const int x = static_cast<int>(std::clamp<long long>(placement.left, 0, std::max(area.width() - w, 0)));
+    const int y = static_cast<int>(std::clamp<long long>(placement.top, 0, std::max(area.height() - h, 0)));
+    MarkPlaced(child);
+    if (child.isMaximized() || child.isMinimized()) child.showNormal();
+    child.setGeometry(QRect(x, y, w, h));
+    if (placement.showCommand == 3) child.showMaximized();
+    return true;
+}

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/window_placement.h"
 #include "platform/gui/command_target.h"
 #include "platform/gui/geometry.h"
 #include "resources/command_ids.h"
@@ -72,6 +73,15 @@ public:
     void TileChildren(MdiTile how);
     // Where tiled children go: the viewport without the row of minimised children.
     gui::Rect TileArea() const;
+    // Puts the child at the placement (platform/core/window_placement.h): its normal
+    // rectangle, at least the child's minimum size and at most the viewport's, moved inside
+    // the viewport; show command 3 maximises it, any other shows it normal. Marks it placed.
+    // False (nothing changed) for a rectangle without positive size.
+    bool PlaceChild(QMdiSubWindow& child, const WindowPlacement& placement);
+    // Whether the child has its place already (PlaceChild, or the frame's first placement of
+    // a new child); marks it placed.
+    static bool IsPlaced(const QMdiSubWindow& child);
+    static void MarkPlaced(QMdiSubWindow& child);
 
 protected:
     std::span<const Row> CommandTable() const override;

@@ -3,13 +3,37 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/application.h"
+#include "app/file_paths.h"
 #include "app/pre_post_command.h"
+#include "app/pre_post_confirm.h"
 #include "platform/gui/qt_convert.h"
+#include "resources/checked_format.h"
+#include "resources/message_type.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/prefs/binding_tables.h"
+#include "ui/project/pre_post_execute_dlg.h"
 
-CPrefPrePost::CPrefPrePost(CProjectPreferences* store, const CString& title)
-    : CPreferencePage(kDialogId, IDS_PREF_PRE_POST, store, kNoBindings), project_(store) {
+namespace {
+
+// A formatted outcome line in a box captioned "Pre-/Post- Processing"; the string id stays
+// the box's key and help id.
+void ShowOutcome(gui::Window* parent, std::uint32_t textId, const CString& text, std::uint32_t type) {
+    const CString caption = LoadString(IDS_PREF_PRE_POST);
+    ShowMessageBox(
+        [&text](CEcxMsgBox& box, void*) {
+            box.SetMsgText(text.c_str());
+            return box.DoModal();
+        },
+        nullptr, parent, textId, type, caption.c_str());
+}
+
+}  // namespace
+
+CPrefPrePost::CPrefPrePost(CProjectPreferences* store, const CString& title, const CString& projectPath)
+    : CPreferencePage(kDialogId, IDS_PREF_PRE_POST, store, kNoBindings), project_(store), projectPath_(projectPath) {
     SetTitle(title);
 }
 
@@ -20,6 +44,53 @@ bool CPrefPrePost::OnInitDialog() {
                 connect(check, &QCheckBox::toggled, this, [this, group] { UpdateEnabling(*group); });
     }
     return CPreferencePage::OnInitDialog();
+}
+
+bool CPrefPrePost::OnCommand(int id, int code, gui::HWND from) {
+    if (code == gui::BN_CLICKED && (id == kPre.test || id == kPost.test)) {
+        Test(id == kPre.test ? kPre : kPost);
+        return true;
+    }
+    return CPreferencePage::OnCommand(id, code, from);
+}
+
+void CPrefPrePost::Test(const Group& group) {
+    const PrePostCommand command = ReadGroup(group);
+    // The project's folder as the run at the open and close has it, so that a relative
+    // program or target path is tried where it will run.
+    CPrePostExecuteDlg dialog(this, command, CString(), ExtractFolder(projectPath_));
+    const int result = dialog.DoModal();
+    if (result == CPrePostExecuteDlg::kResultOk) {
+        // Started without waiting: the end, and so the exit code, is not known; saying
+        // "finished successfully" would claim what nobody saw.
+        if (dialog.finished)
+            ShowOutcome(this, IDS_PRE_POST_SUCCESS, FormatStringId(IDS_PRE_POST_SUCCESS, dialog.exitCode),
+                        MB_OK | MB_ICONASTERISK);
+        return;
+    }
+    // A dialog that could not be shown has no record and nothing to say.
+    if (!dialog.error.IsSet()) return;
+    if (dialog.error.category == ERROR_CATEGORY_PROGRAM && dialog.error.code == ERRCODE_BAD_EXIT_CODE) {
+        ShowOutcome(this, IDS_PRE_POST_BAD_EXIT,
+                    FormatStringId(IDS_PRE_POST_BAD_EXIT, dialog.exitCode,
+                                   static_cast<std::uint32_t>(GetAcceptedExitCode(command))),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ShowErrorMessage(this, dialog.error, MB_OK | MB_ICONEXCLAMATION, IDS_PREF_PRE_POST);
+}
+
+void CPrefPrePost::OnOK() {
+    CPreferencePage::OnOK();
+    RegistryProfile* settings = GetApp().Settings();
+    if (!settings || projectPath_.IsEmpty()) return;
+    // What the store now holds is what the run reads. A disabled command never runs; it is
+    // confirmed once it is stored enabled.
+    PrePostCommand command;
+    project_->GetPreProcessing(command);
+    if (command.enable) ConfirmPrePostCommand(*settings, projectPath_, PrePostStage::Pre, command);
+    project_->GetPostProcessing(command);
+    if (command.enable) ConfirmPrePostCommand(*settings, projectPath_, PrePostStage::Post, command);
 }
 
 PrePostCommand CPrefPrePost::ReadGroup(const Group& group) const {
@@ -59,8 +130,7 @@ void CPrefPrePost::UpdateEnabling(const Group& group) {
     for (int id : {group.title, group.command, group.directory, group.noWait})
         if (QWidget* control = GetDlgItem(id)) control->setEnabled(command.enable);
     if (QWidget* rcOk = GetDlgItem(group.rcOk)) rcOk->setEnabled(command.enable && !command.noWait);
-    // No run of a command can be shown yet: Test has nothing behind it.
-    if (QWidget* test = GetDlgItem(group.test)) test->setEnabled(false);
+    if (QWidget* test = GetDlgItem(group.test)) test->setEnabled(command.enable);
 }
 
 void CPrefPrePost::LoadControls() {

@@ -115,7 +115,8 @@ std::unique_ptr<CPropertyPage> MakePreferencePage(const PreferencePageSpec& page
             return profile;
         }
         case PreferencePageKind::PrePost:
-            return std::make_unique<CPrefPrePost>(static_cast<CProjectPreferences*>(page.store), page.path);
+            return std::make_unique<CPrefPrePost>(static_cast<CProjectPreferences*>(page.store), page.path,
+                                                  stores.project ? stores.project->path : CString());
         case PreferencePageKind::Informal:
             return std::make_unique<CPrefInformal>(page.path, page.note);
     }

@@ -47,6 +47,8 @@ struct PreferenceStores {
         CString title;
         CProjectPreferences* store = nullptr;
         std::vector<Profile> members;
+        CString path;  // the project file's absolute path (empty while it has none): the file
+                       // its pre/post page confirms the stored commands for
     };
 
     CAppPreferences* application = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/profile/app_doc_template.h"
 #include "ui/profile/app_mdi_child.h"
 #include "ui/profile/profile_grid.h"
+#include "ui/project/proj_doc.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void CAppDoc::SetTitle(const CString& title) {
     UpdateFrameTitles();
 }
 
-void CAppDoc::SetPathName(const CString& path, bool /*addToMru*/) {
+void CAppDoc::SetPathName(const CString& path, bool addToMru) {
     CString full;
     CString chosen = path;
     if (database_.GetFileSystem().GetFullPathName(path, full)) {
@@ -65,7 +66,11 @@ void CAppDoc::SetPathName(const CString& path, bool /*addToMru*/) {
     pathName_ = chosen;
     SetTitle(FileTitle(chosen));
     KeepInUseLockFor(chosen);
+    if (addToMru) GetApp().RecentFiles().Add(chosen);
+    if (project_) project_->OnMemberPathChanged(this);
 }
+
+bool CAppDoc::IsBusy() const { return operations_ > 0 || (project_ && project_->IsBusy()); }
 
 bool CAppDoc::IsModified() const { return modified_ || profilePreferences_.IsModified(); }
 
@@ -96,6 +101,7 @@ void CAppDoc::OnCloseDocument() {
         }
     }
     DeleteContents();
+    if (project_) project_->OnMemberClosed(this);
     if (template_) template_->RemoveDocument(this);  // deletes this
 }
 
@@ -143,6 +149,11 @@ bool CAppDoc::SendColumnWidths() {
     if (!view) return false;
     view->SetColumnWidths(outline_);
     return true;
+}
+
+QMdiSubWindow* CAppDoc::GetFirstFrame() const {
+    CDocView* view = GetFirstView();
+    return view ? FrameOf(view) : nullptr;
 }
 
 bool CAppDoc::ActivateView(bool restore) {

@@ -52,6 +52,7 @@
 
 class CAppDocTemplate;
 class CLogger;
+class QMdiSubWindow;
 class CProjDoc;
 enum class EntrySelection;                 // app/plan_walks.h
 enum ProtectionOperation : std::uint32_t;  // engine/commands/cmd_prot_filters.h
@@ -86,7 +87,8 @@ public:
     void SetTitle(const CString& title);
     const CString& GetPathName() const { return pathName_; }
     // The path made absolute and normalised (as given when that fails); the title becomes its
-    // file name. addToMru is the recent-file list's, which the application keeps.
+    // file name. addToMru: the path joins the application's recent files. A member of a
+    // project tells its project (CProjDoc::OnMemberPathChanged).
     virtual void SetPathName(const CString& path, bool addToMru = true);
     // The modified flag, else whether the profile's preferences changed.
     virtual bool IsModified() const;
@@ -103,9 +105,9 @@ public:
     virtual bool OnOpenDocument(const CString& path);
     // Saves the profile file (see above). True when the new file is in place.
     virtual bool OnSaveDocument(const CString& path);
-    // Logs the close (and a warning when changes are dropped), closes the views' frames and,
-    // with a template, deletes the document: nothing may use it afterwards. Does nothing while
-    // the document is busy (IsBusy).
+    // Logs the close (and a warning when changes are dropped), closes the views' frames, tells
+    // its project (CProjDoc::OnMemberClosed) and, with a template, deletes the document:
+    // nothing may use it afterwards. Does nothing while the document is busy (IsBusy).
     virtual void OnCloseDocument();
     // Asks whether to save a modified document (saves without asking during an unattended
     // run). False when the document must stay open: Cancel, or a save that failed.
@@ -116,8 +118,9 @@ public:
     // Saves under the document's path name (asks for one when it has none).
     bool DoFileSave();
 
-    // Whether one of the document's operations is on the stack (see the header).
-    bool IsBusy() const { return operations_ > 0; }
+    // Whether one of the document's operations is on the stack (see the header), or one of
+    // its project's (a batch holds every member busy).
+    bool IsBusy() const;
     // Marks the document busy for the scope's life; scopes nest.
     class OperationScope {
     public:
@@ -150,6 +153,8 @@ public:
     // Brings the first view's frame to the top, with restore a frame that is not maximised
     // restored; false without a view or frame.
     bool ActivateView(bool restore);
+    // The frame of the first view; null without one.
+    QMdiSubWindow* GetFirstFrame() const;
 
     // --- Runs (app_doc_run.cpp) ---
 
@@ -161,6 +166,9 @@ public:
     RunResult RunScan(bool binary);
     // The plan carried out through the synchronisation dialog when anything is pending.
     RunResult RunSynchronization();
+    // The kept scan result; when it was cleared (ClearLastScanResult), a scan runs first and
+    // its result is kept.
+    RunResult ScanIfCleared();
     // The profile's part of an unattended run: a scan first when the kept result was cleared,
     // ambiguous entries settled by "AutoSyncOnAmbiguous", then the synchronisation.
     RunResult RunAutoSyncProfile();
@@ -297,13 +305,14 @@ public:
     CString m_newLeft;
     CString m_newRight;
 
+    // The frames' titles again.
+    void UpdateFrameTitles();
+
 protected:
     std::span<const Row> CommandTable() const override;
     // The window the document's dialogs and boxes are parented to: the first view (its
     // window is the main window), null without one.
     gui::Window* DialogParent() const;
-    // The frames' titles again.
-    void UpdateFrameTitles();
     // The collected selection (see the commands above); false without a view.
     bool CollectSelection();
     // The codes every marked entry allows (AllowedActions), 0 when none is marked.

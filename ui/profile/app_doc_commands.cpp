@@ -253,39 +253,12 @@ void CAppDoc::OnSelectionFilterSettings() {
 
 // --- The report and the export ---
 
-namespace {
-
-// The command that selects the entries a chosen count of the report stands for; 0 for the
-// other columns.
-int SelectionCommandOf(int column) {
-    switch (column) {
-        case CT_AC_AMBIGUOUS:
-            return ID_SELECT_AMBIGUOUS;
-        case CT_AC_SKIP:
-            return ID_SELECT_SKIP;
-        case CT_AC_DEL_M:
-            return ID_SELECT_DELETE_LEFT;
-        case CT_AC_DEL_S:
-            return ID_SELECT_DELETE_RIGHT;
-        case CT_AC_CP_M:
-            return ID_SELECT_COPY_LEFT_TO_RIGHT;
-        case CT_AC_CP_S:
-            return ID_SELECT_COPY_RIGHT_TO_LEFT;
-        case CT_PROTECTED:
-            return ID_SELECT_PROTECTED;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
-
 void CAppDoc::OnReport() {
     const OperationScope busy(*this);
     CReportDlg report(DialogParent());
     report.AddDocument(*this);
     if (report.DoModal() != gui::IDOK || report.ChosenRow() < 0) return;
-    const int command = SelectionCommandOf(report.ChosenColumn());
+    const int command = ReportSelectionCommand(report.ChosenColumn());
     if (command == 0 || !ActivateView(true)) return;
     // The main window hands the command to the window now active: this profile's view, which
     // selects the entries.

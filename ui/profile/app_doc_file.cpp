@@ -43,19 +43,6 @@ std::u16string BlobText(const BlobStore& blobs, std::int32_t id, bool wide) {
     return text;
 }
 
-// The version words of the program's version block: major; minor x 65536 + build; revision.
-// All 0 when the block cannot be read.
-WriterVersion ProgramVersion() {
-    WriterVersion words;
-    CFileVersionInfo info;
-    if (const FixedFileInfo* fixed = info.OpenModule(nullptr)) {
-        words.major = fixed->fileVersionMS >> 16;
-        words.minorBuild = (fixed->fileVersionMS & 0xFFFF) * 65536 + (fixed->fileVersionLS >> 16);
-        words.revision = fixed->fileVersionLS & 0xFFFF;
-    }
-    return words;
-}
-
 }  // namespace
 
 bool CAppDoc::OnNewDocument() {
@@ -149,7 +136,7 @@ bool CAppDoc::WriteDocumentBlobs() {
 bool CAppDoc::OnSaveDocument(const CString& path) {
     const OperationScope busy(*this);
     if (path.IsEmpty()) return false;
-    const WriterVersion writer = ProgramVersion();
+    const WriterVersion writer = ProgramWriterVersion();
     logger_->LogInfo(IDS_SAVE_PROFILE_TITLE, path);
     for (;;) {
         ErrorInfo error;

@@ -96,13 +96,16 @@ RunResult CAppDoc::RunSynchronization() {
     return result;
 }
 
-RunResult CAppDoc::RunAutoSyncProfile() {
+RunResult CAppDoc::ScanIfCleared() {
     const OperationScope busy(*this);
     // A profile that stayed open since an earlier scan holds an old plan: scan it first.
-    if (lastScanResult_ == kNoScanResult) {
-        lastScanResult_ = RunScan(false);
-        if (lastScanResult_ != RUN_FINISHED) return RunResult(lastScanResult_);
-    }
+    if (lastScanResult_ == kNoScanResult) lastScanResult_ = RunScan(false);
+    return RunResult(lastScanResult_);
+}
+
+RunResult CAppDoc::RunAutoSyncProfile() {
+    const OperationScope busy(*this);
+    if (const RunResult scanned = ScanIfCleared(); scanned != RUN_FINISHED) return scanned;
     SyncStatistics statistics;
     {
         CWaitCursor wait;

@@ -122,7 +122,13 @@ void CAppDocTemplate::DiscardDocument(CAppDoc* document) {
                 break;
             }
     owned.reset();
-    for (CAppMDIChild* frame : frames) delete frame;
+    // The window that was active stays so: taking a frame out must not raise another one.
+    QPointer<QMdiSubWindow> active = area_ ? area_->activeSubWindow() : nullptr;
+    for (CAppMDIChild* frame : frames) {
+        if (frame == active) active = nullptr;
+        delete frame;
+    }
+    if (area_ && active && area_->activeSubWindow() != active) area_->setActiveSubWindow(active);
 }
 
 void CAppDocTemplate::RemoveDocument(CAppDoc* document) {
@@ -130,6 +136,15 @@ void CAppDocTemplate::RemoveDocument(CAppDoc* document) {
     if (it == documents_.end()) return;
     std::unique_ptr<CAppDoc> owned = std::move(*it);
     documents_.erase(it);
+}
+
+bool CAppDocTemplate::MoveDocumentTo(CAppDoc* document, CAppDocTemplate& other) {
+    auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
+    if (it == documents_.end() || &other == this) return false;
+    other.documents_.push_back(std::move(*it));
+    documents_.erase(it);
+    document->template_ = &other;
+    return true;
 }
 
 bool CAppDocTemplate::SaveAllModified() {

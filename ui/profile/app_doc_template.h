@@ -70,6 +70,10 @@ public:
     std::vector<CAppDoc*> Documents() const;
     // Deletes the document (CAppDoc::OnCloseDocument calls it).
     void RemoveDocument(CAppDoc* document);
+    // Hands the document, with its frames, over to another template (a profile joining or
+    // leaving a project): it leaves this template's list and becomes the other's. False when
+    // it is not one of this template's documents (nothing changes then).
+    bool MoveDocumentTo(CAppDoc* document, CAppDocTemplate& other);
     // SaveModified of every document; false as soon as one must stay open.
     bool SaveAllModified();
     // OnCloseDocument of every document.

@@ -15,6 +15,7 @@
 #include "resources/captions.h"
 #include "resources/checked_format.h"
 #include "resources/string_ids.h"
+#include "ui/project/proj_doc.h"
 #include "ui/reports/report_options_dlg.h"
 
 namespace {
@@ -97,6 +98,16 @@ void CReportDlg::AddDocument(CAppDoc& document) {
     rows_.push_back(std::move(row));
 }
 
+void CReportDlg::AddDocument(const CProjDoc& project) {
+    std::vector<ReportRow> members;
+    for (const auto& member : project.Members()) {
+        ReportRow row;
+        FillReportRowFromMember(member->title, member->path, member->document, row);
+        members.push_back(std::move(row));
+    }
+    AddProject(project.GetTitle(), project.GetPathName(), std::move(members));
+}
+
 void CReportDlg::AddProject(const CString& title, const CString& pathName, std::vector<ReportRow> members) {
     project_ = true;
     projectTitle_ = title;
@@ -140,7 +151,13 @@ bool CReportDlg::OnInitDialog() {
 
     grid_->SetRedraw(false);
     FillHeader();
-    if (project_) FillProjectRow(treeOffset + static_cast<int>(kTreeProjectImage));
+    if (project_) {
+        // The project's title is the root of a tree whose lines lead to its members' titles.
+        std::vector<std::uint8_t> levels(1 + rows_.size(), static_cast<std::uint8_t>(kTreeShown | 2));
+        levels.front() = kTreeShown | 1;
+        tree_.TreeSetup(grid_, CT_TITLE, static_cast<int>(levels.size()), kFixedRows, levels.data(), levels.size());
+        FillProjectRow(treeOffset + static_cast<int>(kTreeProjectImage));
+    }
     for (std::size_t i = 0; i < rows_.size(); ++i) FillRow(i);
     SizeColumns();
     grid_->SetRedraw(true, true);

@@ -7,9 +7,9 @@
 // two header rows: the groups of row 0 ("left base" 3-6, "action codes" 7-13, "right base"
 // 14-17, "states" 19-23) are merged cells; row 1 has texts and images by column. A project
 // has its own row below them (title with the project's image, in bold, and its file; never
-// chosen), then its members' rows. A row without statistics shows one merged cell over
-// columns 3 to 23: "profile not loaded" (no document) or "profile not scanned". Cells that
-// need attention have the background RGB(252,196,158), and column 0 the row's image.
+// chosen), then its members' rows, whose titles hang from the project's by tree lines. A row without statistics shows
+// one merged cell over columns 3 to 23: "profile not loaded" (no document) or "profile not scanned". Cells that need
+// attention have the background RGB(252,196,158), and column 0 the row's image.
 //
 // Choosing: "&Show" is enabled, and the default button, while the focus cell can be chosen
 // (IsReportCellSelectable); "&Show" or a double click on such a cell ends the dialog with IDOK
@@ -28,7 +28,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/grid/grid_ctrl.h"
 #include "controls/grid/grid_image_list.h"
+#include "controls/grid/tree_column.h"
 #include "controls/resizable_dialog.h"
 #include "platform/core/cstring.h"
 #include "platform/gui/color.h"
@@ -36,6 +38,7 @@
 
 class CAppDoc;
 class CGridCtrl;
+class CProjDoc;
 
 class CReportDlg : public CResizableDialog {
     Q_OBJECT
@@ -53,6 +56,9 @@ public:
 
     // A profile's row. Before DoModal.
     void AddDocument(CAppDoc& document);
+    // A project's rows: its own, then one per member in member order (FillReportRowFromMember).
+    // Before DoModal.
+    void AddDocument(const CProjDoc& project);
     // A project: its own row with its title and file, then a row for each member (built by
     // the caller: FillReportRowFromMember). Before DoModal.
     void AddProject(const CString& title, const CString& pathName, std::vector<ReportRow> members);
@@ -90,6 +96,7 @@ private:
 
     CGridCtrl* grid_ = nullptr;
     GridImageList images_;
+    CTreeColumn tree_;  // a project's titles: the members below the project
     std::vector<ReportRow> rows_;
     bool project_ = false;
     CString projectTitle_;

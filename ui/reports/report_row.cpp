@@ -1,6 +1,7 @@
 #include "ui/reports/report_row.h"
 
 #include "engine/sync_database.h"
+#include "resources/command_ids.h"
 #include "ui/profile/app_doc.h"
 
 namespace {
@@ -122,4 +123,25 @@ bool IsReportCellSelectable(const ReportRow& row, int column) {
     if (column == CT_DOC_PATH) return true;
     const bool counted = (column >= CT_AC_AMBIGUOUS && column <= CT_AC_CP_S) || column == CT_PROTECTED;
     return counted && row.document != nullptr && row.statistics.loaded;
+}
+
+int ReportSelectionCommand(int column) {
+    switch (column) {
+        case CT_AC_AMBIGUOUS:
+            return ID_SELECT_AMBIGUOUS;
+        case CT_AC_SKIP:
+            return ID_SELECT_SKIP;
+        case CT_AC_DEL_M:
+            return ID_SELECT_DELETE_LEFT;
+        case CT_AC_DEL_S:
+            return ID_SELECT_DELETE_RIGHT;
+        case CT_AC_CP_M:
+            return ID_SELECT_COPY_LEFT_TO_RIGHT;
+        case CT_AC_CP_S:
+            return ID_SELECT_COPY_RIGHT_TO_LEFT;
+        case CT_PROTECTED:
+            return ID_SELECT_PROTECTED;
+        default:
+            return 0;
+    }
 }

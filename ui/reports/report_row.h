@@ -84,3 +84,6 @@ int ReportRowImage(const SyncStatistics& statistics);
 // A cell that can be chosen ("&Show"): the file of any row; the counts of the ambiguous,
 // skipped, deleted, copied and protected entries of a row with statistics.
 bool IsReportCellSelectable(const ReportRow& row, int column);
+// The command that selects the entries a chosen count stands for (Select Ambiguous, Skip,
+// Delete Left or Right, Copy either way, Protected); 0 for the other columns.
+int ReportSelectionCommand(int column);

@@ -1,17 +1,19 @@
 // The application object's Quickstart: the dialog at a start without a file and on its
 // command, over the application's recent lists, and what each choice then does: a new or
 // opened profile through its command, a recent profile opened (a vanished one fails with the
-// load's message), a recent profile run unattended (AutoSync), the project choices not yet
-// there, and the window back from the notification area afterwards.
+// load's message), a recent profile run unattended (AutoSync), a new, opened or recent
+// project, and the window back from the notification area afterwards.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <memory>
 
 #include "app/application.h"
+#include "app/project_file.h"
 #include "app/registry_profile.h"
 #include "controls/grid/grid_ctrl.h"
 #include "platform/core/digit_groups.h"
+#include "platform/core/posix_file_system.h"
 #include "platform/core/settings_store.h"
 #include "resources/command_ids.h"
 #include "resources/string_ids.h"
@@ -22,6 +24,7 @@
 #include "ui/main/app_instance.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_doc_template.h"
+#include "ui/project/proj_doc.h"
 #include "ui/quickstart/start_dlg.h"
 
 using namespace doc_test;
@@ -41,7 +44,13 @@ public:
         RegistryProfile settings(*store);
         settings.WriteProfileInt(u"Settings", u"UserLevel", 1);
         settings.WriteProfileInt(u"Settings", u"AutoSyncEnable", 1);
-        settings.WriteProfileString(u"Recent Project List", u"Project1", u"/data/home.rvo");
+        // A project of a.kem, open at its last save.
+        ProjectFileContent project;
+        project.members.push_back({u"a", Path("a.kem"), 0, true, u"", -1});
+        ErrorInfo error;
+        EXPECT_TRUE(SaveProjectFile(plat::PosixFs(), Path("home.rvo"), project, {}, {8, 0, 0}, error));
+        settings.WriteProfileInt(u"Settings", u"OpenProjectUserSelect", 0);
+        settings.WriteProfileString(u"Recent Project List", u"Project1", Path("home.rvo").view());
         settings.WriteProfileString(u"Recent File List", u"File1", Path("a.kem").view());
         settings.WriteProfileString(u"Recent File List", u"File2", Path("b.kem").view());
         settings.WriteProfileString(u"Recent File List", u"File3", Path("vanished.kem").view());
@@ -103,7 +112,7 @@ TEST_F(AppInstanceQuickstartTest, AStartWithoutAFileOpensTheQuickstart) {
         auto& dialog = *static_cast<CStartDlg*>(host.Widget());
         ASSERT_EQ(dialog.Grid()->GetRowCount(), 11);
         EXPECT_EQ(dialog.Grid()->GetItemText(kRecentB, 0), u"Open \"" + Path("b.kem") + u"\"");
-        EXPECT_EQ(dialog.Grid()->GetItemText(kRecentProjectRow, 0), u"Open \"/data/home.rvo\"");
+        EXPECT_EQ(dialog.Grid()->GetItemText(kRecentProjectRow, 0), u"Open \"" + Path("home.rvo") + u"\"");
         EXPECT_TRUE(dialog.GetDlgItem(CStartDlg::kAutoSyncButton)->isVisible());
         EXPECT_TRUE(app.MainFrame()->isVisible()) << "over the main window";
         EXPECT_TRUE(SaveScreenshot(dialog, "quickstart_at_the_start"));
@@ -124,7 +133,8 @@ TEST_F(AppInstanceQuickstartTest, AStartWithAFileOpensNoQuickstart) {
 }
 
 // Each choice reaches its command: the title and "Create new" a new profile (its dialog),
-// "Open from file" the open dialog; the project choices show nothing until projects come.
+// "Open from file" the open dialog; the project's "Create new" a new project, its "Open from
+// file" the project's open dialog; a recent project opens with its members.
 TEST_F(AppInstanceQuickstartTest, EachChoiceReachesItsCommand) {
     ASSERT_TRUE(StartWithoutQuickstart());
     struct Case {
@@ -137,8 +147,6 @@ TEST_F(AppInstanceQuickstartTest, EachChoiceReachesItsCommand) {
         {0, gui::PromptKind::Dialog, 132, true},
         {kNewProfileRow, gui::PromptKind::Dialog, 132, true},
         {kOpenProfileRow, gui::PromptKind::OpenFile, 0, true},
-        {kNewProjectRow, gui::PromptKind::MessageBox, 0, false},
-        {kOpenProjectRow, gui::PromptKind::MessageBox, 0, false},
     };
     for (const Case& c : cases) {
         const std::size_t before = prompts.Requests().size();
@@ -152,11 +160,35 @@ TEST_F(AppInstanceQuickstartTest, EachChoiceReachesItsCommand) {
         EXPECT_EQ(prompts.Requests().back().dialogId, c.dialogId) << c.row;
     }
     EXPECT_EQ(app.DocumentCount(), 0u);
-    // A recent project: a project file cannot be opened yet, and says so.
-    Choose(kRecentProjectRow);
-    prompts.Answer(gui::IDOK);
+    EXPECT_EQ(app.Project(), nullptr);
+
+    // The project's "Create new": a new, empty project, nothing asked.
+    std::size_t before = prompts.Requests().size();
+    Choose(kNewProjectRow);
     EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
-    EXPECT_EQ(prompts.Requests().back().text, u"Failed to open document.");
+    EXPECT_EQ(prompts.Requests().size(), before + 1);
+    ASSERT_NE(app.Project(), nullptr);
+    EXPECT_EQ(app.Project()->GetTitle(), u"SyncProject1");
+    EXPECT_TRUE(app.Project()->Members().empty());
+
+    // Its "Open from file": the project's open dialog (the new project, unchanged, closes
+    // without a question only once a file was chosen).
+    before = prompts.Requests().size();
+    Choose(kOpenProjectRow);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_EQ(prompts.Requests().size(), before + 2);
+    EXPECT_EQ(prompts.Requests().back().kind, gui::PromptKind::OpenFile);
+    EXPECT_EQ(prompts.Requests().back().title, u"Wendelkast 8.00 - Load synchronization project");
+
+    // A recent project opens with the member that was open.
+    Choose(kRecentProjectRow);
+    ExpectProgressDialog(kScanDialog);
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_NE(app.Project(), nullptr);
+    EXPECT_EQ(app.Project()->GetPathName(), Path("home.rvo"));
+    ASSERT_EQ(app.Project()->Members().size(), 1u);
+    EXPECT_NE(app.Project()->Members()[0]->document, nullptr);
     app.ExitInstance();
 }
 
@@ -234,6 +266,38 @@ TEST_F(AppInstanceQuickstartTest, TheCommandBringsTheWindowBackFromTheNotificati
         EXPECT_EQ(app.MainFrame()->isVisible(), !unattended);
         app.MainFrame()->RestoreFromTray();
     }
+    app.ExitInstance();
+}
+
+// AutoSync chosen for the project that is open already: the user is told it runs as it is (its
+// unloaded members left out); Cancel runs nothing, OK runs it unattended, starting with a
+// fresh scan of its member.
+TEST_F(AppInstanceQuickstartTest, AutoSyncOfTheOpenProjectAsksFirst) {
+    ASSERT_TRUE(StartWithoutQuickstart());
+    ExpectProgressDialog(kScanDialog);
+    CProjDoc* project = app.OpenProject(Path("home.rvo"));
+    ASSERT_NE(project, nullptr);
+    const std::u16string told =
+        u"Selected project is already open and will not be re-opened.\nAll currently unloaded member profiles will "
+        u"not be processed.";
+
+    std::size_t before = prompts.Requests().size();
+    ChooseRecent(Path("home.rvo"), CStartDlg::kAutoSyncButton);
+    prompts.Answer(gui::IDCANCEL);
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_EQ(prompts.Requests().size(), before + 2);
+    EXPECT_EQ(prompts.Requests().back().text, told);
+    EXPECT_EQ(app.Project(), project);
+
+    before = prompts.Requests().size();
+    ChooseRecent(Path("home.rvo"), CStartDlg::kAutoSyncButton);
+    prompts.Answer(gui::IDOK);
+    ExpectProgressDialog(kScanDialog);
+    prompts.EscapeUnscripted();  // what the run asks at its end
+    EXPECT_TRUE(app.MainFrame()->RouteCommand(ID_QUICKSTART));
+    ASSERT_GE(prompts.Requests().size(), before + 3);
+    EXPECT_EQ(prompts.Requests()[before + 1].text, told);
+    EXPECT_EQ(prompts.Requests()[before + 2].dialogId, kScanDialog);
     app.ExitInstance();
 }
 

@@ -1,9 +1,9 @@
 // The application object's start, commands and end with the real main window, offscreen:
 // the command line's refusals, a file on the command line that cannot be opened, the log
-// lines of the start, the commands and their routing (user levels, New, Open, About, the
-// commands not built yet), the recent lists in the menus, the maintenance keys, the open
-// dialog's filters and the exit code (help, the preferences and the language:
-// app_instance_prefs_test.cpp). The Quickstart of a start without a file is answered Cancel
+// lines of the start, the commands and their routing (user levels, New, Open, About), the
+// recent lists in the menus, the maintenance keys, the open dialog's filters and the exit code
+// (help, the preferences and the language: app_instance_prefs_test.cpp; projects:
+// app_instance_project_test.cpp). The Quickstart of a start without a file is answered Cancel
 // unseen here (app_instance_quickstart_test.cpp is about it).
 #include "ui/main/app_instance.h"
 
@@ -145,10 +145,10 @@ TEST_F(AppInstanceTest, RefusedAutoSyncIsExplainedAndBackgroundIgnoredIsLogged) 
         log_.Clear();
         gui::ScriptedPromptRunner prompts;
         if (c.message) prompts.Answer(gui::IDOK);
-        // A project cannot be opened yet: its message ends the start.
+        // A project file that is not there: its error question, answered Abort, ends the start.
         bool file = false;
         for (const CString& a : c.args) file = file || a.StartsWith(u"/none");
-        if (file) prompts.Answer(gui::IDOK);
+        if (file) prompts.Answer(gui::IDABORT);
         auto app = Start(c.args, !file);
         if (c.message) {
             ASSERT_GE(prompts.Requests().size(), 1u);
@@ -303,30 +303,8 @@ TEST_F(AppInstanceTest, NewOpenAndAboutRunTheirDialogsAndOpeningBringsTheWindowB
     app->ExitInstance();
 }
 
-// What later parts of the program bring shows disabled and does nothing when it arrives
-// anyway; a project file cannot be opened yet and says so.
-TEST_F(AppInstanceTest, CommandsNotBuiltYetShowDisabledAndAProjectFileCannotBeOpened) {
-    RegistryProfile(*store_).WriteProfileString(u"Recent Project List", u"Project1", u"/data/backup.rvo");
-    gui::ScriptedPromptRunner prompts;
-    auto app = Start({});
-    CMainFrame& frame = *app->MainFrame();
-    // Project new/open/close, a recent project.
-    for (int id : {33100, 33101, 33104, 33011}) {
-        EXPECT_FALSE(frame.QueryCommand(id).enabled) << id;
-        EXPECT_FALSE(frame.RouteCommand(id)) << id;
-    }
-    EXPECT_TRUE(prompts.Requests().empty());
-    prompts.Answer(gui::IDOK);
-    EXPECT_FALSE(app->OpenDocumentFile(u"/data/Backup.RVO"));
-    ASSERT_EQ(prompts.Requests().size(), 1u);
-    EXPECT_EQ(prompts.Requests()[0].text, u"Failed to open document.");
-    EXPECT_EQ(app->DocumentCount(), 0u);
-    app->ExitInstance();
-}
-
 // The File and Project menus show their lists in place of the first entry: at most twelve,
-// "&N " in front (N from 1, modulo 10), every '&' of a name doubled; recent projects show
-// disabled until projects can be opened.
+// "&N " in front (N from 1, modulo 10), every '&' of a name doubled.
 TEST_F(AppInstanceTest, TheRecentListsFillTheirMenusWithTwelveNumberedEntries) {
     RegistryProfile settings(*store_);
     for (int i = 1; i <= 13; ++i) {
@@ -349,7 +327,7 @@ TEST_F(AppInstanceTest, TheRecentListsFillTheirMenusWithTwelveNumberedEntries) {
          true},
         {33011,
          {"&1 /data/q1.rvo", "&2 /data/q2.rvo", "&0 /data/q10.rvo", "&1 /data/q11.rvo", "&2 /data/q12.rvo"},
-         false},
+         true},
     };
     for (const Case& c : cases) {
         QMenu* menu = MenuWith(frame, c.first);

@@ -36,7 +36,7 @@
 #include "ui/dialogs/prompt_file_name.h"
 #include "ui/main/log_ctrl_bar.h"
 #include "ui/main/mdi_client.h"
-#include "ui/main/proj_ctrl_bar.h"
+#include "ui/project/proj_ctrl_bar.h"
 
 namespace {
 

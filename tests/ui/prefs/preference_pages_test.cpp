@@ -11,10 +11,15 @@
 
 #include "app/application.h"
 #include "app/pre_post_command.h"
+#include "app/pre_post_confirm.h"
+#include "app/registry_profile.h"
+#include "platform/core/settings_store.h"
 #include "platform/gui/qt_convert.h"
 #include "platform/gui/spin_button.h"
 #include "resources/string_ids.h"
 #include "tests/engine/support/byte_builder.h"
+#include "tests/support/command_probe_record.h"
+#include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
 #include "ui/prefs/binding_tables.h"
 #include "ui/prefs/pref_auto_sync.h"
@@ -24,6 +29,8 @@
 #include "ui/prefs/pref_pre_post.h"
 #include "ui/prefs/pref_profile.h"
 #include "ui/prefs/pref_viewer.h"
+#include "ui/project/pre_post_execute_dlg.h"
+#include "ui/project/pre_post_run.h"
 
 namespace {
 
@@ -418,19 +425,18 @@ TEST_F(PreferencePagesTest, PrePostGroupsEnableTheirControlsAndStoreTheirCommand
     const CPrefPrePost::Group& g = CPrefPrePost::kPre;
     const CPrefPrePost::Group& h = CPrefPrePost::kPost;
     EXPECT_EQ(Edit(page, g.command)->text(), "mount /mnt/backup");
-    for (int id : {g.title, g.command, g.directory, g.noWait, g.rcOk})
+    for (int id : {g.title, g.command, g.directory, g.noWait, g.rcOk, g.test})
         EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
-    for (int id : {h.title, h.command, h.directory, h.noWait, h.rcOk})
+    for (int id : {h.title, h.command, h.directory, h.noWait, h.rcOk, h.test})
         EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
     Check(page, g.noWait)->setChecked(true);
     EXPECT_FALSE(page.GetDlgItem(g.rcOk)->isEnabled());  // no exit code is judged without waiting
     EXPECT_TRUE(page.GetDlgItem(g.title)->isEnabled());
+    EXPECT_TRUE(page.GetDlgItem(g.test)->isEnabled());  // a start without waiting can be tried
     Check(page, h.enable)->setChecked(true);
     EXPECT_TRUE(page.GetDlgItem(h.rcOk)->isEnabled());
+    EXPECT_TRUE(page.GetDlgItem(h.test)->isEnabled());
     Edit(page, h.command)->setText("umount /mnt/backup");
-    // No run can be shown yet: Test shows disabled in both groups.
-    EXPECT_FALSE(page.GetDlgItem(g.test)->isEnabled());
-    EXPECT_FALSE(page.GetDlgItem(h.test)->isEnabled());
     EXPECT_TRUE(page.StoreControls());
     PrePostCommand stored;
     store.GetPreProcessing(stored);
@@ -440,6 +446,195 @@ TEST_F(PreferencePagesTest, PrePostGroupsEnableTheirControlsAndStoreTheirCommand
     EXPECT_TRUE(stored.enable);
     EXPECT_EQ(stored.command, u"umount /mnt/backup");
     EXPECT_FALSE(page.StoreControls());
+}
+
+// The pre/post page over a project file in the temporary folder, the application's settings in
+// memory for the confirmations.
+class PrePostPageTest : public doc_test::DocFixture {
+protected:
+    PrePostPageTest() { GetApp().SetSettings(&settings); }
+    ~PrePostPageTest() override { GetApp().SetSettings(nullptr); }
+
+    static PrePostCommand Command(const CString& line, const char16_t* accepted = u"", bool noWait = false) {
+        PrePostCommand c;
+        InitPrePostCommand(c);
+        c.enable = true;
+        c.title = u"Mount the backup disk";
+        c.command = line;
+        c.acceptedExitCode = accepted;
+        c.noWait = noWait;
+        return c;
+    }
+    // The probe's path quoted, as a command line names it.
+    static CString ProbeLine() { return u"\"" + CString::FromUtf8(WK_COMMAND_PROBE) + u"\""; }
+
+    std::unique_ptr<plat::SettingsStore> store = plat::SettingsStore::OpenInMemory();
+    RegistryProfile settings{*store};
+    const CString projectPath = dir.CPath("Backup.rvo");
+    const std::string out = dir.Path("record").string();
+};
+
+// Test runs the group's command as the page shows it (stored or not) in the run's dialog
+// without a caption text, and says how it ended: the exit code of an accepted end; a bad exit
+// code with the accepted one; the system's error for a program that cannot start; nothing
+// more for a program started without waiting. The post group's button runs the post group.
+TEST_F(PrePostPageTest, TestRunsTheGroupsCommandAndShowsHowItEnded) {
+    struct Case {
+        const char* what;
+        bool post;
+        PrePostCommand command;
+        const char16_t* text;  // the outcome's box, null for none
+        int icon;
+    };
+    const Case cases[] = {
+        {"an accepted end", false, Command(u"/bin/true", u"0"),
+         u"Pre-/post- processing routine finished successfully with exit code 0.", 32516},
+        {"any end accepted", true, Command(u"/bin/sh -c \"exit 3\""),
+         u"Pre-/post- processing routine finished successfully with exit code 3.", 32516},
+        {"a bad exit code", false, Command(u"/bin/sh -c \"exit 3\"", u"0"),
+         u"Pre-/post- processing routine finished with a bad exit code 3 (OK:0).", 32515},
+        {"a bad exit code of the post group", true, Command(u"/bin/false", u"-1"),
+         u"Pre-/post- processing routine finished with a bad exit code 1 (OK:4294967295).", 32515},
+        {"a missing program", false, Command(u"/nonexistent/mount-share --all", u"0"), nullptr, 32515},
+        {"started without waiting", true, Command(u"/bin/false", u"0", true), nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProjectPreferences project;
+        CPrefPrePost page(&project, u"Backup::Pre-/Post- Processing", projectPath);
+        Made(page);
+        const CPrefPrePost::Group& group = c.post ? CPrefPrePost::kPost : CPrefPrePost::kPre;
+        page.ShowGroup(group, c.command);
+        const std::size_t before = prompts.Requests().size();
+        prompts.RunToEnd();
+        const bool boxShown = c.icon != 0;
+        if (boxShown) prompts.Answer(gui::IDOK);
+        Click(page, group.test);
+        ASSERT_EQ(prompts.Requests().size() - before, boxShown ? 2u : 1u);
+        EXPECT_EQ(prompts.Requests()[before].dialogId, CPrePostExecuteDlg::IDD);
+        EXPECT_EQ(prompts.Requests()[before].title, u"Wendelkast 8.00 - Pre-/Post- Processing");
+        if (!boxShown) continue;
+        const gui::PromptRequest& box = prompts.Requests()[before + 1];
+        EXPECT_EQ(box.title, u"Wendelkast 8.00 - Pre-/Post- Processing");
+        EXPECT_EQ(box.icon, c.icon);
+        if (c.text) {
+            EXPECT_EQ(box.text, c.text);
+        } else {
+            // The system's reason and the command line, with the system's message a button away.
+            EXPECT_NE(box.text.find(u"/nonexistent/mount-share --all"), std::u16string::npos)
+                << CString(box.text).ToUtf8();
+            EXPECT_NE(std::find_if(box.buttons.begin(), box.buttons.end(),
+                                   [](const auto& button) { return button.id == 4095; }),
+                      box.buttons.end());
+        }
+        PrePostCommand stored;
+        if (c.post)
+            project.GetPostProcessing(stored);
+        else
+            project.GetPreProcessing(stored);
+        EXPECT_FALSE(stored.enable) << "Test stores nothing";
+    }
+}
+
+// Test runs the program where the run at the open will: a program given without a folder
+// of its own starts in the project file's folder.
+TEST_F(PrePostPageTest, TestRunsTheProgramInTheProjectsFolder) {
+    probe::Instructions told(out, "exit 0");
+    CProjectPreferences project;
+    CPrefPrePost page(&project, u"Backup::Pre-/Post- Processing", projectPath);
+    Made(page);
+    page.ShowGroup(CPrefPrePost::kPre, Command(ProbeLine() + u" --mount \"/mnt/backup disk\""));
+    prompts.RunToEnd().Inspect([](const gui::PromptRequest&, gui::PromptHost& host) {
+        EXPECT_TRUE(SaveScreenshot(*host.Widget(), "pref_pre_post_test_success"));
+        host.EndModal(gui::IDOK);
+    });
+    Click(page, CPrefPrePost::kPre.test);
+    const auto record = probe::Read(out);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->directory, dir.Path().string());
+    EXPECT_EQ(record->args, (std::vector<std::string>{"--mount", "/mnt/backup disk"}));
+}
+
+// Cancel while the program runs stops the waiting (the program runs on) and shows the run's
+// record, the cancellation, in the error box.
+TEST_F(PrePostPageTest, TestCancelledWhileTheProgramRunsShowsTheCancellation) {
+    probe::Instructions told(out, "exit 0", 1500);
+    CProjectPreferences project;
+    CPrefPrePost page(&project, u"Backup::Pre-/Post- Processing", projectPath);
+    Made(page);
+    page.ShowGroup(CPrefPrePost::kPost, Command(ProbeLine()));
+    prompts.RunToEnd([](const gui::PromptRequest&, gui::PromptHost& host) {
+        auto& shown = *static_cast<CPrePostExecuteDlg*>(host.Widget());
+        qobject_cast<QPushButton*>(shown.GetDlgItem(gui::IDCANCEL))->click();
+    });
+    prompts.Answer(gui::IDOK);
+    Click(page, CPrefPrePost::kPost.test);
+    ASSERT_EQ(prompts.Requests().size(), 2u);
+    EXPECT_EQ(prompts.Requests()[1].title, u"Wendelkast 8.00 - Pre-/Post- Processing");
+    EXPECT_EQ(prompts.Requests()[1].text, u"Procedure was cancelled bei user request.");
+    EXPECT_TRUE(progress_test::WaitUntil([&] { return probe::Read(out).has_value(); })) << "the program was stopped";
+}
+
+// OK confirms the enabled commands it stores for this project file, so the open runs the
+// stored command without asking; a disabled command, a command changed afterwards, another
+// project file, a project without a path and Cancel confirm nothing.
+TEST_F(PrePostPageTest, OkConfirmsTheStoredCommandsForTheProjectFile) {
+    probe::Instructions told(out, "exit 0");
+    const PrePostCommand pre = Command(ProbeLine() + u" --mount", u"0");
+    PrePostCommand post = Command(u"/bin/true");
+    post.enable = false;
+    {
+        CProjectPreferences project;
+        CPrefPrePost page(&project, u"Backup::Pre-/Post- Processing", projectPath);
+        Made(page);
+        page.ShowGroup(CPrefPrePost::kPre, pre);
+        page.ShowGroup(CPrefPrePost::kPost, post);
+        EXPECT_TRUE(SaveScreenshot(page, "pref_pre_post_commands"));
+        page.OnOK();
+        PrePostCommand stored;
+        project.GetPreProcessing(stored);
+        EXPECT_EQ(stored.command, pre.command);
+    }
+    EXPECT_TRUE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Pre, pre));
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Post, post));
+    PrePostCommand enabledPost = post;
+    enabledPost.enable = true;
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Post, enabledPost));
+    PrePostCommand changed = pre;
+    changed.command += u" --all";
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Pre, changed));
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, dir.CPath("Other.rvo"), PrePostStage::Pre, pre));
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Post, pre));
+
+    // The open runs the confirmed command at once: the run's dialog is the only window.
+    prompts.RunToEnd();
+    const PrePostProject opened{u"Backup", projectPath, &GetApp().Logger(), nullptr,
+                                [](const ErrorInfo&, std::uint32_t) { return int(gui::IDABORT); }};
+    EXPECT_TRUE(RunPrePostCommand(opened, PrePostStage::Pre, pre));
+    ASSERT_EQ(prompts.Requests().size(), 1u);
+    EXPECT_EQ(prompts.Requests()[0].dialogId, CPrePostExecuteDlg::IDD);
+    EXPECT_TRUE(probe::Read(out));
+
+    // A project without a path has no file to confirm for; a page left with Cancel stores
+    // nothing and confirms nothing.
+    const PrePostCommand other = Command(u"/bin/true --other");
+    {
+        CProjectPreferences project;
+        CPrefPrePost page(&project, u"New::Pre-/Post- Processing");
+        Made(page);
+        page.ShowGroup(CPrefPrePost::kPre, other);
+        page.OnOK();
+    }
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, CString(), PrePostStage::Pre, other));
+    {
+        CProjectPreferences project;
+        CPrefPrePost page(&project, u"Backup::Pre-/Post- Processing", projectPath);
+        Made(page);
+        page.ShowGroup(CPrefPrePost::kPre, other);
+        page.OnCancel();
+    }
+    EXPECT_FALSE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Pre, other));
+    EXPECT_TRUE(IsPrePostCommandConfirmed(settings, projectPath, PrePostStage::Pre, pre));
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "app/application.h"
 #include "app/pre_post_command.h"
+#include "app/pre_post_confirm.h"
+#include "app/registry_profile.h"
 #include "controls/property_sheet/tree_prop_sheet.h"
+#include "platform/core/settings_store.h"
 #include "platform/gui/qt_convert.h"
 #include "tests/support/gui/screenshot.h"
 #include "tests/ui/support/doc_fixture.h"
@@ -271,6 +275,30 @@ TEST_F(ShowPreferencesTest, OkConfiguresTheLogFromTheLogPage) {
     EXPECT_EQ(application.Logger().GetPattern(), CString::FromUtf8(file));
     application.Logger().Close();
     EXPECT_TRUE(dir.ReadFile("wendelkast.log").find("Universal Coordinated Time") != std::string::npos);
+}
+
+// The sheet's OK confirms the pre/post page's commands for the open project's file, and only
+// once the page was shown: a command nobody looked at stays unconfirmed.
+TEST_F(ShowPreferencesTest, OkConfirmsTheShownPrePostPagesCommandsForTheProjectFile) {
+    auto store = plat::SettingsStore::OpenInMemory();
+    RegistryProfile settings(*store);
+    GetApp().SetSettings(&settings);
+    OpenProject();
+    stores.project->path = Path("Backup.rvo");
+    PrePostCommand pre;
+    InitPrePostCommand(pre);
+    pre.enable = true;
+    pre.command = u"mount /mnt/backup";
+    project.SetPreProcessing(pre);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "page shown" : "page never shown");
+        Run(1, [&](TreePropSheet::CTreePropSheet& sheet) {
+            if (shown) sheet.GetPageTreeControl()->setCurrentItem(Item(sheet, "Pre-/Post- Processing"));
+            PressOk(sheet);
+        });
+        EXPECT_EQ(IsPrePostCommandConfirmed(settings, Path("Backup.rvo"), PrePostStage::Pre, pre), shown);
+    }
+    GetApp().SetSettings(nullptr);
 }
 
 }  // namespace

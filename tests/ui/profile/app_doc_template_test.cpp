@@ -18,6 +18,7 @@
 #include "ui/dialogs/file_new_dlg.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/app_mdi_child.h"
+#include "ui/project/proj_doc.h"
 
 using namespace doc_test;
 
@@ -157,7 +158,8 @@ TEST_F(AppDocTemplateTest, TheFrameShowsTheProfileIconTheProjectBracketsAndTheWi
     EXPECT_FALSE(first->windowIcon().isNull());
     EXPECT_EQ(first->windowIcon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32),
               gui::LoadResourceIcon(CAppMDIChild::kIconId).pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32));
-    doc->SetProject(reinterpret_cast<CProjDoc*>(&area));  // any non-null project: only its presence counts
+    CProjDoc project(nullptr, nullptr, {});  // an empty project: only its presence counts
+    doc->SetProject(&project);
     CAppMDIChild* second = profiles.NewWindow(*doc);
     EXPECT_EQ(first->windowTitle(), "<work.kem>:1");
     EXPECT_EQ(second->windowTitle(), "<work.kem>:2");
