@@ -56,6 +56,9 @@ class DisplayFaults : public testing::Test {
 protected:
     void SetUp() override {
         if (e2e::ProgramPath().empty()) GTEST_SKIP() << "wendelkast is not built";
+#ifdef WK_SANITIZED_BUILD
+        GTEST_SKIP() << "not in sanitizer builds (the program's exit codes are checked)";
+#endif
         if (!e2e::OnPath("xvfb-run") || !e2e::OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
         ASSERT_FALSE(trees.path.empty());
         left = trees.path / "left";

@@ -72,6 +72,9 @@ class WalkThrough : public testing::Test {
 protected:
     void SetUp() override {
         if (e2e::ProgramPath().empty()) GTEST_SKIP() << "wendelkast is not built";
+#ifdef WK_SANITIZED_BUILD
+        GTEST_SKIP() << "not in sanitizer builds (the program's exit codes are checked)";
+#endif
         if (!e2e::OnPath("xvfb-run") || !e2e::OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
         ASSERT_FALSE(trees.path.empty()) << "no folder for the trees";
         left = trees.path / "left";
