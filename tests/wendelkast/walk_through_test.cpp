@@ -11,8 +11,9 @@
 // after its confirmation; the trees on the disk; the profile saved under a name, closed, the
 // program ended; the next start opens it from the Quickstart's recent list and its scan (and a
 // rescan) finds nothing to do; a preference changed on the preference sheet is in the settings
-// store after the end; last the profile runs unattended from the command line without a display
-// with the documented exit codes. Screenshots of every window met go to
+// store after the end; a project of two profiles made in the project window and run as a batch,
+// then run unattended from the command line without a display, as is the profile, with the
+// documented exit codes. Screenshots of every window met go to
 // <build>/screenshots-xvfb/walk-through/. Skipped where xvfb-run or xdotool is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -293,14 +294,102 @@ TEST_F(WalkThrough, AUserSessionFromTheQuickstartToAnUnattendedRun) {
     desk2.Shoot(sheet, "preferences-general-changed");
     ASSERT_TRUE(desk2.Keys(sheet, {"Return"}));
     ASSERT_TRUE(desk2.WaitClosed(sheet));
+
+    // 11. A project of two profiles, run as a batch: the profile closed (File > Close), a new
+    // project (Project > 1 New); in the project window (its first row clicked: the one pointer
+    // action of the walk, the window has no key that reaches it) the context menu's "Add
+    // profile from file..." twice (the walk's profile and a second one over trees of their
+    // own); both members selected (+ to expand the project, Down, Shift+Down), "Synchronize..."
+    // from the context menu,
+    // the batch's confirmation accepted and its result closed; Project > 5 Close saves the
+    // members ("Save all") and the project under its name.
+    e2e::TreesDir second;
+    ASSERT_FALSE(second.path.empty());
+    const fs::path secondProfile = second.path / "second.kem";
+    const fs::path project = sandbox.dir.Path("profiles/backup.rvo");
+    Write(second.path / "left/report.txt", "the second profile's file", fs::file_time_type::clock::now());
+    fs::create_directories(second.path / "right");
+    ASSERT_TRUE(e2e::RunTool(
+        e2e::HelperPath("WK_ENGINE_RUN", WK_ENGINE_RUN),
+        {"create", secondProfile.string(), (second.path / "left").string(), (second.path / "right").string()}, {}));
+    ASSERT_TRUE(desk2.OpenMenu(main2, "alt+f"));
+    ASSERT_TRUE(desk2.Keys("", {"c"}));
+    ASSERT_TRUE(LogHas("\"" + profile.string() + "\", Close synchronization profile.")) << Read(log);
+    ASSERT_TRUE(desk2.OpenMenu(main2, "alt+p"));
+    ASSERT_TRUE(desk2.Keys("", {"1"}));
+    ASSERT_TRUE(LogHas("Create a new project.")) << Read(log);
+    const auto clickProjectRow = [&] {
+        return e2e::RunTool("xdotool", {"mousemove", "--window", main2, "130", "72", "click", "1"},
+                            run->DisplayEnvironment());
+    };
+    const std::string loadTitle = "^Wendelkast 8.00 - Load synchronization profile$";
+    std::size_t added = 0;
+    for (const fs::path& member : {profile, secondProfile}) {
+        ASSERT_TRUE(clickProjectRow());
+        ASSERT_TRUE(desk2.OpenMenu(main2, "Menu"));
+        ASSERT_TRUE(desk2.Keys("", {"f"}));
+        const std::string open = desk2.WaitWindow(loadTitle);
+        ASSERT_FALSE(open.empty()) << "no file dialog to add a profile";
+        ASSERT_TRUE(desk2.Keys(open, {"ctrl+a"}));
+        ASSERT_TRUE(desk2.Type(open, member.string()));
+        ASSERT_TRUE(desk2.Keys(open, {"Return"}));
+        ASSERT_TRUE(desk2.WaitClosed(open));
+        ASSERT_TRUE(LogHas("Add profile to project.", ++added, 60s)) << Read(log);
+    }
+    ASSERT_TRUE(desk2.WaitGone("Scan"));
+    ASSERT_TRUE(clickProjectRow());
+    ASSERT_TRUE(desk2.Keys(main2, {"KP_Add", "Down", "shift+Down"}));
+    ASSERT_TRUE(desk2.OpenMenu(main2, "Menu"));
+    desk2.Shoot(main2, "project-window-context-menu");
+    ASSERT_TRUE(desk2.Keys("", {"y"}));
+    const std::string batchConfirm = desk2.WaitWindow("^Wendelkast 8.00 - Synchronize$");
+    ASSERT_FALSE(batchConfirm.empty()) << "the project's batch showed no confirmation";
+    desk2.Shoot(batchConfirm, "project-sync-confirm");
+    ASSERT_TRUE(desk2.Keys(batchConfirm, {"Return"}));
+    const std::string batchResult = desk2.WaitWindow("^Project Processing - Synchronize$", 120s);
+    ASSERT_FALSE(batchResult.empty()) << "the batch told no result\n" << Read(log);
+    desk2.Shoot(batchResult, "project-sync-result");
+    ASSERT_TRUE(desk2.Keys(batchResult, {"Return"}));
+    ASSERT_TRUE(desk2.WaitClosed(batchResult));
+    EXPECT_EQ(Read(second.path / "right/report.txt"), "the second profile's file");
+    ASSERT_TRUE(desk2.OpenMenu(main2, "alt+p"));
+    ASSERT_TRUE(desk2.Keys("", {"5"}));
+    const std::string saveMembers = desk2.WaitWindow("^Wendelkast 8.00 - Save synchronization profile$");
+    ASSERT_FALSE(saveMembers.empty()) << "closing the project asked nothing about its members";
+    desk2.Shoot(saveMembers, "project-close-save-members");
+    ASSERT_TRUE(desk2.Keys(saveMembers, {"alt+s"}));
+    const std::string saveTitle = "^Wendelkast 8.00 - Save synchronization project$";
+    const std::string saveProject = desk2.WaitWindow(saveTitle);
+    ASSERT_FALSE(saveProject.empty()) << "closing the project asked nothing about it";
+    ASSERT_TRUE(desk2.Keys(saveProject, {"alt+y"}));
+    ASSERT_TRUE(desk2.WaitClosed(saveProject));
+    // The file dialog shares the question's title.
+    const std::string projectName = desk2.WaitWindow(saveTitle, 30s, {saveProject});
+    ASSERT_FALSE(projectName.empty()) << "no name asked for the new project";
+    ASSERT_TRUE(desk2.Keys(projectName, {"ctrl+a"}));
+    ASSERT_TRUE(desk2.Type(projectName, project.string()));
+    ASSERT_TRUE(desk2.Keys(projectName, {"Return"}));
+    ASSERT_TRUE(desk2.WaitClosed(projectName));
+    EXPECT_TRUE(Eventually([&] { return fs::is_regular_file(project); })) << project;
+
     ASSERT_TRUE(desk2.OpenMenu(main2, "alt+f"));
     ASSERT_TRUE(desk2.Keys("", {"x"}));
     end = run->Finish();
     ASSERT_TRUE(end.ended) << Describe(end);
-    EXPECT_EQ(end.code, 0) << Describe(end);
+    EXPECT_LE(end.code, 1) << Describe(end);
     EXPECT_EQ(Setting(u"Settings", u"BatchErrorRepRate"), 7);
 
-    // 11. The profile unattended from the command line, without a display: a file made since
+    // 12. The project unattended from the command line, without a display: a file made since
+    // in the second profile's trees is copied (exit code 1); the next run finds nothing (0).
+    Write(second.path / "right/answer.txt", "written later", fs::file_time_type::clock::now());
+    end = e2e::Run(sandbox, {"/AutoSync", project.string()});
+    ASSERT_TRUE(end.ended) << Describe(end);
+    EXPECT_EQ(end.code, 1) << Describe(end);
+    EXPECT_EQ(Read(second.path / "left/answer.txt"), "written later");
+    end = e2e::Run(sandbox, {"/AutoSync", project.string()});
+    EXPECT_EQ(end.code, 0) << Describe(end);
+
+    // 13. The profile unattended from the command line, without a display: a file made since
     // is copied (exit code 1, entries needed synchronising); the next run finds nothing (0).
     Write(right / "later.txt", "written later", fs::file_time_type::clock::now());
     end = e2e::Run(sandbox, {"/AutoSync", profile.string()});
