@@ -21,15 +21,29 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The window ids among the lines (xdotool's complaints share its output).
+std::vector<std::string> Ids(const std::string& text) {
+    std::vector<std::string> ids;
+    for (const std::string& line : Lines(text))
+        if (line.find_first_not_of("0123456789") == std::string::npos) ids.push_back(line);
+    return ids;
+}
+
 }  // namespace
 
 Desktop::Desktop(Running& run, std::string shotDir) : run_(run), shotDir_(std::move(shotDir)) {}
 
 bool Desktop::Tool(const std::vector<std::string>& args, std::string* out) const {
     // A tool that cannot reach the server (or a focus that never comes) must not hang the test.
-    std::vector<std::string> all = {"20", "xdotool"};
+    // Its complaints join its output, so that a failed call says why.
+    std::vector<std::string> all = {"20", "sh", "-c", "xdotool \"$@\" 2>&1", "xdotool"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunTool("timeout", all, run_.DisplayEnvironment(), out);
+    std::string said;
+    const bool ok = RunTool("timeout", all, run_.DisplayEnvironment(), &said);
+    if (!ok && args.front() != "search")
+        std::fprintf(stderr, "xdotool %s failed: %s\n", args.front().c_str(), said.c_str());
+    if (out) *out = said;
+    return ok;
 }
 
 bool Desktop::Ready(std::chrono::milliseconds timeout) {
@@ -45,7 +59,7 @@ bool Desktop::Ready(std::chrono::milliseconds timeout) {
 std::vector<std::string> Desktop::Windows(const std::string& title) const {
     std::string out;
     Tool({"search", "--onlyvisible", "--name", title}, &out);
-    std::vector<std::string> ids = Lines(out);
+    std::vector<std::string> ids = Ids(out);
     std::sort(ids.begin(), ids.end(),
               [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
     return ids;
@@ -54,7 +68,7 @@ std::vector<std::string> Desktop::Windows(const std::string& title) const {
 std::set<std::string> Desktop::AllWindows() const {
     std::string out;
     Tool({"search", "--onlyvisible", "--class", "."}, &out);
-    const std::vector<std::string> ids = Lines(out);
+    const std::vector<std::string> ids = Ids(out);
     return {ids.begin(), ids.end()};
 }
 
@@ -87,15 +101,34 @@ bool Desktop::WaitClosed(const std::string& window, std::chrono::milliseconds ti
     return false;
 }
 
+bool Desktop::Focus(const std::string& window) {
+    // A window that was just mapped may not take the focus yet (the server refuses it until
+    // the window is viewable): tried again for a while.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Tool({"windowfocus", "--sync", window})) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
 bool Desktop::Keys(const std::string& window, const std::vector<std::string>& keys) {
-    if (!window.empty() && !Tool({"windowfocus", "--sync", window})) return false;
+    if (!window.empty() && !Focus(window)) return false;
     std::vector<std::string> args = {"key", "--clearmodifiers"};
     args.insert(args.end(), keys.begin(), keys.end());
-    return Tool(args);
+    if (Tool(args)) return true;
+    // A key that ends the program takes the server with it (xvfb-run ends it) while xdotool
+    // still restores the modifiers: its error then only says that the key did its work.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (run_.HasEnded()) return true;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
 }
 
 bool Desktop::Type(const std::string& window, const std::string& text) {
-    if (!Tool({"windowfocus", "--sync", window})) return false;
+    if (!Focus(window)) return false;
     return Tool({"type", "--delay", "5", text});
 }
 

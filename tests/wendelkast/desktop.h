@@ -34,6 +34,8 @@ public:
     bool WaitGone(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
     // Waits until the window is no longer visible.
     bool WaitClosed(const std::string& window, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+    // Gives the window the keyboard focus (false when it never takes it).
+    bool Focus(const std::string& window);
     // Focuses the window and presses the keys one after another ("ctrl+s", "Return", ...); an
     // empty window: the keys go where the focus is (an open menu).
     bool Keys(const std::string& window, const std::vector<std::string>& keys);
