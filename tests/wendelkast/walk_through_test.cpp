@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -169,6 +170,15 @@ TEST_F(WalkThrough, AUserSessionFromTheQuickstartToAnUnattendedRun) {
     ASSERT_TRUE(desk.Keys(quickstart, {"Return"}));
     const std::string newProfile = desk.WaitWindow("^Wendelkast 8.00 - New Profile$");
     ASSERT_FALSE(newProfile.empty()) << "the Quickstart's first row made no new profile";
+    // The left side's browse button (Tab from its field, Space) shows the folder dialog;
+    // Escape leaves it.
+    const std::set<std::string> before = desk.AllWindows();
+    ASSERT_TRUE(desk.Keys(newProfile, {"alt+l", "Tab", "space"}));
+    const std::string folders = desk.WaitWindow(".", 30s, before);
+    ASSERT_FALSE(folders.empty()) << "the browse button showed no folder dialog";
+    desk.Shoot(folders, "folder-dialog");
+    ASSERT_TRUE(desk.Keys(folders, {"Escape"}));
+    ASSERT_TRUE(desk.WaitClosed(folders));
     ASSERT_TRUE(desk.Keys(newProfile, {"alt+l"}));
     ASSERT_TRUE(desk.Type(newProfile, left.string()));
     ASSERT_TRUE(desk.Keys(newProfile, {"alt+r"}));
