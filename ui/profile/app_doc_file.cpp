@@ -191,9 +191,12 @@ bool CAppDoc::DoSave(const CString& path, bool replace) {
             return false;
     }
     if (!OnSaveDocument(name)) return false;
-    if (replace)
+    if (replace) {
         SetPathName(name);
-    else
+        // A profile saved under a name is one the user opens again: the recent list holds it,
+        // as it holds every profile opened by name.
+        GetApp().RecentFiles().Add(pathName_);
+    } else
         savedUnder_.reset();  // a copy: the document keeps its own name and lock
     return true;
 }

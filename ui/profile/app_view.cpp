@@ -104,9 +104,13 @@ void CAppView::OnUpdate(CDocView*, std::int32_t hint, CProxy* proxy) {
         case HINT_SHOW_MARKED: {
             grid_.SetRedraw(false);
             const int shown = grid_.ShownRowHeight();
-            for (ProxyEntry& e : proxy->Entries())
-                if (e.gridRow >= 0) grid_.SetRowHeight(e.gridRow, IsMarked(e) ? shown : 0);
-            ClearMarks(*proxy);
+            // One pass over the entries: a row's height changed only where it differs, its
+            // entry's marks cleared while the record is at hand.
+            for (ProxyEntry& e : proxy->Entries()) {
+                const int height = IsMarked(e) ? shown : 0;
+                if (e.gridRow >= 0 && grid_.GetRowHeight(e.gridRow) != height) grid_.SetRowHeight(e.gridRow, height);
+                if (e.node) SetEntrySelectionMark(e, false);
+            }
             grid_.SetRedraw(true, true);
             break;
         }

@@ -94,6 +94,18 @@ TEST_F(AppInstanceDocsTest, OneSaveAllAnswersEveryDocumentAndOpenedFilesAreRecen
     app.ExitInstance();
 }
 
+TEST_F(AppInstanceDocsTest, AProfileSavedUnderANameIsRecentAndACopyIsNot) {
+    ASSERT_TRUE(StartWithoutQuickstart());
+    ExpectProgressDialog(kScanDialog);
+    ASSERT_TRUE(app.OpenDocumentFile(Path("a.kem")));
+    CAppDoc* doc = app.ProfileTemplate()->Documents().front();
+    ASSERT_TRUE(doc->DoSave(Path("copy.kem"), /*replace=*/false));
+    EXPECT_EQ(GetApp().RecentFiles().Entries(), (std::vector<CString>{Path("a.kem")}));
+    ASSERT_TRUE(doc->DoSave(Path("renamed.kem")));
+    EXPECT_EQ(GetApp().RecentFiles().Entries(), (std::vector<CString>{Path("renamed.kem"), Path("a.kem")}));
+    app.ExitInstance();
+}
+
 TEST_F(AppInstanceDocsTest, TheMainWindowShowsThePlanTheScansLinesAndTheCounts) {
     dir.WriteFile("left/docs/notes.txt", "first draft");
     dir.WriteFile("left/photos/beach.jpg", "holiday");

@@ -199,6 +199,18 @@ TEST_F(AppViewTest, ShowingMarkedEntriesHidesTheOthers) {
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS")), shown);
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS\\DEEP\\NEW.TXT")), shown);
     EXPECT_EQ(Grid().GetRowHeight(RowOf(u"SAME.TXT")), 0);
+    // The marks are cleared as the rows are set: none is left for the next command.
+    for (const ProxyEntry& e : doc->Selection().Entries())
+        if (e.node) {
+            EXPECT_EQ(e.node->record.FG & FG_MARKED, 0) << e.node->record.GetPath().ToUtf8();
+        }
+    // A hidden row comes back once marked; a shown one goes once no longer marked.
+    SetEntrySelectionMark(EntryOf(u"SAME.TXT"), true);
+    doc->UpdateAllViews(nullptr, HINT_SHOW_MARKED, &doc->Selection());
+    EXPECT_EQ(Grid().GetRowHeight(RowOf(u"SAME.TXT")), shown);
+    EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS")), 0);
+    EXPECT_EQ(Grid().GetRowHeight(RowOf(u"DOCS\\DEEP\\NEW.TXT")), 0);
+    EXPECT_EQ(EntryOf(u"SAME.TXT").node->record.FG & FG_MARKED, 0);
 }
 
 // The grid's repaints as cells ("row,col") or "all", as its input half asks for them.
