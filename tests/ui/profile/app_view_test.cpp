@@ -665,6 +665,31 @@ TEST_F(AppViewTest, NameColumnsOfALargePlanReachTheProfileWhenTheirMeasuringEnds
     EXPECT_FALSE(shown->HasUnmeasuredColumnWidths());
 }
 
+// A profile closed while its name columns are measured in idle time (a window closed, the
+// program ended by a signal): its grid lets go of the plan before the plan goes, so no slice
+// of the measuring reads it afterwards, before the window itself is deleted.
+TEST_F(AppViewTest, AProfileClosedWhileItsNamesAreMeasuredLeavesNoMeasuringBehind) {
+    MakePlan();
+    ASSERT_TRUE(doc->OnSaveDocument(Path("work.kem")));
+    CAppPreferences& prefs = GetApp().Preferences();
+    const int threshold = prefs.GetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD);
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 2);
+    QMdiArea area;
+    CAppDocTemplate profiles(&area, [] { return new CAppView; });
+    ExpectProgressDialog(135);
+    CAppDoc* shown = profiles.OpenDocumentFile(Path("work.kem"));
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, threshold);
+    ASSERT_NE(shown, nullptr);
+    CProfileGrid& grid = static_cast<CAppView*>(shown->GetFirstView())->Grid();
+    ASSERT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    shown->OnCloseDocument();
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH));
+    EXPECT_EQ(grid.GetRowCount(), 1) << "only the header row is left";
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();  // the window goes meanwhile
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(AppViewTest, AProfileWindowWithAPlanAndTheContextMenuOfAFile) {
     MakePlan();
     // The widths measured over the plan are what the profile file keeps.
