@@ -287,10 +287,10 @@ void UndoChangeAction(benchmark::State& state, std::uint32_t entries) {
 
 // What the toolbars ask while the program idles: every plan command's state.
 void IdleUpdate(benchmark::State& state, std::uint32_t entries, bool everyRow) {
-    static constexpr int kIds[] = {ID_SELECT_ALL,      ID_EXPAND_ALL,        ID_COLLAPSE_ALL,      ID_HIDE_HARMLESS,
-                                   ID_HIDE_UNSELECTED, ID_GLOBAL_BEST_CHOICE, ID_SELECT_SUBTREE,    ID_BEST_CHOICE,
-                                   ID_SKIP,            ID_COPY_LEFT_TO_RIGHT, ID_COPY_RIGHT_TO_LEFT, ID_NEXT_SELECTION,
-                                   ID_EDIT_UNDO};
+    static constexpr int kIds[] = {
+        ID_SELECT_ALL,         ID_EXPAND_ALL,     ID_COLLAPSE_ALL, ID_HIDE_HARMLESS, ID_HIDE_UNSELECTED,
+        ID_GLOBAL_BEST_CHOICE, ID_SELECT_SUBTREE, ID_BEST_CHOICE,  ID_SKIP,          ID_COPY_LEFT_TO_RIGHT,
+        ID_COPY_RIGHT_TO_LEFT, ID_NEXT_SELECTION, ID_EDIT_UNDO};
     Plan& p = PlanOf(entries);
     p.ExpandAll();
     p.SelectOnly(p.Grid().GetRowCount() - 1);
