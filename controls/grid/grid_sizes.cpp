@@ -18,6 +18,12 @@ bool GridSizes::Set(int index, int size) {
     sizes_[static_cast<std::size_t>(index)] = size;
     if (!dirty_ && delta != 0) {
         const std::size_t n = sizes_.size();
+        // Each walk costs O(log n): past n / 32 of them since the last build, marking the sums
+        // stale (one O(n) rebuild at the next query) is cheaper than walking on.
+        if (++setsSinceBuild_ > std::max<std::size_t>(64, n / 32)) {
+            dirty_ = true;
+            return true;
+        }
         const int shownDelta = (size > 0 ? 1 : 0) - (size - delta > 0 ? 1 : 0);
         for (std::size_t i = static_cast<std::size_t>(index) + 1; i <= n; i += i & (~i + 1)) {
             tree_[i] += delta;
@@ -70,6 +76,7 @@ void GridSizes::Build() const {
     topBit_ = 0;
     for (std::size_t bit = 1; bit <= n; bit <<= 1) topBit_ = static_cast<int>(bit);
     dirty_ = false;
+    setsSinceBuild_ = 0;
 }
 
 std::int64_t GridSizes::Position(int index) const {

@@ -2,6 +2,8 @@
 // GridSizes: the heights of a grid's rows (or the widths of its columns) with their running
 // sums, so that where an entry starts, which entry lies at a position and the total cost
 // O(log n) however many entries there are and however many of them are hidden (size 0).
+// A run of size changes without a query between them (hiding most rows of a large plan) costs
+// at most one O(n) rebuild: past a share of the entries the changes stop walking the sums.
 //
 // Sizes are non-negative ints; sums are 64-bit, so a million rows of any height never
 // overflow. Inserting or erasing an entry in the middle costs O(n) once: the sums are
@@ -58,5 +60,7 @@ private:
     // The same over 1 for each entry of a size above 0.
     mutable std::vector<int> shown_{0};
     mutable bool dirty_ = false;
+    // Size changes walked into the sums since they were built.
+    mutable std::size_t setsSinceBuild_ = 0;
     mutable int topBit_ = 0;  // highest power of two <= count
 };

@@ -53,6 +53,45 @@ struct PlainSizes {
     }
 };
 
+// Every query of the sizes against the plain sums, at a few random indexes and positions.
+void ExpectAgreement(const GridSizes& sizes, const PlainSizes& plain, std::mt19937& rng) {
+    ASSERT_EQ(sizes.GetCount(), static_cast<int>(plain.v.size()));
+    const std::int64_t total = plain.Position(sizes.GetCount());
+    ASSERT_EQ(sizes.Total(), total);
+    for (int probe = 0; probe < 4; ++probe) {
+        const int i = static_cast<int>(rng() % (sizes.GetCount() + 2)) - 1;
+        const std::int64_t pos = static_cast<std::int64_t>(rng() % (total + 3)) - 1;
+        ASSERT_EQ(sizes.Get(i), i >= 0 && i < sizes.GetCount() ? plain.v[static_cast<std::size_t>(i)] : -1);
+        ASSERT_EQ(sizes.Position(i), plain.Position(std::max(i, 0)));
+        ASSERT_EQ(sizes.IndexAt(pos), plain.IndexAt(pos)) << "pos " << pos;
+        ASSERT_EQ(sizes.FirstAtOrAfter(pos), plain.FirstAtOrAfter(pos)) << "pos " << pos;
+        ASSERT_EQ(sizes.NextShown(i), plain.NextShown(i)) << "index " << i;
+        ASSERT_EQ(sizes.PreviousShown(i + 1), plain.PreviousShown(i + 1)) << "index " << i + 1;
+        ASSERT_EQ(sizes.ShownBefore(i + 1), plain.ShownBefore(std::max(i + 1, 0))) << "index " << i + 1;
+        const int nth = static_cast<int>(rng() % (sizes.GetCount() + 2));
+        ASSERT_EQ(sizes.NthShown(nth), nth < 1 ? -1 : plain.NthShown(nth)) << "n " << nth;
+    }
+}
+
+// Runs of size changes with no query between them (a view hiding most of its rows), short
+// and long against the entries' count, then every query.
+TEST(GridSizesTest, AgreesWithPlainSumsAfterRunsOfChangesWithoutQueries) {
+    std::mt19937 rng(23);
+    GridSizes sizes;
+    PlainSizes plain;
+    ASSERT_TRUE(sizes.Resize(3000, 16));
+    plain.v.assign(3000, 16);
+    for (int run = 0; run < 60; ++run) {
+        const int changes = static_cast<int>(rng() % (run % 2 ? 3000 : 80)) + 1;
+        for (int c = 0; c < changes; ++c) {
+            const int i = static_cast<int>(rng() % 3000), s = rng() % 2 ? 0 : static_cast<int>(rng() % 40);
+            ASSERT_TRUE(sizes.Set(i, s));
+            plain.v[static_cast<std::size_t>(i)] = s;
+        }
+        ExpectAgreement(sizes, plain, rng);
+    }
+}
+
 TEST(GridSizesTest, AgreesWithPlainSumsThroughRandomEdits) {
     std::mt19937 rng(19);
     GridSizes sizes;
@@ -90,22 +129,7 @@ TEST(GridSizesTest, AgreesWithPlainSumsThroughRandomEdits) {
             default:
                 break;
         }
-        ASSERT_EQ(sizes.GetCount(), static_cast<int>(plain.v.size()));
-        const std::int64_t total = plain.Position(sizes.GetCount());
-        ASSERT_EQ(sizes.Total(), total);
-        for (int probe = 0; probe < 4; ++probe) {
-            const int i = static_cast<int>(rng() % (sizes.GetCount() + 2)) - 1;
-            const std::int64_t pos = static_cast<std::int64_t>(rng() % (total + 3)) - 1;
-            ASSERT_EQ(sizes.Get(i), i >= 0 && i < sizes.GetCount() ? plain.v[static_cast<std::size_t>(i)] : -1);
-            ASSERT_EQ(sizes.Position(i), plain.Position(std::max(i, 0)));
-            ASSERT_EQ(sizes.IndexAt(pos), plain.IndexAt(pos)) << "pos " << pos;
-            ASSERT_EQ(sizes.FirstAtOrAfter(pos), plain.FirstAtOrAfter(pos)) << "pos " << pos;
-            ASSERT_EQ(sizes.NextShown(i), plain.NextShown(i)) << "index " << i;
-            ASSERT_EQ(sizes.PreviousShown(i + 1), plain.PreviousShown(i + 1)) << "index " << i + 1;
-            ASSERT_EQ(sizes.ShownBefore(i + 1), plain.ShownBefore(std::max(i + 1, 0))) << "index " << i + 1;
-            const int nth = static_cast<int>(rng() % (sizes.GetCount() + 2));
-            ASSERT_EQ(sizes.NthShown(nth), nth < 1 ? -1 : plain.NthShown(nth)) << "n " << nth;
-        }
+        ExpectAgreement(sizes, plain, rng);
     }
 }
 
