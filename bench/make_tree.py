@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a reproducible test tree: FILES files spread over DIRS directories (a few levels
-deep), sizes drawn from a fixed-seed spread (mostly small, some large)."""
+deep), sizes drawn from a fixed-seed spread (mostly small, some large), or, with MINSIZE,
+evenly from MINSIZE to MAXSIZE bytes."""
 import os
 import random
 import sys
@@ -8,11 +9,12 @@ import sys
 
 def main():
     if len(sys.argv) < 4:
-        print("usage: make_tree.py ROOT FILES DIRS [SEED] [MAXSIZE]", file=sys.stderr)
+        print("usage: make_tree.py ROOT FILES DIRS [SEED] [MAXSIZE] [MINSIZE]", file=sys.stderr)
         return 64
     root, files, dirs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else 20261210
     max_size = int(sys.argv[5]) if len(sys.argv) > 5 else 1 << 20
+    min_size = int(sys.argv[6]) if len(sys.argv) > 6 else None
     rnd = random.Random(seed)
     os.makedirs(root, exist_ok=True)
     # Directories: up to three levels, each new one under a random earlier one.
@@ -27,7 +29,9 @@ def main():
     blob = rnd.randbytes(max_size) if hasattr(rnd, "randbytes") else os.urandom(max_size)
     for i in range(files):
         r = rnd.random()
-        if r < 0.70:
+        if min_size is not None:
+            size = rnd.randint(min_size, max_size)
+        elif r < 0.70:
             size = rnd.randint(0, 4096)
         elif r < 0.95:
             size = rnd.randint(4096, 65536)

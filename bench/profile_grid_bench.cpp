@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -286,7 +288,9 @@ void BM_ScrollToRow900000(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollToRow900000)->Unit(benchmark::kMillisecond);
 
-void BM_AutoSizeNameColumn(benchmark::State& state) {
+// What the window waits for: the name column above the threshold gets its header's and the
+// rows in view's width, the rest is measured in idle time.
+void BM_AutoSizeNameColumnAtOnce(benchmark::State& state) {
     Bench& b = B();
     b.grid.ExpandAll();
     for (auto _ : state) {
@@ -294,9 +298,36 @@ void BM_AutoSizeNameColumn(benchmark::State& state) {
         b.grid.SetMeasuredWidth(PGC_LEFT_PATH, -1);
         state.ResumeTiming();
         b.grid.AutoSizeColumn(PGC_LEFT_PATH);
+        state.PauseTiming();
+        b.grid.SetProxy(&b.proxy);  // ends the measuring in idle time
+        b.grid.ExpandAll();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AutoSizeNameColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSizeNameColumnAtOnce)->Unit(benchmark::kMillisecond);
+
+// The whole measuring of both name columns in idle time, events processed until it ends;
+// the longest time between two turns of the event loop is reported (it is a slice).
+void BM_AutoSizeNameColumnsInIdleTime(benchmark::State& state) {
+    Bench& b = B();
+    b.grid.ExpandAll();
+    double longest = 0;
+    for (auto _ : state) {
+        b.grid.SetMeasuredWidth(PGC_LEFT_PATH, -1);
+        b.grid.SetMeasuredWidth(PGC_RIGHT_PATH, -1);
+        b.grid.AutoSizeColumn(PGC_LEFT_PATH);
+        b.grid.AutoSizeColumn(PGC_RIGHT_PATH);
+        auto last = std::chrono::steady_clock::now();
+        while (b.grid.IsMeasuringInIdleTime(PGC_LEFT_PATH) || b.grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH)) {
+            QApplication::processEvents();
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+    }
+    state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_AutoSizeNameColumnsInIdleTime)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

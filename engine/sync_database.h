@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <utility>
 
 #include "engine/commands/command_history.h"
 #include "engine/core_preferences.h"
@@ -122,6 +123,9 @@ public:
     plat::FileSystem& GetFileSystem() const { return *fileSystem_; }
     // Null when none was given.
     CLogger* GetLogger() const { return logger_; }
+    // Replaces the logger (null: none) and returns the one it replaced; between operations,
+    // on the thread that owns the database.
+    CLogger* ExchangeLogger(CLogger* logger) { return std::exchange(logger_, logger); }
 
     // --- Scan (sync_database_scan.cpp) ---
 
@@ -136,13 +140,20 @@ public:
     // scan leaves the database entries, no current information, and an empty proxy.
     // watcher may be null (no progress, never cancelled).
     std::uint32_t Scan(Proxy* proxy, Watcher* watcher, bool compareContents);
-    // Enters every entry of one root into the tree as that side's current stamp (the
-    // tree must be pruned, as Scan step 0 leaves it). Entries that cannot be synchronised
-    // are marked FG_NOT_SYNCHRONISABLE with a warning naming the path; a directory whose
-    // listing was skipped or cut short gets FG_LEFT_INACCESSIBLE / FG_RIGHT_INACCESSIBLE.
-    // 0 done, 2 finished with errors (logged), 1 cancelled or the side not seen whole (a
-    // walk that did not complete, or a root that lists nothing while the database holds
-    // entries): then an error naming the root is logged.
+    // Enters every entry of both roots into the tree as that side's current stamp (the
+    // tree must be pruned, as Scan step 0 leaves it; TreeCrawl, which walks both at once),
+    // with the record paths. Its watcher item is the left side's (SCAN_LEFT).
+    // Entries that cannot be synchronised are marked FG_NOT_SYNCHRONISABLE with a warning
+    // naming the path; a directory whose listing was skipped or cut short gets
+    // FG_LEFT_INACCESSIBLE / FG_RIGHT_INACCESSIBLE. 0 done, 2 finished with errors
+    // (logged), 1 cancelled or a side not seen whole (a walk that did not complete, or a
+    // root that lists nothing while the database holds entries): then an error naming the
+    // first such root is logged.
+    // decide: each record is decided (Decide with the entry comparer) as soon as the walk
+    // has made it complete, on the crawling threads (the crawl marks and the biases are then
+    // DecideRecords(true)'s).
+    int CrawlRoots(Watcher* watcher, bool decide = false);
+    // The same for the generated test tree of one side (the profile's test pattern count).
     int CrawlSide(ScanSide side, Watcher* watcher);
     // The binary content comparison of every entry whose sides are of the same kind and
     // size. 0 finished, 1 cancelled (or stopped by an abort answer), 2 finished with
@@ -166,10 +177,15 @@ public:
 
     // --- Decision and filters (sync_database_decision.cpp) ---
 
-    // Scan step 6: reads what the roots' file systems are, Decide every record with the
-    // sides' entry comparers, honouring the crawl marks, then the bias of each whole side
-    // (only a FAT volume can have one).
-    void DecideRecords();
+    // Scan step 6: reads what the roots' file systems are (ReadRootVolumes), Decide every
+    // record with the sides' entry comparers, honouring the crawl marks, then the bias of
+    // each whole side (only a FAT volume can have one). recordsDecided: every record was
+    // decided one by one already (by the walk, after its own ReadRootVolumes): only the
+    // crawl marks and the biases.
+    void DecideRecords(bool recordsDecided = false);
+    // Reads what the roots' file systems are: sets leftRoundsTimes and rightRoundsTimes and
+    // remembers which side is a FAT volume (for the biases).
+    void ReadRootVolumes();
     // The entry comparer of each side: the configured one on a side whose file system
     // rounds times, the same without tolerance on a side that keeps fine times.
     EntryComparers SideEntryComparers() const;
@@ -253,4 +269,6 @@ private:
     Core::Preferences defaultPreferences_;
     CLogger* logger_;
     plat::FileSystem* fileSystem_;
+    bool leftFat_ = false;  // ReadRootVolumes
+    bool rightFat_ = false;
 };

@@ -10,15 +10,25 @@
 #include "resources/checked_format.h"
 #include "resources/string_ids.h"
 
-void CSyncDataBase::DecideRecords() {
+void CSyncDataBase::DecideRecords(bool recordsDecided) {
+    if (recordsDecided) {
+        ApplyCrawlMarks(*GetRoot());
+    } else {
+        ReadRootVolumes();
+        DecideTree(*GetRoot(), SideEntryComparers());
+    }
+    leftBias = SideBias(*GetRoot(), true, leftFat_);
+    rightBias = SideBias(*GetRoot(), false, rightFat_);
+}
+
+void CSyncDataBase::ReadRootVolumes() {
     plat::FileSystem& fs = GetFileSystem();
     const SideVolume left = ReadSideVolume(fs, leftRoot);
     const SideVolume right = ReadSideVolume(fs, rightRoot);
     leftRoundsTimes = left.roundsTimes ? 1 : 0;
     rightRoundsTimes = right.roundsTimes ? 1 : 0;
-    DecideTree(*GetRoot(), SideEntryComparers());
-    leftBias = SideBias(*GetRoot(), true, left.fat);
-    rightBias = SideBias(*GetRoot(), false, right.fat);
+    leftFat_ = left.fat;
+    rightFat_ = right.fat;
 }
 
 EntryComparers CSyncDataBase::SideEntryComparers() const {

@@ -5,6 +5,7 @@
 #include "engine/log/logger.h"
 #include "engine/proxy.h"
 #include "engine/sync_database.h"
+#include "engine/tree/fs_tree.h"
 #include "engine/watcher.h"
 #include "resources/string_ids.h"
 
@@ -45,17 +46,45 @@ RunResult CSyncDataBase::Execute(Proxy& selection, Watcher& watcher, ExecutionCo
     watcher.Begin(PendingWeight(*this));
     bool stopped = false;
     bool errors = false;
-    for (const std::uint32_t index : jobs) {
-        ErrorInfo error;
-        const bool go = executor.Run(*selection[index].node, index, error);
-        if (error.IsSet()) {
-            if (CLogger* logger = GetLogger()) logger->LogRecord(error);
-            if (error.category != ERROR_CATEGORY_CANCELLED) errors = true;
+    auto log = [&](const ErrorInfo& error) {
+        if (!error.IsSet()) return;
+        if (CLogger* logger = GetLogger()) logger->LogRecord(error);
+        if (error.category != ERROR_CATEGORY_CANCELLED) errors = true;
+    };
+    // The copies of small files that follow each other in one directory are handed over
+    // together and made on several threads where the file system pays for it; everything
+    // else, and the order between such a run and the jobs around it, stays one after the
+    // other.
+    const bool lanes = executor.FileLanes() > 1;
+    std::vector<SyncExecutor::Job> batch;
+    std::vector<ErrorInfo> batchErrors;
+    for (std::size_t i = 0; i < jobs.size() && !stopped;) {
+        FSTreeNode* node = selection[jobs[i]].node;
+        std::size_t end = i + 1;
+        if (lanes && SyncExecutor::IsSmallFileCopy(*node)) {
+            while (end < jobs.size() && selection[jobs[end]].node->parent == node->parent &&
+                   SyncExecutor::IsSmallFileCopy(*selection[jobs[end]].node))
+                ++end;
         }
-        if (!go) {
-            stopped = true;
-            break;
+        if (end - i == 1) {
+            ErrorInfo error;
+            stopped = !executor.Run(*node, jobs[i], error);
+            log(error);
+        } else {
+            batch.clear();
+            for (std::size_t k = i; k < end; ++k) batch.push_back({selection[jobs[k]].node, jobs[k]});
+            stopped = !executor.RunFiles(batch, batchErrors);
+            // In the plan's order; a cancel, which every copy under way met, once.
+            bool cancelLogged = false;
+            for (const ErrorInfo& error : batchErrors) {
+                if (error.category == ERROR_CATEGORY_CANCELLED) {
+                    if (cancelLogged) continue;
+                    cancelLogged = true;
+                }
+                log(error);
+            }
         }
+        i = end;
     }
     // Directory permission bits and the flush of both file systems, also after a stop:
     // the profile saved after this run must not record a copy the disk does not hold.

@@ -16,8 +16,8 @@
 #include "engine/log/logger.h"
 #include "engine/path_helpers.h"
 #include "engine/proxy.h"
-#include "engine/scan/path_crawler.h"
 #include "engine/scan/path_crawler_dummy.h"
+#include "engine/scan/tree_crawl.h"
 #include "engine/sync_database.h"
 #include "engine/watcher.h"
 #include "platform/core/win_error.h"
@@ -32,20 +32,6 @@ void LogCancel(CLogger* logger) {
     ErrorInfo cancel;
     cancel.Set(ERROR_CATEGORY_CANCELLED, 0, 0, nullptr);
     logger->LogRecord(cancel);
-}
-
-// Why an entry cannot be synchronised (the string id of its warning), or 0. twin: the
-// node already holds this side's stamp from this walk, so another name of the same
-// directory differs from this one only in case. pathTooLong: its relative path is beyond
-// the root's bound (MaxRelativePathBytes).
-std::uint32_t NotSynchronisableReason(const plat::FindData& data, bool twin, bool pathTooLong) {
-    if (data.kind == plat::EntryKind::Symlink) return IDS_SCAN_SKIP_SYMLINK;
-    if (data.kind == plat::EntryKind::Special) return IDS_SCAN_SKIP_SPECIAL;
-    if (twin) return IDS_SCAN_SKIP_CASE_TWIN;
-    if (data.name.Find(u'\\') != CString::npos) return IDS_SCAN_SKIP_BACKSLASH;
-    if (data.name.GetLength() > kStampNameMax) return IDS_SCAN_SKIP_NAME_TOO_LONG;
-    if (pathTooLong) return IDS_SCAN_SKIP_PATH_TOO_LONG;
-    return 0;
 }
 
 bool HoldsDatabaseEntries(FSTreeNode* root) {
@@ -78,6 +64,40 @@ bool StorePaths(FSTreeNode* root, Watcher* watcher) {
 
 }  // namespace
 
+int CSyncDataBase::CrawlRoots(Watcher* watcher, bool decide) {
+    CLogger* logger = GetLogger();
+    plat::FileSystem& fs = GetFileSystem();
+    if (watcher) watcher->ItemStart(SCAN_LEFT, 0, leftRoot.c_str(), nullptr, 0);
+    TreeCrawl crawl(fs, watcher, logger, GetPreferences().GetIgnoreInaccessibleDirs(), TreeCrawl::DefaultThreads(fs));
+    // Deciding a record needs nothing but the record itself and the sides' comparers (read
+    // from the roots' file systems before the walk), so the walk's threads do it.
+    if (decide) ReadRootVolumes();
+    const EntryComparers comparers = SideEntryComparers();
+    const TreeCrawl::Completed decideIt = [&comparers](FSTreeNode& node) { node.record.Decide(comparers); };
+    const TreeCrawl::Outcome outcome = crawl.Run(*GetRoot(), leftRoot, rightRoot, decide ? decideIt : nullptr);
+    int result = outcome.result;
+    if (outcome.cancelled) {
+        LogCancel(logger);
+        result = 1;
+    } else {
+        // The side whose walk an answer ended, or the first side that listed nothing.
+        const bool databaseEntries = !(outcome.sawEntry[0] && outcome.sawEntry[1]) && HoldsDatabaseEntries(GetRoot());
+        for (ScanSide side : {SCAN_LEFT, SCAN_RIGHT}) {
+            std::uint32_t unseen = 0;
+            if (outcome.endedSide == int(side))
+                unseen = IDS_SCAN_WALK_INCOMPLETE;
+            else if (outcome.endedSide < 0 && !outcome.sawEntry[side] && databaseEntries)
+                unseen = IDS_SCAN_ROOT_LISTS_NOTHING;
+            if (!unseen) continue;
+            if (logger) logger->LogError(unseen, side == SCAN_LEFT ? leftRoot : rightRoot);
+            result = 1;
+            break;
+        }
+    }
+    if (watcher) watcher->ItemDone();
+    return result;
+}
+
 int CSyncDataBase::CrawlSide(ScanSide side, Watcher* watcher) {
     const bool left = side == SCAN_LEFT;
     const CString& root = left ? leftRoot : rightRoot;
@@ -86,14 +106,7 @@ int CSyncDataBase::CrawlSide(ScanSide side, Watcher* watcher) {
     CLogger* logger = GetLogger();
     if (watcher) watcher->ItemStart(side, 0, root.c_str(), nullptr, 0);
 
-    std::unique_ptr<PathCrawlerBase> crawler;
-    if (const int count = preferences.GetTestPatternCount(); count > 0) {
-        crawler = std::make_unique<PathCrawlerDummy>(static_cast<std::uint32_t>(count));
-    } else {
-        auto real = std::make_unique<PathCrawler>(GetFileSystem(), watcher);
-        real->SetLogger(logger);
-        crawler = std::move(real);
-    }
+    auto crawler = std::make_unique<PathCrawlerDummy>(static_cast<std::uint32_t>(preferences.GetTestPatternCount()));
     crawler->SetIgnoreAccessDenied(preferences.GetIgnoreInaccessibleDirs());
 
     int result = 0;
@@ -265,9 +278,9 @@ std::uint32_t CSyncDataBase::Scan(Proxy* proxy, Watcher* watcher, bool compareCo
         if (watcher) watcher->End();
         return 1;
     };
-    auto crawl = [&](ScanSide side) {
+    auto crawl = [&](auto&& run) {
         if (watcher) watcher->Begin(0);
-        const int result = CrawlSide(side, watcher);
+        const int result = run();
         if (watcher) watcher->End();
         return result;
     };
@@ -302,14 +315,27 @@ std::uint32_t CSyncDataBase::Scan(Proxy* proxy, Watcher* watcher, bool compareCo
     const bool firstScan = GetRoot()->children.empty();
     if (Cancelled(watcher)) return cancel(true);
 
-    // Steps 2 and 3: the left root, then the right root.
-    for (ScanSide side : {SCAN_LEFT, SCAN_RIGHT}) {
-        if (crawl(side) == 1) return cancel(false);
+    // Steps 2 and 3: both roots at once, or the generated tree of each side in turn.
+    if (testPatternScan) {
+        for (ScanSide side : {SCAN_LEFT, SCAN_RIGHT}) {
+            if (crawl([&] { return CrawlSide(side, watcher); }) == 1) return cancel(false);
+            if (Cancelled(watcher)) return cancel(true);
+        }
+    } else {
+        // Both roots are walked at once within the left side's progress run; the right
+        // side's run follows it, so that a watcher sees one run per side as the steps go.
+        if (crawl([&] { return CrawlRoots(watcher, !compareContents); }) == 1) return cancel(false);
+        if (Cancelled(watcher)) return cancel(true);
+        crawl([&] {
+            if (watcher) watcher->ItemStart(SCAN_RIGHT, 0, rightRoot.c_str(), nullptr, 0);
+            if (watcher) watcher->ItemDone();
+            return 0;
+        });
         if (Cancelled(watcher)) return cancel(true);
     }
 
-    // Step 4.
-    if (!StorePaths(GetRoot(), watcher)) return cancel(true);
+    // Step 4 (the walk of the roots stores the paths as it goes).
+    if (testPatternScan && !StorePaths(GetRoot(), watcher)) return cancel(true);
     if (Cancelled(watcher)) return cancel(true);
 
     // Step 5.
@@ -318,8 +344,9 @@ std::uint32_t CSyncDataBase::Scan(Proxy* proxy, Watcher* watcher, bool compareCo
         if (Cancelled(watcher)) return cancel(true);
     }
 
-    // Step 6: the primary decision and the bias of each side.
-    DecideRecords();
+    // Step 6: the primary decision and the bias of each side (the walk of the roots decided
+    // each record unless contents were compared since).
+    DecideRecords(!testPatternScan && !compareContents);
     if (Cancelled(watcher)) return cancel(true);
 
     // Steps 7 to 9: derived action codes, best choice, and on a first scan the best

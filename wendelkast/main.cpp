@@ -6,7 +6,6 @@
 
 #include "app/application.h"
 #include "app/unattended_start.h"
-#include "platform/core/process_control.h"
 #include "platform/core/text_convert.h"
 #include "platform/gui/headless_messages.h"
 #include "ui/main/app_instance.h"
@@ -22,7 +21,6 @@ const char* Env(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::RestartWithHugePageHeap(argv);
     GetApp().InstallCrashHandler();
     std::vector<CString> args(static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
     for (int i = 1; i < argc; ++i) args[static_cast<std::size_t>(i - 1)].str() = DecodeUtf8Lossless(argv[i]);

@@ -36,10 +36,10 @@ bool SyncExecutor::CompareContents(FSTreeNode& node, std::uint32_t itemValue, Er
     if (!secondBuffer_) secondBuffer_ = std::make_unique<std::uint8_t[]>(bufferSize_);
     const CString leftPath = SidePath(node, LEFT);
     const CString rightPath = SidePath(node, RIGHT);
-    if (watcher_) {
+    if (progress_) {
         // Kind 0: a comparison reports as a database item.
-        watcher_->ItemStart(itemValue_, 0, leftPath.c_str(), rightPath.c_str(), r.left->GetSize());
-        watcher_->EnterTransfer();
+        progress_->ItemStart(itemValue_, 0, leftPath.c_str(), rightPath.c_str(), r.left->GetSize());
+        progress_->EnterTransfer();
     }
     bool same = false;
     const End end = Attempted(error, Asking::Comparison, [&](Failure& failure) {
@@ -71,16 +71,16 @@ bool SyncExecutor::CompareContents(FSTreeNode& node, std::uint32_t itemValue, Er
             }
             itemBytes += gotLeft;
             transferBytes_ += gotLeft;
-            if (watcher_) watcher_->Progress(itemBytes, Rate());
+            if (progress_) progress_->Progress(itemBytes, Rate());
             if (Cancelled()) return Attempt::Cancelled;
         }
     });
     // An abort answer stops the scan; an ignored failure leaves the entry uncompared.
     if (end == End::Done) r.SetContentState(same ? 1 : 2);
     if (end == End::Cancelled) error.Set(ERROR_CATEGORY_CANCELLED, 0, 0, nullptr);
-    if (watcher_) {
-        watcher_->LeaveTransfer();
-        watcher_->ItemDone();
+    if (progress_) {
+        progress_->LeaveTransfer();
+        progress_->ItemDone();
     }
     return end != End::Aborted && end != End::Cancelled;
 }

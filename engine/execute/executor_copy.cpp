@@ -11,11 +11,13 @@
 using executor::IsDirectoryEntry;
 using executor::SideStamp;
 
-bool SyncExecutor::SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error) {
-    const bool same = fs_->GetFindData(job.sourcePath, job.sourceNow) && job.sourceNow.kind == plat::EntryKind::File &&
-                      job.sourceNow.Size() == job.source->GetSize() &&
-                      job.sourceNow.lastWriteTime == job.source->lastWriteTime &&
-                      (!counted || bytesRead == job.source->GetSize());
+bool SyncExecutor::SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error,
+                                   const plat::FindData* now) {
+    if (now) job.sourceNow = *now;
+    const bool looked = now || fs_->GetFindData(job.sourcePath, job.sourceNow);
+    const bool same =
+        looked && job.sourceNow.kind == plat::EntryKind::File && job.sourceNow.Size() == job.source->GetSize() &&
+        job.sourceNow.lastWriteTime == job.source->lastWriteTime && (!counted || bytesRead == job.source->GetSize());
     if (!same) error.Set(ERROR_CATEGORY_PROGRAM, ERRCODE_CHANGED_SINCE_SCAN, 0, job.sourcePath);
     return same;
 }
@@ -85,7 +87,7 @@ SyncExecutor::End SyncExecutor::CopyFile(CopyJob& job, ErrorInfo& error) {
             return WithWritableParent(job.targetPath, [&] { return fs_->RemoveDirectory(job.targetPath); });
         });
         if (e == End::Done) {
-            directoryModes_.erase(job.targetPath);
+            ForgetDirectoryMode(job.targetPath);
             ++counts_.deletions;
             r.DropDatabase();
             job.targetRemoved = true;
@@ -126,10 +128,10 @@ bool SyncExecutor::Copy(FSTreeNode& node, Side from, ErrorInfo& error) {
     job.sourcePath = SidePath(node, job.from);
     job.targetPath = SidePath(node, job.to);
     const bool directory = job.source && job.source->IsDirectory();
-    if (watcher_) {
-        watcher_->ItemStart(itemValue_, WATCHER_ITEM_COPY, job.targetPath.c_str(), job.sourcePath.c_str(),
-                            job.source && !directory ? job.source->GetSize() : 0);
-        watcher_->EnterTransfer();
+    if (progress_) {
+        progress_->ItemStart(itemValue_, WATCHER_ITEM_COPY, job.targetPath.c_str(), job.sourcePath.c_str(),
+                             job.source && !directory ? job.source->GetSize() : 0);
+        progress_->EnterTransfer();
     }
     // The target's directory is reached once for the calls of a file's copy (temporary,
     // rename, mode, the new stamp) and let go when the entry is done: nothing kept from
@@ -187,9 +189,9 @@ bool SyncExecutor::Copy(FSTreeNode& node, Side from, ErrorInfo& error) {
             go = end != End::Aborted;
         }
     }
-    if (watcher_) {
-        watcher_->LeaveTransfer();
-        watcher_->ItemDone();
+    if (progress_) {
+        progress_->LeaveTransfer();
+        progress_->ItemDone();
     }
     return go;
 }

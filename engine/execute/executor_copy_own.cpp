@@ -8,7 +8,7 @@
 // the source's permission bits.
 SyncExecutor::Attempt SyncExecutor::WriteOwnTemporary(CopyJob& job, Failure& failure, ErrorInfo& error) {
     // The steps in the order an attempt passes them (StepPoint's order at a byte count).
-    enum : std::uint32_t { kOpen, kCreate, kRead, kWrite, kTimes, kCloseTarget, kCloseSource };
+    enum : std::uint32_t { kOpen, kCreate, kRead, kWrite, kLook, kTimes, kCloseTarget, kCloseSource };
     std::unique_ptr<plat::File> source = fs_->OpenRead(job.sourcePath);
     if (!Stepped(source != nullptr, {0, kOpen}, 4, job.sourcePath, failure)) return Attempt::Failed;
     if (Cancelled()) return Attempt::Cancelled;
@@ -33,10 +33,14 @@ SyncExecutor::Attempt SyncExecutor::WriteOwnTemporary(CopyJob& job, Failure& fai
             return Attempt::Failed;
         itemBytes += got;
         transferBytes_ += got;
-        if (watcher_) watcher_->Progress(itemBytes, Rate());
+        if (progress_) progress_->Progress(itemBytes, Rate());
         if (Cancelled()) return Attempt::Cancelled;
     }
-    if (!SourceUnchanged(job, itemBytes, true, error)) return Attempt::Changed;
+    // The file that was read, as it is after its last byte: a change while it was read shows
+    // in its size or times.
+    plat::FindData now;
+    if (!Stepped(source->GetFindData(now), {itemBytes, kLook}, 7, job.sourcePath, failure)) return Attempt::Failed;
+    if (!SourceUnchanged(job, itemBytes, true, error, &now)) return Attempt::Changed;
     const bool stamped = target->SetUnixTimes(&job.sourceNow.lastAccessUnix, &job.sourceNow.lastWriteUnix);
     if (!Stepped(stamped, {itemBytes, kTimes}, 6, job.targetPath, failure)) return Attempt::Failed;
     if (Cancelled()) return Attempt::Cancelled;

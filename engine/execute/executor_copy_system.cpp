@@ -12,8 +12,9 @@ SyncExecutor::End SyncExecutor::KernelCopyInPlace(CopyJob& job, ErrorInfo& error
     options.bufferSize = bufferSize_;
     options.replaceExisting = job.target != nullptr;
     bool changed = false;
-    options.beforeRename = [&] {
-        if (SourceUnchanged(job, 0, false, error) && (!job.target || MatchesStamp(job.targetPath, job.target, error)))
+    options.beforeRename = [&](const plat::FindData& source) {
+        if (SourceUnchanged(job, 0, false, error, &source) &&
+            (!job.target || MatchesStamp(job.targetPath, job.target, error)))
             return true;
         changed = true;
         SetLastError(win32::ERROR_REQUEST_ABORTED);
@@ -21,7 +22,7 @@ SyncExecutor::End SyncExecutor::KernelCopyInPlace(CopyJob& job, ErrorInfo& error
     };
     const plat::CopyProgress progress = [this](std::uint64_t done, std::uint64_t) {
         transferBytes_ = done;
-        if (watcher_) watcher_->Progress(done, Rate());
+        if (progress_) progress_->Progress(done, Rate());
         return !Cancelled();
     };
     return Attempted(error, Asking::Step, [&](Failure& failure) {
@@ -56,7 +57,7 @@ SyncExecutor::Attempt SyncExecutor::WriteSystemTemporary(CopyJob& job, Failure& 
     options.setMode = false;  // it keeps the temporary mode until CopyFile has placed it
     const plat::CopyProgress progress = [this](std::uint64_t done, std::uint64_t) {
         transferBytes_ = done;
-        if (watcher_) watcher_->Progress(done, Rate());
+        if (progress_) progress_->Progress(done, Rate());
         return !Cancelled();
     };
     if (!WithWritableParent(temp, [&] { return fs_->CopyFile(job.sourcePath, temp, progress, options); })) {

@@ -61,6 +61,7 @@ SyncExecutor::~SyncExecutor() = default;
 
 void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watcher* watcher, std::int64_t bufferSize,
                         std::int64_t retryDelayMs, bool ownCopy) {
+    lanes_.reset();  // its threads end before what they use changes
     buffer_.reset();
     secondBuffer_.reset();
     leftRoot_ = leftRoot;
@@ -68,6 +69,7 @@ void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watch
     leftHold_ = plat::RootHold(*fs_, leftRoot);
     rightHold_ = plat::RootHold(*fs_, rightRoot);
     watcher_ = watcher;
+    progress_ = watcher;
     // Both come from settings a user can type (and the scan passes them on as well as the
     // execution), so they are bounded here for every caller.
     bufferSize_ = bufferSize <= 0 ? kDefaultBufferSize
@@ -80,7 +82,10 @@ void SyncExecutor::Init(const CString& leftRoot, const CString& rightRoot, Watch
     node_ = nullptr;
     record_ = nullptr;
     itemValue_ = 0;
-    directoryModes_.clear();
+    {
+        const std::lock_guard lock(notes_->mutex);
+        notes_->modes.clear();
+    }
     counts_ = ExecutionCounts();
     buffer_ = std::make_unique<std::uint8_t[]>(bufferSize_);
 }
@@ -224,7 +229,7 @@ bool SyncExecutor::Run(FSTreeNode& node, std::uint32_t itemValue, ErrorInfo& err
             go = DatabaseOnly(node);
             break;
     }
-    std::this_thread::yield();
+    if (progress_) std::this_thread::yield();  // a lane has no window to leave room for
     return go;
 }
 
@@ -232,9 +237,9 @@ bool SyncExecutor::DatabaseOnly(FSTreeNode& node) {
     CSyncRecord& r = node.record;
     const CString shown = SidePath(node, r.left || !r.right ? LEFT : RIGHT);
     const bool update = r.AC == DEL_D || r.AC == UPDATE_D;
-    if (watcher_) {
-        watcher_->ItemStart(itemValue_, update ? WATCHER_ITEM_UPDATE_DATABASE : WATCHER_ITEM_NOTHING_TO_DO,
-                            shown.c_str(), nullptr, 0);
+    if (progress_) {
+        progress_->ItemStart(itemValue_, update ? WATCHER_ITEM_UPDATE_DATABASE : WATCHER_ITEM_NOTHING_TO_DO,
+                             shown.c_str(), nullptr, 0);
     }
     if (r.AC == DEL_D) {
         r.DropDatabase();
@@ -254,7 +259,7 @@ bool SyncExecutor::DatabaseOnly(FSTreeNode& node) {
         }
         r.ST = SKIPPED;
     }
-    if (watcher_) watcher_->ItemDone();
+    if (progress_) progress_->ItemDone();
     return true;
 }
 
@@ -262,32 +267,32 @@ bool SyncExecutor::Delete(FSTreeNode& node, Side side, ErrorInfo& error) {
     CSyncRecord& r = node.record;
     const FileStamp* stamp = SideStamp(r, side);
     const CString path = SidePath(node, side);
-    if (watcher_) watcher_->ItemStart(itemValue_, WATCHER_ITEM_DELETE, path.c_str(), nullptr, 0);
+    if (progress_) progress_->ItemStart(itemValue_, WATCHER_ITEM_DELETE, path.c_str(), nullptr, 0);
     bool go = true;
     if (!MatchesStamp(path, stamp, error)) {
         r.ST = FAILED;
     } else {
         const bool directory = stamp->IsDirectory();
         const End end = Attempted(error, Asking::Uninterrupted, [&](Failure& failure) {
-            if (watcher_) watcher_->EnterTransfer();
+            if (progress_) progress_->EnterTransfer();
             const bool ok = WithWritableParent(
                 path, [&] { return directory ? fs_->RemoveDirectory(path) : fs_->DeleteFile(path); });
             failure = {0, GetLastError(), path};
-            if (watcher_) watcher_->LeaveTransfer();
+            if (progress_) progress_->LeaveTransfer();
             if (ok) return Attempt::Ok;
             r.ST = FAILED;
             return Attempt::Failed;
         });
         if (end == End::Done) {
             // A directory made writable for its contents' removal is gone now.
-            if (directory) directoryModes_.erase(path);
+            if (directory) ForgetDirectoryMode(path);
             ++counts_.deletions;
             r.DropDatabase();
             r.ST = DONE;
         }
         go = end != End::Aborted;
     }
-    if (watcher_) watcher_->ItemDone();
+    if (progress_) progress_->ItemDone();
     return go;
 }
 

@@ -4,7 +4,11 @@
 //
 // One object lives for one CSyncDataBase::Execute or one content-comparison pass and is
 // used by one thread (the worker); the only object it shares with another thread is the
-// Watcher. It reaches the disk only through the plat::FileSystem it is given.
+// Watcher. RunFiles alone works on more threads: it copies the small files of one directory
+// on lanes of its own (each an executor of its own on a thread of its own, made at the first
+// such call and kept until the next Init or the executor's end), which share the file
+// system, the Watcher's questions and cancel, and the directories noted for Finish (under a
+// lock). It reaches the disk only through the plat::FileSystem it is given.
 //
 // Paths on disk: each side's path is its root followed by one component per tree level,
 // each component the real name of that side's stamp at that level, else the source side's
@@ -17,6 +21,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "engine/error_info.h"
@@ -61,6 +67,26 @@ public:
     // must stop (cancel or an abort answer).
     bool Run(FSTreeNode& node, std::uint32_t itemValue, ErrorInfo& error);
 
+    // The largest file RunFiles copies beside others; a larger one is copied alone, with
+    // the progress of its bytes.
+    static constexpr std::uint64_t kParallelCopyMax = 1u << 20;
+    struct Job {
+        FSTreeNode* node;
+        std::uint32_t itemValue;
+    };
+    // Whether node's job is a copy RunFiles takes: a file of at most kParallelCopyMax bytes
+    // copied onto nothing or onto a file, not yet done or skipped.
+    static bool IsSmallFileCopy(const FSTreeNode& node);
+    // How many copies RunFiles makes at once: 1 where the file system does not run calls in
+    // parallel (then RunFiles is Run of one job after the other).
+    unsigned FileLanes() const;
+    // The jobs (each IsSmallFileCopy, all entries of one directory) as Run carries them out,
+    // up to FileLanes() at once; errors gets each job's error at its index. Every job reaches
+    // the Watcher as an item that starts and ends when its copy has ended (no progress of
+    // bytes). A job whose Run says stop (an abort answer, a cancel) lets the copies under way
+    // end and starts no other; false then, and the jobs not started keep their status.
+    bool RunFiles(std::span<const Job> jobs, std::vector<ErrorInfo>& errors);
+
     // Compares the bytes of both sides (both present). Sets FG 0x04 (same) or 0x08
     // (different). false: the scan must stop (cancel or an abort answer).
     bool CompareContents(FSTreeNode& node, std::uint32_t itemValue, ErrorInfo& error);
@@ -93,6 +119,13 @@ public:
 
 private:
     struct CopyJob;
+    class Lanes;
+    // The directories whose permission bits Finish sets (path -> (depth, mode)), shared by
+    // an executor and its lanes.
+    struct DirectoryNotes {
+        std::mutex mutex;
+        std::map<CString, std::pair<std::uint32_t, std::uint32_t>> modes;
+    };
     enum class Answer { Retry, Ignore, Abort };
     // How a copy ended: Changed = the disk no longer matches the scan (nothing touched).
     enum class End { Done, Cancelled, Aborted, Ignored, Changed };
@@ -126,7 +159,10 @@ private:
     Attempt WriteOwnTemporary(CopyJob& job, Failure& failure, ErrorInfo& error);
     Attempt WriteSystemTemporary(CopyJob& job, Failure& failure, ErrorInfo& error);
     // The source as it is now still matches its stamp (and, when counted, the bytes read).
-    bool SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error);
+    // now: the source as the file that was read shows it after its last byte (kept in the
+    // job); null: looked at by its path.
+    bool SourceUnchanged(CopyJob& job, std::uint64_t bytesRead, bool counted, ErrorInfo& error,
+                         const plat::FindData* now = nullptr);
     void RemoveTemporary(CopyJob& job);
     std::uint32_t NextTemporaryNumber();
     // The one loop of asking and retrying: runs attempt (Attempt(Failure&), which fills
@@ -166,6 +202,8 @@ private:
     bool MakeParentWritable(const CString& path);
     // Finish's directories noted for their final bits.
     void NoteDirectoryMode(const CString& path, std::uint32_t mode, bool overrideExisting);
+    // A directory removed by the run needs no final bits.
+    void ForgetDirectoryMode(const CString& path);
     // Every noted directory gets its bits, the deepest first; the list is emptied. false
     // when any failed (each logged to logger when given).
     bool SetFinalDirectoryModes(CLogger* logger);
@@ -181,7 +219,8 @@ private:
     CSyncRecord* record_ = nullptr;
     CString leftRoot_;
     CString rightRoot_;
-    Watcher* watcher_ = nullptr;
+    Watcher* watcher_ = nullptr;   // questions and the cancel
+    Watcher* progress_ = nullptr;  // items and their bytes (none on a lane)
     std::uint32_t itemValue_ = 0;
     std::uint32_t retryDelay_ = 0;
     std::uint32_t retryLimit_ = 1;
@@ -196,7 +235,8 @@ private:
     std::uint64_t transferBytes_ = 0;
     Clock clock_;
     std::uint64_t tempCounter_ = 0;  // names of the system copy's temporary files
-    // Directories whose permission bits Finish sets: path -> (depth, mode).
-    std::map<CString, std::pair<std::uint32_t, std::uint32_t>> directoryModes_;
+    DirectoryNotes ownNotes_;
+    DirectoryNotes* notes_ = &ownNotes_;  // a lane's are its executor's
     ExecutionCounts counts_;
+    std::unique_ptr<Lanes> lanes_;
 };

@@ -6,6 +6,8 @@
 #include "engine/format/profile_file.h"
 
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "engine/format/binary_stream.h"
 #include "engine/format/file_header.h"
@@ -143,15 +145,83 @@ std::uint32_t CSyncDataBase::LoadBody(BinaryReader& stream, std::uint32_t* w1, s
     return stream.good() ? 0u : std::uint32_t(ERRCODE_READ_WRITE);
 }
 
+namespace {
+
+// From this size on a profile's signature is checked while it is read (below it the digest
+// takes less than the thread costs).
+constexpr std::uint64_t kParallelSignatureMin = 1u << 20;
+
+// Takes every entry and passes none on (nor counts it in the program's worst severity).
+class HeldLog : public CLogger {
+public:
+    bool Empty() const { return entries_ == 0; }
+
+protected:
+    void Dispatch(const ErrorInfo&) override { ++entries_; }
+
+private:
+    int entries_ = 0;
+};
+
+// A second open of the file at path that is the same file as the one open in first (the same
+// device, inode and size), or null.
+std::unique_ptr<plat::File> OpenAgain(plat::FileSystem& fs, const CString& path, std::uint64_t size,
+                                      plat::File& first) {
+    std::unique_ptr<plat::File> second = fs.OpenRead(path);
+    plat::FindData a, b;
+    if (!second || !first.GetFindData(a) || !second->GetFindData(b)) return nullptr;
+    if (a.device != b.device || a.inode != b.inode || a.Size() != size || b.Size() != size) return nullptr;
+    return second;
+}
+
+}  // namespace
+
+// The signature is the digest of the whole file, and a large profile's digest costs a fifth
+// of its load: on a file system where threads pay, a second thread checks it over a second
+// open of the same file while this one reads the profile, and the profile read is kept only
+// when the signature holds. What the reading logs is held back meanwhile: a file that turns
+// out corrupted reports its signature alone, as a sequential load does; where the reading
+// logged anything (a failure, a warning) the verified file is read once more, in the open,
+// so the log is the one a sequential load writes.
 bool LoadProfileFile(const CString& path, CSyncDataBase& database, ErrorInfo& error,
                      const std::function<void(std::uint32_t version)>& apply) {
     plat::FileSystem& fs = database.GetFileSystem();
     error.Reset();
     database.Clear();
     {
-        FileReader stream(fs, path);
+        std::unique_ptr<plat::File> file = fs.OpenRead(path);
+        plat::File* first = file.get();
+        FileReader stream(std::move(file));
+        std::unique_ptr<plat::File> second;
+        if (stream.good() && fs.RunsInParallel() && stream.Size() >= kParallelSignatureMin)
+            second = OpenAgain(fs, path, stream.Size(), *first);
         if (!stream.good()) {
             error.Set(ERROR_CATEGORY_SYSTEM, LastErrorOr(stream.error()), 0, path);
+        } else if (second) {
+            FileReader check(std::move(second));
+            ErrorInfo signatureError;
+            bool signatureHolds = false;
+            std::thread checker([&] { signatureHolds = CheckSignature(check, &signatureError); });
+            HeldLog held;
+            CLogger* logger = database.ExchangeLogger(&held);
+            std::uint32_t version = 0;
+            ErrorInfo readError;
+            bool read = database.Load(stream, &version, nullptr, nullptr, nullptr, readError);
+            database.ExchangeLogger(logger);
+            checker.join();
+            if (!signatureHolds) {
+                database.Clear();
+                error = signatureError;
+            } else {
+                // A failed read always logged its error. The second open is the file whose
+                // digest was checked, back at its start.
+                BinaryReader& source = held.Empty() ? static_cast<BinaryReader&>(stream) : check;
+                if (!held.Empty()) read = database.Load(check, &version, nullptr, nullptr, nullptr, error);
+                if (!read)
+                    error.Set(error.category, error.code, std::uint32_t(source.Tell()), path);
+                else if (apply)
+                    apply(version);
+            }
         } else if (CheckSignature(stream, &error)) {
             std::uint32_t version = 0;
             if (!database.Load(stream, &version, nullptr, nullptr, nullptr, error))

@@ -5,10 +5,11 @@
 // after a failure (the profile document's abort/retry/ignore question) calls them again.
 //
 // Load: the database is emptied; the file is opened, its MD5 signature checked (before a
-// byte of it is read as a profile), the profile read and apply called with the file's format
-// version; the file is closed; after a successful load the temporary files that earlier saves
-// of it left behind (cut short) are removed (RemoveSaveLeftovers, logged to the database's
-// logger).
+// byte of it is read as a profile; from 1 MiB on, where the file system runs threads, on a
+// second thread over a second open of the same file while the profile is read, the read kept
+// and its log written only when the signature holds, with the same outcome), the profile
+// read and apply called with the file's format version; the file is closed; after a successful load the temporary files
+// that earlier saves of it left behind (cut short) are removed (RemoveSaveLeftovers, logged to the database's logger).
 // Save: the file is opened as a signed file (a temporary file beside it, signed_stream.h);
 // store is called, then the database written (format 3, with the writer's version words)
 // and the file closed, which puts it in place. Before that nothing of the old file changed.
@@ -27,7 +28,8 @@
 //
 // The database's file system and logger are used. Its index (a Proxy built over it) must be
 // cleared before a load: the load empties the tree the index points into. The thread that
-// owns the database; nothing throws except std::bad_alloc.
+// owns the database (a load may run one thread of its own, joined before it returns); nothing
+// throws except std::bad_alloc.
 #include <cstdint>
 #include <functional>
 

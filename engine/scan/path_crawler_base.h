@@ -3,8 +3,8 @@
 // before its contents. The crawl driver (CSyncDataBase::CrawlSide) enters every entry it
 // is given into the record tree as that side's current stamp.
 //
-// Implementations: PathCrawler (the real file system, path_crawler.h) and
-// PathCrawlerDummy (a generated test tree, path_crawler_dummy.h).
+// The implementation: PathCrawlerDummy (a generated test tree, path_crawler_dummy.h). The
+// real file system's roots are walked by TreeCrawl (tree_crawl.h), both at once.
 //
 // Contract: one crawler serves one walk on one thread. "." and ".." never become
 // entries. Errors are reported through the ErrorInfo the caller passes (which may be

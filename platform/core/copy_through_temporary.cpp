@@ -60,9 +60,20 @@ bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& 
     const std::unique_ptr<char[]> storage(new char[bufferSize]);
     const std::span<char> buffer(storage.get(), bufferSize);
     const ChunkCopier& copy = copier ? copier : ChunkCopier(ReadWriteChunk);
-    const std::uint64_t total = src.Size();
+    std::uint64_t total = src.Size();
     std::uint64_t copied = 0;
+    // The source as it is once every byte it had was copied: a look at the open file takes
+    // the place of the read that would find its end (unless it grew meanwhile, or reports
+    // no size, as pseudo files do, which are read to their end).
+    FindData now;
+    bool looked = false;
     for (;;) {
+        if (total > 0 && copied >= total) {
+            if (!in->GetFindData(now)) return fail();
+            looked = true;
+            if (now.Size() <= copied) break;
+            total = now.Size();
+        }
         std::size_t done = 0;
         if (!copy(*in, *out, buffer, done)) return fail();
         if (done == 0) break;
@@ -78,10 +89,12 @@ bool CopyThroughTemporary(FileSystem& fs, const CString& source, const CString& 
     // file has a temporary name it keeps the mode it was created with, so that a copy cut
     // short at any point leaves what the crawl removes as a leftover, never a file of the
     // source's mode that would be taken for a user's own.
+    // The source as it is after the last byte was read, for the caller's last check.
+    if (options.beforeRename && !looked && !in->GetFindData(now)) return fail();
     if (!out->SetUnixTimes(&src.lastAccessUnix, &src.lastWriteUnix)) return fail();
     if (!out->Close()) return fail();
     in->Close();  // a read-only descriptor has nothing left to report
-    if (options.beforeRename && !options.beforeRename()) return fail();
+    if (options.beforeRename && !options.beforeRename(now)) return fail();
     if (!fs.MoveFile(tempPath, target, options.replaceExisting)) return fail();
     return !options.setMode || fs.SetPermissions(target, src.mode);
 }

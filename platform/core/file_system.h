@@ -106,7 +106,9 @@ public:
     virtual bool Seek(std::uint64_t offset) = 0;
     virtual bool GetSize(std::uint64_t& size) = 0;
     // The stamp of the open file itself (fstat): kind, mode, size, times, identity; the
-    // name is left empty.
+    // name is left empty. The first call after OpenRead may give the look OpenRead took
+    // when it opened the file (nothing happened to the file in between that this file
+    // did), so that opening and looking at a file is one call.
     virtual bool GetFindData(FindData& out) = 0;
     // Null pointers leave that time as it is; the creation time cannot be set on Linux
     // and is skipped without error. The FILETIME form converts (FileTimeToUnix) and calls
@@ -137,10 +139,12 @@ struct CopyOptions {
     // false: the copy keeps kTemporaryMode, for a caller that renames it once more and
     // gives it the source's permission bits itself.
     bool setMode = true;
-    // Called when the temporary file is complete and closed, just before the rename;
+    // Called when the temporary file is complete and closed, just before the rename, with
+    // the source as the file that was copied shows it now (its own stamp, taken after the
+    // last byte was read: a change while it was copied shows in its size or times);
     // returning false fails the copy with the last error it set (the temporary file is
     // removed, the target left as it is). Lets a caller check the disk at the last moment.
-    std::function<bool()> beforeRename;
+    std::function<bool(const FindData& source)> beforeRename;
 };
 
 // An exclusive advisory lock on a file, held for as long as the object lives.
@@ -261,10 +265,12 @@ public:
     // fails, no last error).
     virtual std::unique_ptr<DirectoryScope> EnterDirectory(const CString& path) = 0;
 
-    // Whether listing several directories at once on worker threads pays (a real file
-    // system, where the kernel's stat calls overlap). A walk over a file system that says
-    // no lists one directory after the other, so test runs stay deterministic.
-    virtual bool ListsInParallel() const { return false; }
+    // Whether the engine runs calls on several threads at once on this file system: a crawl
+    // lists several directories at once, an execution copies several files of a directory
+    // at once. True where that pays (a real file system, where the kernel's work overlaps);
+    // the in-memory one says no and the fault-injecting one what its test chose (no unless
+    // asked), so that test runs stay deterministic.
+    virtual bool RunsInParallel() const { return false; }
 };
 
 // The step in which a file system of this name (as GetVolumeInformation gives it) keeps

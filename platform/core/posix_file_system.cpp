@@ -111,6 +111,16 @@ std::atomic<int> g_fchmodat2{kSysFchmodat2 < 0 ? kAbsent : kUnknown};
 // (1921).
 int ChmodNoFollow(int dir, const char* name, std::uint32_t mode) {
     struct statx sx;
+    // Where the kernel is known to have fchmodat2, it refuses a link itself (a link has no
+    // mode of its own on Linux): the look is made only to tell that refusal from another.
+    if (g_fchmodat2.load(std::memory_order_relaxed) == kPresent) {
+        if (RetryEintr([&] { return ::syscall(kSysFchmodat2, dir, name, mode & 07777, AT_SYMLINK_NOFOLLOW); }) == 0)
+            return 0;
+        const int err = errno;
+        if (err != EOPNOTSUPP && err != ENOTSUP) return err;
+        if (RetryEintr([&] { return ::statx(dir, name, kStatxFlags, STATX_TYPE, &sx); }) != 0) return errno;
+        return S_ISLNK(sx.stx_mode) ? -1 : err;
+    }
     if (RetryEintr([&] { return ::statx(dir, name, kStatxFlags, STATX_TYPE, &sx); }) != 0) return errno;
     if (S_ISLNK(sx.stx_mode)) return -1;
     // EPERM may also be a filter that refuses calls it does not know: the way without it
@@ -161,6 +171,9 @@ bool SetModeAt(const PosixPaths& paths, const PosixPaths::Location& at, const Po
 class PosixFile final : public File {
 public:
     explicit PosixFile(int fd) : fd_(fd) {}
+    // A file opened for reading with the look taken as it was opened, which the first
+    // GetFindData gives.
+    PosixFile(int fd, const FindData& opened) : fd_(fd), opened_(opened), hasOpened_(true) {}
     ~PosixFile() override {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -195,6 +208,11 @@ public:
         return true;
     }
     bool GetFindData(FindData& out) override {
+        if (hasOpened_) {
+            hasOpened_ = false;
+            out = std::move(opened_);
+            return true;
+        }
         struct statx sx;
         if (::statx(fd_, "", AT_EMPTY_PATH | kStatxFlags, kStatxMask, &sx) != 0) return FailErrno(errno);
         FillFindData(sx, CString(), out);
@@ -224,6 +242,8 @@ public:
 
 private:
     int fd_;
+    FindData opened_;
+    bool hasOpened_ = false;
 };
 
 class PosixLister final : public DirectoryLister {
@@ -501,13 +521,16 @@ std::unique_ptr<File> PosixFileSystem::OpenRead(const CString& path) {
         FailErrno(errno, *paths_, at);
         return nullptr;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // One look at what was opened: it must be a regular file, and a copy wants its stamp next.
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | kStatxFlags, kStatxMask, &sx) != 0 || !S_ISREG(sx.stx_mode)) {
         ::close(fd);
         Fail(win32::ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    return std::make_unique<PosixFile>(fd);
+    FindData opened;
+    FillFindData(sx, CString(), opened);
+    return std::make_unique<PosixFile>(fd, opened);
 }
 
 std::unique_ptr<File> PosixFileSystem::CreateFile(const CString& path, CreateMode mode, std::uint32_t permissions) {

@@ -69,7 +69,7 @@ public:
     void HoldRoot(const CString& root) override;
     void ReleaseRoot(const CString& root) override;
     std::unique_ptr<DirectoryScope> EnterDirectory(const CString& path) override;
-    bool ListsInParallel() const override { return true; }
+    bool RunsInParallel() const override { return true; }
 
     // The name reported for a statfs f_type magic number ("unknown" for one without a
     // name here).

@@ -72,17 +72,26 @@ std::string Encode(std::u16string_view text) {
 }  // namespace
 
 std::size_t Utf8LosslessLength(std::u16string_view text) {
+    // Most names are ASCII, a byte a unit; the rest is counted from the first other unit on.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+    if (ascii == text.size()) return ascii;
     ByteCount count;
-    EncodeInto<true>(count, text);
-    return count.n;
+    EncodeInto<true>(count, text.substr(ascii));
+    return ascii + count.n;
 }
 
 std::u16string DecodeUtf8Lossless(std::string_view bytes) {
     std::u16string out;
-    out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    // A run of ASCII at the start (most names are ASCII throughout) is widened in one go.
     std::size_t i = 0;
+    while (i < n && p[i] < 0x80) ++i;
+    out.resize(i);
+    for (std::size_t k = 0; k < i; ++k) out[k] = p[k];
+    if (i == n) return out;
+    out.reserve(n);
     while (i < n) {
         unsigned char c = p[i];
         if (c < 0x80) {
@@ -154,8 +163,21 @@ char32_t UpperCaseCodePoint(char32_t c) {
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    UpperCaseAppend(text, out);
+    return out;
+}
+
+void UpperCaseAppend(std::u16string_view text, std::u16string& out) {
+    // Most names are ASCII: a run of it is mapped in place, without a call per character.
+    std::size_t i = 0;
+    const std::size_t start = out.size();
+    while (i < text.size() && text[i] < 0x80) ++i;
+    out.resize(start + i);
+    for (std::size_t k = 0; k < i; ++k) {
+        const char16_t c = text[k];
+        out[start + k] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+    for (; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c < 0x80) {
             out.push_back((c >= u'a' && c <= u'z') ? char16_t(c - 32) : c);
@@ -168,7 +190,6 @@ std::u16string UpperCase(std::u16string_view text) {
             AppendCodePoint(out, UpperCaseCodePoint(c));
         }
     }
-    return out;
 }
 
 std::u32string ToUtf32KeepSurrogates(std::u16string_view text) {

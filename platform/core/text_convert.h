@@ -21,6 +21,8 @@ std::u16string DecodeWindows1252(std::string_view bytes);
 // Locale-independent simple upper-case mapping of each code point (ICU u_toupper);
 // surrogate pairs are mapped as one code point, lone surrogates are kept.
 std::u16string UpperCase(std::u16string_view text);
+// UpperCase(text) appended to out (whose capacity a caller may reuse).
+void UpperCaseAppend(std::u16string_view text, std::u16string& out);
 char32_t UpperCaseCodePoint(char32_t c);
 
 // UTF-16 to UTF-32 with lone surrogates kept as code points (for the regular

@@ -129,8 +129,9 @@ TYPED_TEST(CopyFileTest, BeforeRenameAndNoReplaceKeepTheTarget) {
         int looks = 0;
         CopyOptions options;
         options.replaceExisting = c.replace;
-        options.beforeRename = [&] {
+        options.beforeRename = [&](const FindData& source) {
             ++looks;
+            EXPECT_EQ(source.Size(), 3000u) << "the source as the copied file shows it";
             // The temporary file is complete when the caller looks.
             if (!c.hookAnswer) SetLastError(win32::ERROR_REQUEST_ABORTED);
             return c.hookAnswer;

@@ -75,7 +75,7 @@ expect fail "filters use decision" engine/filters/a.cpp '#include "engine/decisi
 expect fail "filters use the face" engine/filters/a.h '#include "engine/sync_database.h"' "component filters"
 expect fail "decision uses the database" engine/decision/a.cpp '#include "engine/sync_database.h"' "component decision"
 expect fail "decision uses execute" engine/decision/a.cpp '#include "engine/execute/sync_executor.h"' "component decision"
-expect fail "scan uses tree" engine/scan/a.cpp '#include "engine/tree/fs_tree.h"' "component scan"
+expect fail "scan uses decision" engine/scan/a.cpp '#include "engine/decision/decision.h"' "component scan"
 expect fail "execute uses commands" engine/execute/a.cpp '#include "engine/commands/command.h"' "component execute"
 expect fail "commands use execute" engine/commands/a.cpp '#include "engine/execute/sync_statistics.h"' "component commands"
 expect fail "log uses the proxy" engine/log/a.cpp '#include "engine/proxy.h"' "component log"

@@ -115,9 +115,10 @@ TEST_F(UnattendedRun, ACopyThatFailsEndsWithTwoAndAutoSyncOnErrorDecidesWhetherT
         pair.Start(Tree{{"keep.txt", "k"}});
         if (HasFatalFailure()) return;
         // One small file is copied first (name order), then the big one fails; the other small
-        // ones come after it.
+        // ones come after it. The big one is above the size of the files a directory copies
+        // several at once, so it is copied alone and the small ones after it have not begun.
         pair.left.Write("0-first.txt", "first", T(100));
-        pair.left.Write("a-big.bin", std::string(300 * 1024, 'b'), T(100));
+        pair.left.Write("a-big.bin", std::string(2 * 1024 * 1024, 'b'), T(100));
         for (int i = 0; i < 5; ++i) pair.left.Write("b-small-" + std::to_string(i) + ".txt", "small", T(100));
         sandbox.WriteSettings({{u"AutoSyncOnError", onError}});
         e2e::RunOptions options;

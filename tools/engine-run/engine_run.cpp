@@ -276,15 +276,19 @@ private:
     }
 
     void PrintPlan() {
+        // The words of the codes and statuses, converted once.
+        std::string codes[ACTION_CODE_COUNT], statuses[SYNC_STATUS_COUNT];
+        for (int c = 0; c < ACTION_CODE_COUNT; ++c) codes[c] = EncodeUtf8Strict(ActionCodeName(std::uint32_t(c)));
+        for (int s = 0; s < SYNC_STATUS_COUNT; ++s) statuses[s] = EncodeUtf8Strict(SyncStatusName(std::uint32_t(s)));
         std::string text;
         for (const ProxyEntry& e : proxy_.Entries()) {
             if (!e.node) continue;
             const CSyncRecord& r = e.node->record;
-            text += EncodeUtf8Strict(ActionCodeName(r.AC));
+            text += r.AC < ACTION_CODE_COUNT ? codes[r.AC] : EncodeUtf8Strict(ActionCodeName(r.AC));
             text += '\t';
-            text += EncodeUtf8Strict(SyncStatusName(r.ST));
+            text += r.ST < SYNC_STATUS_COUNT ? statuses[r.ST] : EncodeUtf8Strict(SyncStatusName(r.ST));
             text += '\t';
-            text += EscapeForOutput(r.GetPath().view());
+            AppendEscapedForOutput(r.GetPath().view(), text);
             text += '\n';
             if (text.size() > (1 << 16)) {
                 Print(out_, text);

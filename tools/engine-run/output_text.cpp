@@ -1,11 +1,18 @@
 #include "tools/engine-run/output_text.h"
 
+#include <algorithm>
+
 #include "platform/core/text_convert.h"
 
 std::string EscapeForOutput(std::u16string_view text) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
+    AppendEscapedForOutput(text, out);
+    return out;
+}
+
+void AppendEscapedForOutput(std::u16string_view text, std::string& out) {
+    static const char hex[] = "0123456789ABCDEF";
     auto percent = [&](unsigned char b) {
         out.push_back('%');
         out.push_back(hex[b >> 4]);
@@ -13,7 +20,14 @@ std::string EscapeForOutput(std::u16string_view text) {
     };
     std::size_t run = 0;  // start of the pending run of ordinary text
     auto flush = [&](std::size_t end) {
-        if (end > run) out += EncodeUtf8Strict(text.substr(run, end - run));
+        if (end <= run) return;
+        const std::u16string_view part = text.substr(run, end - run);
+        // Plain ASCII, the common case, goes as it is.
+        if (std::all_of(part.begin(), part.end(), [](char16_t c) { return c < 0x80; })) {
+            for (char16_t c : part) out.push_back(static_cast<char>(c));
+        } else {
+            out += EncodeUtf8Strict(part);
+        }
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
@@ -29,5 +43,4 @@ std::string EscapeForOutput(std::u16string_view text) {
         }
     }
     flush(text.size());
-    return out;
 }

@@ -6,3 +6,5 @@
 #include <string_view>
 
 std::string EscapeForOutput(std::u16string_view text);
+// The same appended to out (whose capacity a caller writing many lines reuses).
+void AppendEscapedForOutput(std::u16string_view text, std::string& out);

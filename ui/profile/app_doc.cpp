@@ -90,7 +90,10 @@ void CAppDoc::OnCloseDocument() {
     if (IsBusy()) return;
     logger_->LogInfo(IDS_CLOSE_PROFILE, pathName_);
     if (IsModified()) logger_->LogWarning(IDS_CLOSING_UNSAVED, pathName_);
-    // The frames go with their views; the views forget the document first, since it goes now.
+    // The views let go of the plan first (a grid may still be measuring its names in idle
+    // time, and its frame goes only later); the frames go with their views; the views forget
+    // the document, since it goes now.
+    UpdateAllViews(nullptr, HINT_CLEAR, &selection_);
     std::vector<CDocView*> views;
     views.swap(views_);
     for (CDocView* view : views) {

@@ -54,6 +54,7 @@ class CAppDocTemplate;
 class CLogger;
 class QMdiSubWindow;
 class CProjDoc;
+class SyncStatistics;
 enum class EntrySelection;                 // app/plan_walks.h
 enum ProtectionOperation : std::uint32_t;  // engine/commands/cmd_prot_filters.h
 
@@ -273,7 +274,8 @@ public:
     // --- Log lines (app_doc_run.cpp) ---
 
     void LogPaths();
-    void LogScanStatistics();
+    // counted: the statistics of the plan as it stands (null: counted here).
+    void LogScanStatistics(const SyncStatistics* counted = nullptr);
     void LogSyncStatistics();
 
     // --- Members ---

@@ -49,10 +49,15 @@ RunResult CAppDoc::RunScan(bool binary) {
         CWaitCursor wait;
         UpdateAllViews(nullptr, HINT_SCAN_DONE, &selection_);
     }
-    if (database_.scanValid && profilePreferences_.GetBool(PREF_AUTO_DST_COMPENSATION)) CompensateDst();
+    // The scan's worker counted the plan; a compensated shift changes it, so it is counted again.
+    bool recount = false;
+    if (database_.scanValid && profilePreferences_.GetBool(PREF_AUTO_DST_COMPENSATION)) {
+        recount = database_.IsDstShiftDetected();
+        CompensateDst();
+    }
     if (database_.scanValid && GetApp().IsExpertLevel() && profilePreferences_.GetBool(PREF_HIDE_HARMLESS_AFTER_SCAN))
         OnHideHarmless();
-    LogScanStatistics();
+    LogScanStatistics(recount ? nullptr : &dialog.Statistics());
     return result;
 }
 
@@ -154,9 +159,10 @@ RunResult CAppDoc::RunAutoSyncProfile() {
     return RunSynchronization();
 }
 
-void CAppDoc::LogScanStatistics() {
-    SyncStatistics statistics;
-    if (database_.scanValid) statistics.Compute(database_);
+void CAppDoc::LogScanStatistics(const SyncStatistics* counted) {
+    SyncStatistics own;
+    if (database_.scanValid && !counted) own.Compute(database_);
+    const SyncStatistics& statistics = counted && database_.scanValid ? *counted : own;
     LogStatisticsLines(
         *logger_, ScanStatisticsLines(pathName_, database_.scanValid != 0, statistics, selection_.GetActiveCount()));
 }

@@ -32,6 +32,10 @@ bool IsMarked(const ProxyEntry& entry) {
 CAppView::CAppView(QWidget* parent) : CDocView(parent) {
     grid_.Create(gui::Rect{0, 0, 50, 50}, this, kGridId);
     grid_.SetOwner(this);
+    // A name column measured in idle time reaches its width after the view sized it.
+    grid_.SetMeasuredHandler([this](int col, int width) {
+        if (CAppDoc* doc = GetDocument()) doc->SetColumnWidth(col, width);
+    });
     grid_.installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -217,7 +221,9 @@ void CAppView::SetColumnWidths(const CGridOutline& outline) {
         if (width == -1) {
             grid_.SetColumnWidth(col, 1);
             grid_.AutoSizeColumn(col, 0, false);
-            if (doc && hasRows) doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
+            // A column measured in idle time is stored when its measuring ends.
+            if (doc && hasRows && !grid_.IsMeasuringInIdleTime(col))
+                doc->SetColumnWidth(col, grid_.GetColumnWidth(col));
         } else {
             grid_.SetColumnWidth(col, width);
         }

@@ -63,6 +63,8 @@ CProfileGrid::CProfileGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {
     formats_ = {kLeft,   kLeft, kLeft,   kLeft,  kRight, kCentre, kLeft,
                 kCentre, kLeft, kCentre, kRight, kLeft,  kLeft,   kLeft};
     measured_.fill(-1);
+    idleTimer_.setInterval(0);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { MeasureInIdleTime(); });
     ReloadPreferences();
     stateImages_ = ImageListOf(kStateImages, 24);
     rowImages_ = ImageListOf(kRowImages, 16);
@@ -114,6 +116,7 @@ void CProfileGrid::ResetShape() {
 }
 
 void CProfileGrid::Clear() {
+    StopIdleMeasures();
     proxy_ = nullptr;
     rowInfo_.clear();
     rowInfo_.shrink_to_fit();
@@ -135,12 +138,14 @@ void CProfileGrid::Clear() {
 // their next sibling of another kind. Every row is passed once that way.
 void CProfileGrid::SetProxy(Proxy* proxy) {
     const CWaitCursor wait;
+    StopIdleMeasures();
     proxy_ = nullptr;
     measured_.fill(-1);
     DeleteNonFixedRows();
     Refresh();
     rowInfo_.clear();
     leftFiles_ = leftFolders_ = rightFiles_ = rightFolders_ = 0;
+    sizeFacts_.fill(SizeFacts{});
     if (!proxy) {
         ResetShape();
         Refresh();
@@ -184,6 +189,17 @@ void CProfileGrid::SetProxy(Proxy* proxy) {
         const CSyncRecord& record = node->record;
         if (record.left) ++(record.left->IsDirectory() ? leftFolders_ : leftFiles_);
         if (record.right) ++(record.right->IsDirectory() ? rightFolders_ : rightFiles_);
+        for (int side = 0; side < 2; ++side) {
+            const FileStamp* stamp = side == 0 ? record.left.get() : record.right.get();
+            if (!stamp) continue;
+            SizeFacts& facts = sizeFacts_[static_cast<std::size_t>(side)];
+            if (stamp->IsDirectory()) {
+                facts.folders = true;
+            } else {
+                facts.files = true;
+                facts.largest = std::max(facts.largest, stamp->GetSize());
+            }
+        }
         const int depth = static_cast<int>(std::min<std::uint32_t>(node->depth, 0x7FFFFFFF));
         while (!open.empty() && rowInfo_[static_cast<std::size_t>(open.back())].depth >= depth) closeInnermost(row);
         RowInfo& info = rowInfo_[static_cast<std::size_t>(row)];
@@ -244,6 +260,10 @@ void CProfileGrid::SwapMirrorWidths() {
     static constexpr std::pair<int, int> kPairs[] = {{2, 12}, {3, 11}, {5, 9}, {4, 10}, {6, 8}};
     for (const auto& [a, b] : kPairs)
         std::swap(measured_[static_cast<std::size_t>(a)], measured_[static_cast<std::size_t>(b)]);
+    // The stamps changed sides: so did what a size column's width and a name column's
+    // measuring are about.
+    std::swap(sizeFacts_[0], sizeFacts_[1]);
+    std::swap(idle_[0], idle_[1]);
 }
 
 void CProfileGrid::SelectRow(int row, bool additive) {

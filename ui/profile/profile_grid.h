@@ -18,8 +18,11 @@
 // Ownership: the Proxy, the preferences and the image lists' bitmaps are not owned; the Proxy
 // (the document's) must outlive its use here until the next SetProxy or Clear. GetCell answers
 // one of the grid's reused cells, valid until the next GetCell. User-interface thread only.
+#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/grid/grid_ctrl.h"
@@ -125,7 +128,24 @@ public:
     CGridCellBase* GetCell(int row, int col) const override;
     // Refused for a bad, the filler or a hidden column; a measured width is used again; below
     // the threshold the grid's own measuring of header and data rows, from it on sample texts.
+    // A name column (6, 8) from the threshold on is measured over every row, in idle time:
+    // the column gets the width of its header and the rows in view at once, grows while the
+    // other rows are measured a slice at a time between the user-interface thread's events,
+    // and ends as wide as its widest cell (the measured width, which the handler is told).
     bool AutoSizeColumn(int col, int style = GVS_DEFAULT, bool resetScroll = true) override;
+    // Whether a name column is still being measured in idle time. A column sized by anything
+    // else meanwhile (the user's divider, the view) keeps that width and is measured no more;
+    // new rows (SetProxy, Clear) end every measuring.
+    bool IsMeasuringInIdleTime(int col) const;
+    // Called on the user-interface thread with the column and its width when a name column's
+    // measuring in idle time has ended (not when it was given up); the view stores the width
+    // in the profile. Empty: nobody is told.
+    void SetMeasuredHandler(std::function<void(int col, int width)> handler) { measuredHandler_ = std::move(handler); }
+    // The most time one slice of measuring in idle time takes before it lets events in.
+    static constexpr int kIdleSliceMs = 8;
+    // Tests only: at most rows rows a slice (0: as many as the time allows), so that a small
+    // plan is measured in several slices on any machine.
+    void SetIdleSliceRowsForTesting(int rows) { idleSliceRows_ = rows; }
 
     // The tree glyph record of a data row's name column (6 left, 8 right) into `bytes` (depth +
     // 2 bytes); the name cell's tree image (-1 none). Empty and -1 for a row without an entry or
@@ -202,10 +222,33 @@ private:
     void SetHeights(int first, int end, Fn heightOf);
     void ResetShape();
 
+    // A name column's measuring in idle time: the next data row, the widest cell so far and
+    // the width the column was given.
+    struct IdleMeasure {
+        bool active = false;
+        int next = 0;
+        int widest = 0;
+        int given = 0;
+    };
+    IdleMeasure& IdleOf(int col) { return idle_[col == PGC_LEFT_PATH ? 0 : 1]; }
+    void StartIdleMeasure(int col, int width);
+    // One slice: rows of every active name column until kIdleSliceMs have passed.
+    void MeasureInIdleTime();
+    void StopIdleMeasures();
+    int CellWidth(int row, int col, gui::Canvas* dc) const;
+
     Proxy* proxy_ = nullptr;
     const CPreferences* preferences_ = nullptr;
     std::vector<RowInfo> rowInfo_;  // one per grid row; the header row's entry -1
     std::uint32_t leftFiles_ = 0, leftFolders_ = 0, rightFiles_ = 0, rightFolders_ = 0;
+    // What a size column's width depends on, per side (0 left, 1 right), found by SetProxy:
+    // the largest file, and whether there are files and folders at all.
+    struct SizeFacts {
+        std::uint64_t largest = 0;
+        bool files = false;
+        bool folders = false;
+    };
+    std::array<SizeFacts, 2> sizeFacts_{};
     std::array<CString, 13> titles_;
     std::array<CString, 6> statusWords_;
     std::array<std::uint32_t, PGC_COUNT> formats_{};
@@ -222,4 +265,9 @@ private:
     mutable CGridVTreeCell treeCell_;
     mutable GridItemInfo info_;
     mutable std::vector<std::uint8_t> glyphs_;
+    std::array<IdleMeasure, 2> idle_;
+    int idleSliceRows_ = 0;
+    std::unique_ptr<gui::Canvas> idleCanvas_;
+    QTimer idleTimer_;
+    std::function<void(int col, int width)> measuredHandler_;
 };

@@ -2,8 +2,15 @@
 // from it on, texts of the widest form stand in for the rows (dates, times, attributes and
 // status words have fixed forms, a size column's widest text is its largest file's), and only
 // the name columns are measured over all rows. Each result is kept until the rows are rebuilt.
+//
+// A name's width is only known by shaping its text, a few microseconds a name: a million rows
+// would keep the window from answering for seconds. So from the threshold on a name column is
+// measured in idle time: its header and the rows in view at once, the others in slices of a
+// few milliseconds run by a zero timer, which lets the window's events in between. The
+// column only grows while that goes on, and ends exactly as wide as its widest cell.
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <chrono>
 
 #include "engine/proxy.h"
 #include "engine/tree/fs_tree.h"
@@ -52,28 +59,17 @@ bool CProfileGrid::AutoSizeColumn(int col, int style, bool resetScroll) {
                 break;
             case PGC_LEFT_SIZE:
             case PGC_RIGHT_SIZE: {
-                const bool left = col == PGC_LEFT_SIZE;
-                std::uint64_t largest = 0;
-                bool file = false, folder = false;
-                for (int r = GetFixedRowCount(); r < GetRowCount(); ++r) {
-                    const CSyncRecord& record = NodeOf(r)->record;
-                    const FileStamp* stamp = left ? record.left.get() : record.right.get();
-                    if (!stamp) continue;
-                    if (stamp->IsDirectory()) {
-                        folder = true;
-                    } else {
-                        file = true;
-                        largest = std::max(largest, stamp->GetSize());
-                    }
-                }
-                if (file) width = std::max(width, sampleExtent(PlanSizeText(largest)));
-                if (folder) width = std::max(width, sampleExtent(u"<DIR>"));
+                // The largest file and the kinds of the side, as SetProxy found them.
+                const SizeFacts& facts = sizeFacts_[col == PGC_LEFT_SIZE ? 0 : 1];
+                if (facts.files) width = std::max(width, sampleExtent(PlanSizeText(facts.largest)));
+                if (facts.folders) width = std::max(width, sampleExtent(u"<DIR>"));
                 break;
             }
             case PGC_LEFT_PATH:
             case PGC_RIGHT_PATH:
-                if (CGridCtrl::AutoSizeColumn(col, GVS_BOTH, false)) width = std::max(width, GetColumnWidth(col));
-                break;
+                StartIdleMeasure(col, width);
+                if (resetScroll) ResetScrollBars();
+                return true;
             default:
                 break;
         }
@@ -84,4 +80,84 @@ bool CProfileGrid::AutoSizeColumn(int col, int style, bool resetScroll) {
     SetColumnWidth(col, width);
     if (!resetScroll && redraw) SetRedraw(true);
     return true;
+}
+
+int CProfileGrid::CellWidth(int row, int col, gui::Canvas* dc) const {
+    CGridCellBase* cell = GetCell(row, col);
+    return cell ? cell->GetCellExtent(dc).cx : 0;
+}
+
+bool CProfileGrid::IsMeasuringInIdleTime(int col) const {
+    if (col != PGC_LEFT_PATH && col != PGC_RIGHT_PATH) return false;
+    return idle_[col == PGC_LEFT_PATH ? 0 : 1].active;
+}
+
+void CProfileGrid::StartIdleMeasure(int col, int headerWidth) {
+    IdleMeasure& m = IdleOf(col);
+    if (!m.active) {
+        m = IdleMeasure{true, GetFixedRowCount(), headerWidth, 0};
+        // The rows in view first, so that none of them is cut while the others are measured.
+        if (!idleCanvas_) idleCanvas_ = CreateMeasureCanvas();
+        const GridCellRange view = GetVisibleNonFixedCellRange();
+        for (int r = std::max(view.minRow, GetFixedRowCount()); r <= view.maxRow && r < GetRowCount(); ++r)
+            m.widest = std::max(m.widest, CellWidth(r, col, idleCanvas_.get()));
+    }
+    m.given = m.widest;
+    SetColumnWidth(col, m.given);
+    if (!idleTimer_.isActive()) idleTimer_.start();
+}
+
+void CProfileGrid::MeasureInIdleTime() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kIdleSliceMs);
+    const QScopedValueRollback measuring(measuring_, true);
+    if (!idleCanvas_) idleCanvas_ = CreateMeasureCanvas();
+    for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
+        IdleMeasure& m = IdleOf(col);
+        // A width given by anyone else (the user's divider, the view) stands.
+        if (m.active && GetColumnWidth(col) != m.given) m.active = false;
+    }
+    bool time = true;
+    int rows = 0;
+    while (time && (idle_[0].active || idle_[1].active)) {
+        const int step = idleSliceRows_ > 0 ? std::min(16, idleSliceRows_ - rows) : 16;
+        for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
+            IdleMeasure& m = IdleOf(col);
+            if (!m.active) continue;
+            const int stop = std::min(GetRowCount(), m.next + step);
+            for (; m.next < stop; ++m.next) m.widest = std::max(m.widest, CellWidth(m.next, col, idleCanvas_.get()));
+            if (m.next >= GetRowCount()) m.active = false;
+        }
+        rows += step;
+        time = Clock::now() < end && (idleSliceRows_ <= 0 || rows < idleSliceRows_);
+    }
+    bool grown = false;
+    for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
+        IdleMeasure& m = IdleOf(col);
+        const bool done = !m.active && m.next >= GetRowCount() && m.given != 0;
+        if (m.widest > m.given && (m.active || done)) {
+            m.given = m.widest;
+            SetColumnWidth(col, m.given);
+            grown = true;
+        }
+        if (done) {
+            measured_[static_cast<std::size_t>(col)] = m.widest;
+            m = IdleMeasure{};
+            if (measuredHandler_) measuredHandler_(col, measured_[static_cast<std::size_t>(col)]);
+        }
+    }
+    if (grown) {
+        ResetScrollBars();
+        Refresh();
+    }
+    if (!idle_[0].active && !idle_[1].active) {
+        idleTimer_.stop();
+        idleCanvas_.reset();
+    }
+}
+
+void CProfileGrid::StopIdleMeasures() {
+    idle_.fill(IdleMeasure{});
+    idleTimer_.stop();
+    idleCanvas_.reset();
 }

@@ -78,7 +78,9 @@ bool CScanTreeDlg::OnInitDialog() {
 
 RunResult CScanTreeDlg::RunWorker() {
     CAnswerMemoScope scope(binary_);
-    return static_cast<RunResult>(database_.Scan(selection_, &watcher_, binary_));
+    const auto result = static_cast<RunResult>(database_.Scan(selection_, &watcher_, binary_));
+    if (database_.scanValid) statistics_.Compute(database_);
+    return result;
 }
 
 void CScanTreeDlg::ShowAnimation(bool show) {

@@ -10,6 +10,7 @@
 // end, and the user-interface thread leaves them alone meanwhile. User-interface thread only.
 #include <cstdint>
 
+#include "engine/execute/sync_statistics.h"
 #include "platform/core/cstring.h"
 #include "platform/gui/dialog.h"
 #include "ui/progress/progress_dialog.h"
@@ -34,6 +35,10 @@ public:
 
     // Whether the content comparison's phase runs (its bar is shown).
     bool IsComparingContents() const { return comparing_; }
+    // The statistics of the plan a finished scan made (empty otherwise), counted on the
+    // worker after the scan, so that counting a large plan does not hold the window up.
+    // After the modal run.
+    const SyncStatistics& Statistics() const { return statistics_; }
 
 protected:
     bool OnInitDialog() override;
@@ -56,6 +61,7 @@ private:
     CString documentTitle_;
     const BatchPosition* batch_;
     bool comparing_ = false;
+    SyncStatistics statistics_;  // written by the worker, read after it ended
     std::uint32_t begins_ = 0;
     bool binary_;
     std::uint32_t titleId_;

@@ -27,6 +27,12 @@ public:
             SetLastError(code);
             return false;
         }
+        std::uint64_t fits = 0;
+        if (!fs_.TakeRoom(path_, alsoPath_, n, fits, code)) {
+            if (fits > 0 && inner_->Write(buffer, static_cast<std::size_t>(fits))) written_ += fits;
+            SetLastError(code);
+            return false;
+        }
         if (!inner_->Write(buffer, n)) return false;
         written_ += n;
         return true;
@@ -100,9 +106,34 @@ void FaultFileSystem::FailListingAfter(const CString& path, std::uint64_t entrie
     rules_.push_back(Rule{FsOp::ListNext, path, match, Repeat::Always, code, entries, true});
 }
 
+void FaultFileSystem::FillAfter(const CString& prefix, std::uint64_t bytes, std::uint32_t code) {
+    std::lock_guard lock(mutex_);
+    rooms_.push_back(Room{prefix, bytes, code});
+}
+
+bool FaultFileSystem::TakeRoom(const CString& path, const CString& alsoPath, std::uint64_t n, std::uint64_t& fits,
+                               std::uint32_t& code) {
+    std::lock_guard lock(mutex_);
+    for (Room& room : rooms_) {
+        const auto below = [&](const CString& p) { return !p.IsEmpty() && p.StartsWith(room.prefix.view()); };
+        if (!below(path) && !below(alsoPath)) continue;
+        if (n <= room.left) {
+            room.left -= n;
+            return true;
+        }
+        fits = room.left;
+        room.left = 0;
+        code = room.code;
+        ++injected_;
+        return false;
+    }
+    return true;
+}
+
 void FaultFileSystem::ClearFaults() {
     std::lock_guard lock(mutex_);
     rules_.clear();
+    rooms_.clear();
     failAtCall_ = 0;
 }
 

@@ -10,6 +10,8 @@
 //   FailWriteAfter a write that would take a file on a path beyond N bytes (112 by
 //                 default), as a full disk does: the bytes up to N are written;
 //   FailListingAfter a listing's Next after K entries ("." and ".." count);
+//   FillAfter     every write below a path once N bytes in all were written there, as a
+//                 device that fills up refuses them (the write that passes N writes what fits);
 //   SetCallHook   a function called before every call, which may change the wrapped
 //                 file system between two calls (a source that grows while it is copied).
 // A failing call does nothing and returns false (or null) with the code as the thread's
@@ -83,6 +85,9 @@ public:
                         PathMatch match = PathMatch::Exact);
     void FailListingAfter(const CString& path, std::uint64_t entries, std::uint32_t code,
                           PathMatch match = PathMatch::Exact);
+    // Files whose path (or, for a temporary file, whose target) starts with prefix share
+    // bytes of room: their writes fail with code (112, the disk full) once that is used up.
+    void FillAfter(const CString& prefix, std::uint64_t bytes, std::uint32_t code = 112);
     // Removes every rule (the counters keep running).
     void ClearFaults();
     // Called before every call (FsOp, the path it is matched against) outside the
@@ -91,6 +96,11 @@ public:
     // ClearFaults keeps it.
     using CallHook = std::function<void(FsOp op, const CString& path)>;
     void SetCallHook(CallHook hook);
+
+    // What RunsInParallel says (false until a test sets it): a test of the engine's threads
+    // runs them over this wrapper (whose counters and rules are shared by every thread).
+    void SetRunsInParallel(bool parallel) { parallel_ = parallel; }
+    bool RunsInParallel() const override { return parallel_; }
 
     // Calls made so far, of every kind or of one kind.
     std::uint64_t CallCount() const;
@@ -154,10 +164,21 @@ private:
     // The limit of a FileWrite or ListNext rule for a path, or false when none applies.
     bool LimitFor(FsOp op, const CString& path, const CString& alsoPath, std::uint64_t& limit,
                   std::uint32_t& code) const;
+    // The room FillAfter left for n bytes of a write: true when all fit (and are taken),
+    // else false with what fits (taken too) and the code to fail with.
+    bool TakeRoom(const CString& path, const CString& alsoPath, std::uint64_t n, std::uint64_t& fits,
+                  std::uint32_t& code);
 
     FileSystem& inner_;
+    bool parallel_ = false;  // set before the threads start
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
+    struct Room {
+        CString prefix;
+        std::uint64_t left = 0;
+        std::uint32_t code = 0;
+    };
+    std::vector<Room> rooms_;
     std::uint64_t calls_ = 0;
     std::uint64_t callsByOp_[static_cast<int>(FsOp::Count)] = {};
     std::uint64_t failAtCall_ = 0;

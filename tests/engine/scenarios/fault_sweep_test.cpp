@@ -3,10 +3,14 @@
 // update) is executed again and again on the in-memory file system, each time with the
 // Nth file-system call of the execution failing, for every N, under each answer to the
 // error question. After every run the data-safety invariants must hold and the next run
-// must converge.
+// must converge. The execution's sweep also runs with the small files of a directory copied
+// several at once (the fault injector asked for threads, and more new files in one
+// directory): the Nth call is then whichever thread makes it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -23,7 +27,10 @@ const Tree kInitial{{"keep.txt", "k"}, {"docs/a.txt", "a1"}, {"docs/b.txt", "b1"
                     {"old/x", "x"},    {"old/y", "y"},       {"swap", "a file"},   {"tree/t", "t"},
                     {"both", "1"},     {"conf", "1"},        {"r.txt", "r"}};
 
-void Change(TwoWayPair& p) {
+void Change(TwoWayPair& p, bool lanes = false) {
+    // New files of one directory, copied together when the copies run on several threads.
+    if (lanes)
+        for (int i = 0; i < 6; ++i) p.left.Write("new/m" + std::to_string(i), std::string(100 * i + 1, 'm'), T(10));
     p.left.Write("docs/a.txt", "a2, longer", T(10));
     p.left.Write("new/n1", "n1", T(10));
     p.left.Write("new/deep/n2", std::string(10000, 'n'), T(10));
@@ -53,11 +60,12 @@ SyncOptions AnswerWith(Answer a) {
 }
 
 // The number of file-system calls of the fault-free execution of the plan.
-std::uint64_t CallsOfTheExecution(bool ownCopy) {
+std::uint64_t CallsOfTheExecution(bool ownCopy, bool lanes) {
     TwoWayPair pair(Backend::Memory);
     pair.settings.ownCopy = ownCopy;
+    pair.faults.SetRunsInParallel(lanes);
     pair.Start(kInitial);
-    Change(pair);
+    Change(pair, lanes);
     std::uint64_t start = 0, end = 0;
     SyncOptions o{.best = true};
     o.beforeExecute = [&](ScriptedWatcher&) { start = pair.faults.CallCount(); };
@@ -99,28 +107,30 @@ TEST(SyncInvariantsTest, EachKindOfDamageIsReported) {
     }
 }
 
-// (the answer to every error question, the own read/write copy or the system copy)
-class FaultSweepTest : public ::testing::TestWithParam<std::tuple<Answer, bool>> {};
+// (the answer to every error question, the own read/write copy or the system copy, the
+// small files copied one after the other or several at once)
+class FaultSweepTest : public ::testing::TestWithParam<std::tuple<Answer, bool, bool>> {};
 
 TEST_P(FaultSweepTest, EveryCallOfTheExecutionFailsOnce) {
-    const auto [answer, ownCopy] = GetParam();
-    const std::uint64_t calls = CallsOfTheExecution(ownCopy);
+    const auto [answer, ownCopy, lanes] = GetParam();
+    const std::uint64_t calls = CallsOfTheExecution(ownCopy, lanes);
     ASSERT_GT(calls, 50u) << "the plan is meant to be mid-sized";
     for (std::uint64_t n = 1; n <= calls; ++n) {
         TwoWayPair pair(Backend::Memory);
         pair.settings.ownCopy = ownCopy;
+        pair.faults.SetRunsInParallel(lanes);
         pair.Start(kInitial);
         if (HasFatalFailure()) return;
-        Change(pair);
+        Change(pair, lanes);
         Before before;
         std::string failed;  // the call that was made to fail, for the message
         SyncOptions o = AnswerWith(answer);
         o.beforeExecute = [&](ScriptedWatcher&) {
             before.left = pair.left.Read();
             before.right = pair.right.Read();
-            std::uint64_t seen = 0;
-            pair.faults.SetCallHook([&, seen](plat::FsOp op, const CString& path) mutable {
-                if (++seen == n) failed = "call " + std::to_string(int(op)) + " on " + Printable(Bytes(path));
+            auto seen = std::make_shared<std::atomic<std::uint64_t>>(0);
+            pair.faults.SetCallHook([&, seen](plat::FsOp op, const CString& path) {
+                if (++*seen == n) failed = "call " + std::to_string(int(op)) + " on " + Printable(Bytes(path));
             });
             pair.faults.FailNthCall(n, 1117);
         };
@@ -182,10 +192,11 @@ std::string AnswerName(Answer a) { return a == Answer::Abort ? "Abort" : a == An
 
 INSTANTIATE_TEST_SUITE_P(Answers, FaultSweepTest,
                          ::testing::Combine(::testing::Values(Answer::Abort, Answer::Ignore, Answer::Retry),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<Answer, bool>>& info) {
+                                            ::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Answer, bool, bool>>& info) {
                              return AnswerName(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) ? "_OwnCopy" : "_SystemCopy");
+                                    (std::get<1>(info.param) ? "_OwnCopy" : "_SystemCopy") +
+                                    (std::get<2>(info.param) ? "_SeveralAtOnce" : "");
                          });
 INSTANTIATE_TEST_SUITE_P(Answers, RunSweepTest,
                          ::testing::Combine(::testing::Values(Answer::Abort, Answer::Ignore, Answer::Retry),

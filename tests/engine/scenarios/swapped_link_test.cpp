@@ -4,7 +4,9 @@
 // The entry fails with an error naming its path, its database pair stays as it was, and
 // once the real directory is back the next run decides from what is on the disk: it
 // copies what was not copied and deletes nothing the user kept. Every case runs on real
-// directories and in memory, with the link on either side.
+// directories and in memory, with the link on either side, and with the files of a
+// directory copied one after the other or several at once (more new files beside the
+// case's own, which fail the same way).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -94,20 +96,36 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The platform's copy (its own temporary file and rename) or the read/write loop.
 enum class Copy { System, Own };
+// The files of a directory copied one after the other, or several at once (the fault
+// injector asked for threads).
+enum class Lanes { One, Several };
 
-using Param = std::tuple<Case, Backend, Direction, Copy>;
+using Param = std::tuple<Case, Backend, Direction, Copy, Lanes>;
 class SwappedLinkTest : public ::testing::TestWithParam<Param> {};
 
 TEST_P(SwappedLinkTest, TheEntryFailsKeepsItsPairAndTheNextRunLosesNothing) {
-    const auto& [c, backend, direction, copy] = GetParam();
+    const auto& [c, backend, direction, copy, lanes] = GetParam();
     TwoWayPair pair(backend);
     pair.settings.ownCopy = copy == Copy::Own;
+    pair.faults.SetRunsInParallel(lanes == Lanes::Several);
     pair.Start(c.initial);
     if (HasFatalFailure()) return;
     pair.outside.Build(kDecoy, T(0));
     Side& from = From(pair, direction);
     Side& to = To(pair, direction);
     c.change(from);
+    std::vector<std::string> failed = c.failed;
+    Tree after = c.after;
+    if (lanes == Lanes::Several) {
+        // New files beside the case's last entry, copied together with it.
+        const std::string dir = c.failed.back().substr(0, c.failed.back().rfind('/'));
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = dir + "/more" + std::to_string(i) + ".txt";
+            from.Write(name, "m" + std::to_string(i), T(10));
+            failed.push_back(name);
+            after.Add(name, Node{Node::File, "m" + std::to_string(i)});
+        }
+    }
 
     Tree outsideAfterSwap;
     const SyncResult r = pair.Sync({.ignoreErrors = true, .beforeExecute = [&](ScriptedWatcher&) {
@@ -117,7 +135,7 @@ TEST_P(SwappedLinkTest, TheEntryFailsKeepsItsPairAndTheNextRunLosesNothing) {
     ASSERT_TRUE(r.executed) << r.LogText();
     EXPECT_EQ(Difference(outsideAfterSwap, pair.outside.Read(true)), "")
         << "nothing written, replaced or removed behind the link, nor in the real directory moved away";
-    for (const std::string& entry : c.failed) {
+    for (const std::string& entry : failed) {
         SCOPED_TRACE(entry);
         ASSERT_TRUE(r.status.count(Key(entry)));
         EXPECT_EQ(Bytes(SyncStatusName(r.status.at(Key(entry)))), Bytes(SyncStatusName(FAILED)));
@@ -129,12 +147,12 @@ TEST_P(SwappedLinkTest, TheEntryFailsKeepsItsPairAndTheNextRunLosesNothing) {
     if (HasFatalFailure()) return;
     const SyncResult next = pair.Sync();
     ASSERT_EQ(next.scan, 0u) << next.LogText();
-    for (const std::string& entry : c.failed)
+    for (const std::string& entry : failed)
         EXPECT_EQ(kit::CodeName(next.plan.at(Key(entry))), kit::CodeName(r.plan.at(Key(entry))))
             << Printable(entry) << ": the pair was kept, so the plan is the same again";
     EXPECT_EQ(next.run, RUN_FINISHED) << next.LogText();
-    EXPECT_EQ(Difference(c.after, pair.left.Read()), "") << "left side";
-    EXPECT_EQ(Difference(c.after, pair.right.Read()), "") << "right side";
+    EXPECT_EQ(Difference(after, pair.left.Read()), "") << "left side";
+    EXPECT_EQ(Difference(after, pair.right.Read()), "") << "right side";
 }
 
 // The swap staged while the run goes on, just before the call it must not go through.
@@ -218,8 +236,9 @@ std::string RunName(Backend backend, Direction direction) {
 }
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
-    const auto& [c, backend, direction, copy] = info.param;
-    return std::string(c.name) + "_" + RunName(backend, direction) + (copy == Copy::Own ? "_OwnCopy" : "");
+    const auto& [c, backend, direction, copy, lanes] = info.param;
+    return std::string(c.name) + "_" + RunName(backend, direction) + (copy == Copy::Own ? "_OwnCopy" : "") +
+           (lanes == Lanes::Several ? "_SeveralAtOnce" : "");
 }
 
 std::vector<Param> Runs() {
@@ -227,7 +246,8 @@ std::vector<Param> Runs() {
     for (const Case& c : kCases)
         for (Backend b : {Backend::Posix, Backend::Memory})
             for (Direction d : {Direction::LeftToRight, Direction::RightToLeft})
-                for (Copy copy : {Copy::System, Copy::Own}) out.emplace_back(c, b, d, copy);
+                for (Copy copy : {Copy::System, Copy::Own})
+                    for (Lanes lanes : {Lanes::One, Lanes::Several}) out.emplace_back(c, b, d, copy, lanes);
     return out;
 }
 

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "app/application.h"
+#include "app/preferences.h"
 #include "engine/tree/fs_tree.h"
 #include "engine/tree/sync_record.h"
 #include "engine/watcher.h"
@@ -635,6 +636,58 @@ TEST_F(AppViewTest, WidthsLeftToMeasureAreMeasuredOverTheFirstPlanOfAnOpenedProf
     EXPECT_GT(grid.GetColumnWidth(PGC_LEFT_DATE), titleWidth);
     EXPECT_EQ(shown->Outline().widths[PGC_LEFT_DATE], grid.GetColumnWidth(PGC_LEFT_DATE));
     EXPECT_FALSE(shown->HasUnmeasuredColumnWidths());
+}
+
+// Above the auto-size threshold the name columns are measured in idle time after the plan
+// shows: the profile gets their widths when the measuring has ended, the other columns at once.
+TEST_F(AppViewTest, NameColumnsOfALargePlanReachTheProfileWhenTheirMeasuringEnds) {
+    MakePlan();
+    ASSERT_TRUE(doc->OnSaveDocument(Path("work.kem")));
+    CAppPreferences& prefs = GetApp().Preferences();
+    const int threshold = prefs.GetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD);
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 2);
+    QMdiArea area;
+    CAppDocTemplate profiles(&area, [] { return new CAppView; });
+    ExpectProgressDialog(135);
+    CAppDoc* shown = profiles.OpenDocumentFile(Path("work.kem"));
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, threshold);
+    ASSERT_NE(shown, nullptr);
+    CProfileGrid& grid = static_cast<CAppView*>(shown->GetFirstView())->Grid();
+    ASSERT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_EQ(shown->Outline().widths[PGC_LEFT_PATH], -1);
+    EXPECT_EQ(shown->Outline().widths[PGC_LEFT_DATE], grid.GetColumnWidth(PGC_LEFT_DATE));
+    while (grid.IsMeasuringInIdleTime(PGC_LEFT_PATH) || grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH))
+        QApplication::processEvents();
+    for (int col : {int{PGC_LEFT_PATH}, int{PGC_RIGHT_PATH}}) {
+        EXPECT_EQ(shown->Outline().widths[std::size_t(col)], grid.GetColumnWidth(col)) << col;
+        EXPECT_EQ(grid.GetMeasuredWidth(col), grid.GetColumnWidth(col)) << col;
+    }
+    EXPECT_FALSE(shown->HasUnmeasuredColumnWidths());
+}
+
+// A profile closed while its name columns are measured in idle time (a window closed, the
+// program ended by a signal): its grid lets go of the plan before the plan goes, so no slice
+// of the measuring reads it afterwards, before the window itself is deleted.
+TEST_F(AppViewTest, AProfileClosedWhileItsNamesAreMeasuredLeavesNoMeasuringBehind) {
+    MakePlan();
+    ASSERT_TRUE(doc->OnSaveDocument(Path("work.kem")));
+    CAppPreferences& prefs = GetApp().Preferences();
+    const int threshold = prefs.GetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD);
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 2);
+    QMdiArea area;
+    CAppDocTemplate profiles(&area, [] { return new CAppView; });
+    ExpectProgressDialog(135);
+    CAppDoc* shown = profiles.OpenDocumentFile(Path("work.kem"));
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, threshold);
+    ASSERT_NE(shown, nullptr);
+    CProfileGrid& grid = static_cast<CAppView*>(shown->GetFirstView())->Grid();
+    ASSERT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    shown->OnCloseDocument();
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH));
+    EXPECT_EQ(grid.GetRowCount(), 1) << "only the header row is left";
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();  // the window goes meanwhile
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AppViewTest, AProfileWindowWithAPlanAndTheContextMenuOfAFile) {

@@ -6,7 +6,9 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <random>
@@ -728,6 +730,178 @@ TEST(ProfileGrid, AutoSizeRefusesBadFillerAndHiddenColumnsAndKeepsItsResults) {
     // Rebuilding the rows forgets them.
     grid.SetProxy(&plan.proxy);
     EXPECT_EQ(grid.GetMeasuredWidth(PGC_RIGHT_DATE), -1);
+}
+
+// A name column from the threshold on is measured in idle time: at once as wide as its
+// header and the rows in view, then growing slice by slice while events still come in,
+// ending exactly as wide as the grid's own measuring of every row makes it, and the handler
+// told once.
+TEST(ProfileGrid, NameColumnsAboveTheThresholdAreMeasuredInIdleTime) {
+    FixedMeasure measure;
+    std::vector<Line> lines = {{"folder/", "LR"}};
+    for (int i = 0; i < 3000; ++i) lines.push_back({"folder/f" + std::to_string(i), "LR"});
+    // Out of view, on the left side only, deep in the list.
+    lines.push_back({"folder/the-longest-name-of-them-all-by-far.txt", "L", CP_M});
+    lines.push_back({"z", "R", CP_S});
+    Plan plan(lines);
+    CAppPreferences prefs;
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 10);
+    Shown shown(plan);
+    CProfileGrid& grid = shown.grid;
+    grid.SetPreferences(&prefs);
+    grid.SetIdleSliceRowsForTesting(100);
+    std::vector<std::pair<int, int>> told;
+    grid.SetMeasuredHandler([&](int col, int width) { told.emplace_back(col, width); });
+
+    ASSERT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+    ASSERT_TRUE(grid.AutoSizeColumn(PGC_RIGHT_PATH));
+    const int atOnce = grid.GetColumnWidth(PGC_LEFT_PATH);
+    EXPECT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_TRUE(grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH));
+    EXPECT_EQ(grid.GetMeasuredWidth(PGC_LEFT_PATH), -1);
+    EXPECT_TRUE(told.empty());
+    // Events get in between the slices: a zero timer of the test runs while it measures.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(0);
+    while (grid.IsMeasuringInIdleTime(PGC_LEFT_PATH) || grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH))
+        QApplication::processEvents();
+    tick.stop();
+    EXPECT_GT(ticks, 1);
+
+    const int left = grid.GetColumnWidth(PGC_LEFT_PATH), right = grid.GetColumnWidth(PGC_RIGHT_PATH);
+    EXPECT_GT(left, atOnce) << "the long name was out of view";
+    EXPECT_EQ(grid.GetMeasuredWidth(PGC_LEFT_PATH), left);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{PGC_LEFT_PATH, left}, {PGC_RIGHT_PATH, right}}));
+    // Exactly what measuring every row at once gives.
+    for (const auto& [col, width] : told) {
+        ASSERT_TRUE(grid.CGridCtrl::AutoSizeColumn(col, GVS_BOTH, false));
+        EXPECT_EQ(grid.GetColumnWidth(col), width) << col;
+    }
+    // A measured width is used again at once.
+    EXPECT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_EQ(grid.GetColumnWidth(PGC_LEFT_PATH), left);
+}
+
+// What ends a measuring in idle time before its end: a width given to the column meanwhile
+// (the user's divider) stands, and new rows start anew; neither is told to the handler.
+TEST(ProfileGrid, AWidthGivenMeanwhileOrNewRowsEndTheMeasuring) {
+    FixedMeasure measure;
+    std::vector<Line> lines;
+    for (int i = 0; i < 5000; ++i) lines.push_back({"f" + std::to_string(i), "LR"});
+    Plan plan(lines);
+    CAppPreferences prefs;
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 10);
+    Shown shown(plan);
+    CProfileGrid& grid = shown.grid;
+    grid.SetPreferences(&prefs);
+    int told = 0;
+    grid.SetMeasuredHandler([&](int, int) { ++told; });
+
+    ASSERT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+    grid.SetColumnWidth(PGC_LEFT_PATH, 123);
+    ASSERT_TRUE(grid.AutoSizeColumn(PGC_RIGHT_PATH));
+    grid.SetProxy(&plan.proxy);
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH));
+    for (int i = 0; i < 200 && grid.IsMeasuringInIdleTime(PGC_LEFT_PATH); ++i) QApplication::processEvents();
+    EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    EXPECT_EQ(grid.GetColumnWidth(PGC_LEFT_PATH), 123);
+    EXPECT_EQ(grid.GetMeasuredWidth(PGC_LEFT_PATH), -1);
+    EXPECT_EQ(told, 0);
+}
+
+// Input is answered while the names are measured, not after: a key posted to the grid is
+// handled between two slices, with rows still to measure, and does what it always does.
+TEST(ProfileGrid, InputIsAnsweredBetweenTheSlicesOfTheMeasuring) {
+    FixedMeasure measure;
+    std::vector<Line> lines;
+    for (int i = 0; i < 3000; ++i) lines.push_back({"f" + std::to_string(i), "LR"});
+    Plan plan(lines);
+    CAppPreferences prefs;
+    prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 10);
+    Shown shown(plan);
+    CProfileGrid& grid = shown.grid;
+    grid.SetPreferences(&prefs);
+    grid.SetIdleSliceRowsForTesting(50);
+    grid.SetFocusCell(1, PGC_LEFT_PATH);
+    ASSERT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+
+    // Ctrl+End: the focus to the last row.
+    struct KeySeen : QObject {
+        CProfileGrid* grid = nullptr;
+        int seen = 0;
+        bool measuring = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) {
+                ++seen;
+                measuring = grid->IsMeasuringInIdleTime(PGC_LEFT_PATH);
+            }
+            return false;
+        }
+    } filter;
+    filter.grid = &grid;
+    grid.installEventFilter(&filter);
+    QApplication::processEvents();  // one slice at least
+    ASSERT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+    QCoreApplication::postEvent(&grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
+    for (int i = 0; i < 100 && filter.seen == 0; ++i) QApplication::processEvents();
+    grid.removeEventFilter(&filter);
+    ASSERT_EQ(filter.seen, 1);
+    EXPECT_TRUE(filter.measuring) << "the key waited for the measuring to end";
+    EXPECT_EQ(grid.GetFocusCell().row, grid.GetRowCount() - 1);
+    while (grid.IsMeasuringInIdleTime(PGC_LEFT_PATH)) QApplication::processEvents();
+    const int width = grid.GetColumnWidth(PGC_LEFT_PATH);
+    ASSERT_TRUE(grid.CGridCtrl::AutoSizeColumn(PGC_LEFT_PATH, GVS_BOTH, false));
+    EXPECT_EQ(grid.GetColumnWidth(PGC_LEFT_PATH), width);
+}
+
+// The plan whose names are being measured is replaced by another or cleared after some
+// slices ran, and the old plan is destroyed at once: no slice touches its rows again, nobody
+// is told a width, and the new plan's names are measured over its own rows alone.
+TEST(ProfileGrid, APlanReplacedOrClearedMidwayEndsItsMeasuring) {
+    FixedMeasure measure;
+    std::vector<Line> many;
+    for (int i = 0; i < 4000; ++i) many.push_back({"folder-with-a-long-name/f" + std::to_string(i), "LR"});
+    const std::vector<Line> few = {{"a", "LR"}, {"a/short", "L", CP_M}, {"b", "R", CP_S}};
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "replaced");
+        auto first = std::make_unique<Plan>(many);
+        Plan second(few);
+        CAppPreferences prefs;
+        prefs.SetNumber(PREF_AUTO_SIZE_CACHE_THRESHOLD, 2);
+        Shown shown(*first);
+        CProfileGrid& grid = shown.grid;
+        grid.SetPreferences(&prefs);
+        grid.SetIdleSliceRowsForTesting(100);
+        std::vector<std::pair<int, int>> told;
+        grid.SetMeasuredHandler([&](int col, int width) { told.emplace_back(col, width); });
+        ASSERT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+        ASSERT_TRUE(grid.AutoSizeColumn(PGC_RIGHT_PATH));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_TRUE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH)) << "the slices are meant to be midway";
+
+        if (clear)
+            grid.Clear();
+        else
+            grid.SetProxy(&second.proxy);
+        first.reset();
+        EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_LEFT_PATH));
+        EXPECT_FALSE(grid.IsMeasuringInIdleTime(PGC_RIGHT_PATH));
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_TRUE(told.empty());
+        if (clear) continue;
+
+        // The new plan's three rows are at the threshold: measured in idle time too.
+        ASSERT_TRUE(grid.AutoSizeColumn(PGC_LEFT_PATH));
+        while (grid.IsMeasuringInIdleTime(PGC_LEFT_PATH)) QApplication::processEvents();
+        ASSERT_EQ(told.size(), 1u);
+        const int width = grid.GetColumnWidth(PGC_LEFT_PATH);
+        EXPECT_EQ(told[0], std::make_pair(int{PGC_LEFT_PATH}, width));
+        ASSERT_TRUE(grid.CGridCtrl::AutoSizeColumn(PGC_LEFT_PATH, GVS_BOTH, false));
+        EXPECT_EQ(grid.GetColumnWidth(PGC_LEFT_PATH), width) << "as wide as the new plan's names, no wider";
+    }
 }
 
 TEST(ProfileGrid, SelectionOperationsCoverTheNonFixedCellsOfDataRows) {
