@@ -88,6 +88,7 @@ protected:
     std::unique_ptr<e2e::Running> Start(const std::vector<std::string>& args) {
         e2e::RunOptions options;
         options.virtualDisplay = true;
+        options.oneProcessor = true;
         options.timeout = 120s;
         return std::make_unique<e2e::Running>(sandbox, args, options);
     }

@@ -1,6 +1,7 @@
 #include "tests/wendelkast/program.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,6 +74,15 @@ Running::Running(const Sandbox& sandbox, const std::vector<std::string>& args, c
                                  "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\"; "
                                  "mv \"$1.part\" \"$1\"; shift; exec \"$@\"",
                                  "display-info", infoPath_});
+    }
+    if (options.oneProcessor) {
+        // The first processor the test itself may run on.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        int first = 0;
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+            while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed)) ++first;
+        argv.insert(argv.end(), {"taskset", "-c", std::to_string(first)});
     }
     argv.push_back("/usr/bin/env");
     std::vector<std::string> unset = {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};

@@ -47,6 +47,10 @@ struct RunOptions {
     // On a virtual X server of its own (scripts/on-virtual-display.sh): DISPLAY and the X authority are that
     // server's.
     bool virtualDisplay = false;
+    // The program held to one processor (taskset), so that a synchronisation a test acts on
+    // while it runs lasts long enough for that on a machine of many cores: the program copies
+    // small files on several threads.
+    bool oneProcessor = false;
     std::chrono::milliseconds timeout{60000};
 };
 

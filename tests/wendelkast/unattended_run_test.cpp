@@ -345,7 +345,9 @@ TEST_F(UnattendedRun, SigtermMidRunCancelsTheRunAndTheNextRunConverges) {
     if (HasFatalFailure()) return;
     // The cancelled run saves what it did (the default "AutoSyncOnAmbiguous" 0 would stop
     // every later run at copies that no database knows, on both sides).
-    e2e::Running run(sandbox, AutoSync(pair.profile), {});
+    e2e::RunOptions held;
+    held.oneProcessor = true;
+    e2e::Running run(sandbox, AutoSync(pair.profile), held);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitForErr("Synchronize")) << run.ErrSoFar();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
