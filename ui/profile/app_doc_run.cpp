@@ -10,6 +10,7 @@
 #include "resources/message_type.h"
 #include "resources/string_ids.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/profile/ambiguous_choice.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/wait_cursor.h"
 #include "ui/progress/scan_tree_dlg.h"
@@ -117,27 +118,12 @@ RunResult CAppDoc::RunAutoSyncProfile() {
         statistics.Compute(database_);
     }
     if (statistics.pending.ambiguous > 0) {
-        bool resolve = false;
-        switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
-            case 0:
-                switch (ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                        IDS_SYNCHRONIZE, title_.c_str())) {
-                    case gui::IDYES:
-                        resolve = true;
-                        break;
-                    case gui::IDNO:
-                        break;
-                    default:  // Cancel, and a box that got no answer
-                        return RUN_CANCELLED;
-                }
-                break;
-            case 1:
-                resolve = true;
-                break;
-            default:
-                break;
-        }
-        if (resolve) {
+        const AmbiguousChoice choice = ChooseForAmbiguousEntries([&] {
+            return ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                   IDS_SYNCHRONIZE, title_.c_str());
+        });
+        if (choice == AmbiguousChoice::kCancel) return RUN_CANCELLED;
+        if (choice == AmbiguousChoice::kResolve) {
             const std::vector<std::uint32_t> ambiguous = AmbiguousEntries(selection_);
             OnGlobalBestChoice(true);
             // Every version the choice gives up is named, so that a run nobody watched still

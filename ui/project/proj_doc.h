@@ -240,6 +240,10 @@ public:
     BatchReport Report();
     // Scan (binary: binary scan) of the members the selection dialog keeps of the open ones.
     RunResult RunBatchScan(bool binary);
+    // The members of the switched-on summaries, in their order, through the batch loop with
+    // the batch's log entries ("nothing to process" for no rows, the result when not finished).
+    RunResult SyncSwitchedOnMembers(const std::vector<SyncSummary>& rows, std::uint32_t titleId,
+                                    const MemberOperation& operation, const BatchReport& report, std::uint32_t options);
     // Synchronises the members of the switched-on summaries, in their order.
     RunResult RunBatchSync(const std::vector<SyncSummary>& rows);
     // The unattended run's batch: every open member, ambiguous entries settled by

@@ -13,6 +13,7 @@
 #include "resources/string_table.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/main/main_frame.h"
+#include "ui/profile/ambiguous_choice.h"
 #include "ui/profile/app_doc.h"
 #include "ui/profile/profile_summary.h"
 #include "ui/progress/sync_confirm_dlg.h"
@@ -132,7 +133,9 @@ void CProjDoc::FillSyncSummaries(std::vector<SyncSummary>& rows) {
     }
 }
 
-RunResult CProjDoc::RunBatchSync(const std::vector<SyncSummary>& rows) {
+RunResult CProjDoc::SyncSwitchedOnMembers(const std::vector<SyncSummary>& rows, std::uint32_t titleId,
+                                          const MemberOperation& operation, const BatchReport& report,
+                                          std::uint32_t options) {
     const OperationScope busy(*this);
     log_->LogInfo(IDS_BATCH_SYNC, pathName_);
     if (rows.empty()) {
@@ -143,8 +146,14 @@ RunResult CProjDoc::RunBatchSync(const std::vector<SyncSummary>& rows) {
     for (const SyncSummary& row : rows)
         if (ProjectMember* member = row.switchedOn ? MemberOf(row.document) : nullptr) list.push_back(member);
     CAnswerMemoScope memo(list.size() >= 2);
-    const RunResult result = ForEachMember(
-        list, IDS_SYNCHRONIZE,
+    const RunResult result = ForEachMember(list, titleId, operation, report, options);
+    if (result != RUN_FINISHED) log_->Log(IDS_BATCH_SYNC, result, pathName_);
+    return result;
+}
+
+RunResult CProjDoc::RunBatchSync(const std::vector<SyncSummary>& rows) {
+    return SyncSwitchedOnMembers(
+        rows, IDS_SYNCHRONIZE,
         [](CProjDoc&, ProjectMember& member, std::size_t) {
             CAppDoc* document = member.document;
             if (!document) return int(RUN_FINISHED_WITH_ERRORS);
@@ -152,8 +161,6 @@ RunResult CProjDoc::RunBatchSync(const std::vector<SyncSummary>& rows) {
             return int(document->RunSynchronization());
         },
         Report(), kReportAndAsk);
-    if (result != RUN_FINISHED) log_->Log(IDS_BATCH_SYNC, result, pathName_);
-    return result;
 }
 
 RunResult CProjDoc::SynchronizeMembers(const MemberList& members) {
@@ -188,27 +195,12 @@ RunResult CProjDoc::RunAutoSyncProject() {
     for (const SyncSummary& row : rows)
         if (row.statistics.pending.ambiguous > 0) ambiguous = true;
     if (ambiguous) {
-        bool resolve = false;
-        switch (GetApp().Preferences().GetNumber(PREF_AUTO_SYNC_ON_AMBIGUOUS)) {
-            case 0:
-                switch (ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                        IDS_BATCH_SYNC)) {
-                    case gui::IDYES:
-                        resolve = true;
-                        break;
-                    case gui::IDNO:
-                        break;
-                    default:  // Cancel, and a box that got no answer
-                        return RUN_CANCELLED;
-                }
-                break;
-            case 1:
-                resolve = true;
-                break;
-            default:
-                break;
-        }
-        if (resolve) {
+        const AmbiguousChoice choice = ChooseForAmbiguousEntries([&] {
+            return ShowMessageById(DialogParent(), IDS_RESOLVE_AMBIGUOUS, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                   IDS_BATCH_SYNC);
+        });
+        if (choice == AmbiguousChoice::kCancel) return RUN_CANCELLED;
+        if (choice == AmbiguousChoice::kResolve) {
             log_->LogInfo(IDS_GLOBAL_BEST_CHOICE, pathName_);
             for (ProjectMember* member : OpenMembers()) member->document->OnGlobalBestChoice(true);
             log_->Log(IDS_GLOBAL_BEST_CHOICE, RUN_FINISHED, pathName_);
@@ -219,18 +211,8 @@ RunResult CProjDoc::RunAutoSyncProject() {
 }
 
 RunResult CProjDoc::RunAutoSyncBatch(const std::vector<SyncSummary>& rows) {
-    const OperationScope busy(*this);
-    log_->LogInfo(IDS_BATCH_SYNC, pathName_);
-    if (rows.empty()) {
-        log_->LogInfo(IDS_NOTHING_TO_PROCESS, pathName_);
-        return RUN_FINISHED;
-    }
-    MemberList list;
-    for (const SyncSummary& row : rows)
-        if (ProjectMember* member = row.switchedOn ? MemberOf(row.document) : nullptr) list.push_back(member);
-    CAnswerMemoScope memo(list.size() >= 2);
-    const RunResult result = ForEachMember(
-        list, IDS_AUTOSYNC,
+    return SyncSwitchedOnMembers(
+        rows, IDS_AUTOSYNC,
         [](CProjDoc&, ProjectMember& member, std::size_t) {
             CAppDoc* document = member.document;
             if (!document) return int(RUN_FINISHED_WITH_ERRORS);
@@ -242,8 +224,6 @@ RunResult CProjDoc::RunAutoSyncBatch(const std::vector<SyncSummary>& rows) {
             return int(document->RunSynchronization());
         },
         nullptr, 0);
-    if (result != RUN_FINISHED) log_->Log(IDS_BATCH_SYNC, result, pathName_);
-    return result;
 }
 
 // --- Loading, removing, saving ---
